@@ -1,0 +1,24 @@
+// The category panel and picker: lists the year's categories a page at a time
+// in the right-hand panel, and lets the user pick one, page, open help, or
+// add, edit and remove categories.
+#pragma once
+
+#include <string>
+
+#include "data/program.h"
+
+/// The name and mode that select panel mode.
+inline constexpr const char* kPanelName = "firstscreen";
+constexpr int kPanelMode = 250;
+
+/// Prints records first..last of a category file, one per row from (row,
+/// column): code, a blank, the first 10 characters of the name. first is
+/// raised to 1 and last lowered to the count; row ends below the last line.
+/// A file of more than 18 records gets " (MORE...)      " at row 22, column
+/// 63 on its first page.
+void ListCategories(Program& p, const std::string& file, int& row, int& column, int& first, int& last);
+
+/// Panel mode (name "firstscreen", mode 250) paints the panel and returns.
+/// Picker mode lets the user choose; on a pick name gets the 16-character
+/// name field and code the 2-character code, otherwise both stay unchanged.
+void PickCategory(Program& p, std::string& name, std::string& code, int& mode);

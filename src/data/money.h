@@ -1,0 +1,49 @@
+// Money and the number pictures. Money is a signed 64-bit count of
+// ten-thousandths of the currency unit. Typed and read numbers are parsed
+// exactly in decimal; results outside the 64-bit range are reported, never
+// wrapped. Every picture the screens and reports print lives here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+using Money = int64_t;
+
+constexpr Money kMoneyUnit = 10000;
+
+/// The numeric-text rule: blanks anywhere are ignored, the longest leading
+/// part that forms a decimal number (sign, digits, point, digits) is taken,
+/// a text without one gives 0. The value is rounded to ten-thousandths with
+/// exact halves going to the even neighbour. Empty when out of range.
+std::optional<Money> ParseMoney(std::string_view text);
+
+/// ParseMoney, with a value outside the range read as 0.
+Money NumericText(std::string_view text);
+
+/// The value rounded to a whole number, halves to the even neighbour.
+int64_t RoundToWhole(Money value);
+
+/// A whole number as printed: a leading blank (or the minus sign), the
+/// digits, a trailing blank: " 123 ", "-5 ".
+std::string FormatNumber(int64_t value);
+
+/// A decimal picture: the value rounded to two decimals (halves away from
+/// zero), right-aligned in width positions, with commas between thousands
+/// when commas is set and a minus sign for negatives. A value too wide is
+/// printed as "%" and all its digits.
+std::string FormatPicture(Money value, int width, bool commas);
+
+/// " ##,###,###.##": a blank and the value in 13 positions (14 characters).
+std::string FormatAmount(Money value);
+
+/// The picture " ##,###,###.##" of the absolute value (the sign is shown
+/// by colour), exact also for the most negative amount.
+std::string FormatAbsAmount(Money value);
+
+/// Decimal text of a money value with four decimals ("-12.3400").
+std::string MoneyText(Money value);
+
+/// Checked arithmetic: empty when the result leaves the 64-bit range.
+std::optional<Money> AddMoney(Money a, Money b);

@@ -1,0 +1,45 @@
+#include "data/records.h"
+
+Money GetAmount(const EntryRecord& e) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | e.amount[i];
+  return static_cast<Money>(v);
+}
+
+void SetAmount(EntryRecord& e, Money amount) {
+  auto v = static_cast<uint64_t>(amount);
+  for (int i = 0; i < 8; ++i) {
+    e.amount[i] = static_cast<uint8_t>(v & 0xFF);
+    v >>= 8;
+  }
+}
+
+EntryRecord MakeEntry(std::string_view date, std::string_view code, Money amount,
+                      std::string_view note) {
+  EntryRecord e{};
+  SetField(e.date, date);
+  SetField(e.category, code);
+  SetAmount(e, amount);
+  SetField(e.note, note);
+  return e;
+}
+
+CategoryRecord MakeCategory(std::string_view code, std::string_view name) {
+  CategoryRecord c{};
+  SetField(c.code, code);
+  SetField(c.name, name);
+  return c;
+}
+
+std::string Trim(std::string_view text) {
+  size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return "";
+  size_t e = text.find_last_not_of(' ');
+  return std::string(text.substr(b, e - b + 1));
+}
+
+std::string TrimRight(std::string_view text) {
+  size_t e = text.find_last_not_of(' ');
+  if (e == std::string_view::npos) return "";
+  return std::string(text.substr(0, e + 1));
+}

@@ -1,0 +1,97 @@
+// The fixed-layout records of the data files: EntryRecord (58 bytes) and
+// CategoryRecord (18 bytes) of the year files, and the one SettingsRecord
+// (640 bytes) of PERSONAL.DAT. Text fields are CP437, blank-padded and cut at
+// their width; integers are little-endian and kept as bytes so that every
+// field sits at its file offset.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "data/money.h"
+
+struct EntryRecord {
+  char date[8];        // MM-DD-YY
+  char category[2];    // category code
+  uint8_t amount[8];   // Money, signed 64-bit little-endian
+  char note[40];
+};
+static_assert(sizeof(EntryRecord) == 58);
+
+struct CategoryRecord {
+  char code[2];
+  char name[16];
+};
+static_assert(sizeof(CategoryRecord) == 18);
+
+struct ReminderSlot {
+  char date[10];  // MM-DD-YYYY as typed
+  char text[40];
+};
+static_assert(sizeof(ReminderSlot) == 50);
+
+struct SettingsRecord {
+  char user_name[28];
+  uint8_t reserved1[3];
+  uint8_t passcode[2];       // int16; 0 = no passcode
+  char shared_data_path[30];
+  char scratch_path[30];
+  uint8_t reserved2[1];
+  char currency[1];
+  uint8_t reserved3[1];
+  uint8_t colors[32];        // 16 x int16: the ColorTable
+  ReminderSlot reminders[10];
+  uint8_t reminder_mode[2];  // int16: 0 Always, 1 Never, 2 On New Month
+  char last_run[10];         // MM-DD-YYYY
+};
+static_assert(sizeof(SettingsRecord) == 640);
+static_assert(offsetof(SettingsRecord, passcode) == 31);
+static_assert(offsetof(SettingsRecord, shared_data_path) == 33);
+static_assert(offsetof(SettingsRecord, scratch_path) == 63);
+static_assert(offsetof(SettingsRecord, currency) == 94);
+static_assert(offsetof(SettingsRecord, colors) == 96);
+static_assert(offsetof(SettingsRecord, reminders) == 128);
+static_assert(offsetof(SettingsRecord, reminder_mode) == 628);
+static_assert(offsetof(SettingsRecord, last_run) == 630);
+
+constexpr int kEntryLength = 58;
+constexpr int kCategoryLength = 18;
+constexpr int kSettingsLength = 640;
+
+/// A text field at its full width, trailing blanks included.
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, N);
+}
+
+/// Stores text left-aligned, blank-padded, cut at the field's width.
+template <size_t N>
+void SetField(char (&field)[N], std::string_view text) {
+  size_t n = text.size() < N ? text.size() : N;
+  std::memcpy(field, text.data(), n);
+  std::memset(field + n, ' ', N - n);
+}
+
+inline int16_t GetInt16(const uint8_t* p) {
+  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+inline void SetInt16(uint8_t* p, int value) {
+  auto v = static_cast<uint16_t>(value);
+  p[0] = static_cast<uint8_t>(v & 0xFF);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+Money GetAmount(const EntryRecord& e);
+void SetAmount(EntryRecord& e, Money amount);
+
+/// An entry with every field set (texts padded or cut).
+EntryRecord MakeEntry(std::string_view date, std::string_view code, Money amount,
+                      std::string_view note);
+CategoryRecord MakeCategory(std::string_view code, std::string_view name);
+
+/// Leading and trailing blanks removed.
+std::string Trim(std::string_view text);
+/// Trailing blanks removed.
+std::string TrimRight(std::string_view text);

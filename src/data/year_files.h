@@ -1,0 +1,68 @@
+// The year files: one entry file and one category file per calendar year,
+// headerless fixed-length records read and written by record number from 1,
+// and the temporary files that other operations build beside them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/program.h"
+
+// Temporary files that replace a year file; built in the data directory.
+inline constexpr const char* kDeleteTemp = "temp.$$$";          // delete entry
+inline constexpr const char* kRemoveEntriesTemp = "tempfile.$$$";  // remove a category's entries
+inline constexpr const char* kRemoveCategoryTemp = "tempkeys.$$$"; // remove category
+inline constexpr const char* kOrderTemp = "tempsort.$$$";       // insert, re-sort, recode, category sort
+// Temporary files that are read back and deleted; under the scratch path.
+inline constexpr const char* kMacroStore = "tempmac.$$$";       // in the data directory
+inline constexpr const char* kCategoryCopy = "tempcont.$$$";
+inline constexpr const char* kIncomeFile = "ic_file.$$$";
+inline constexpr const char* kExpenseFile = "ex_file.$$$";
+inline constexpr const char* kReportCategories = "tempcats.$$$";
+inline constexpr const char* kScreenReport = "temp.$$$";
+inline constexpr const char* kBrowseStore = "temptext.$$$";
+
+/// The most records a year file can hold: counts are 16-bit numbers.
+constexpr long kMaxRecords = 32767;
+
+/// Sets YearDataFile to year + "BKL.DAT" and YearCategoryFile to year + "CATS.DAT".
+void SetDataYear(Program& p, const std::string& yearText);
+
+/// The first four characters of YearDataFile: the year shown on the status lines.
+std::string DataYear(const Program& p);
+
+/// Characters 3 and 4 of YearDataFile: the two-digit year of every new date.
+std::string DataYearShort(const Program& p);
+
+/// ScratchPath followed directly by the name, with no separator added.
+std::string ScratchName(const Program& p, const std::string& name);
+
+/// The file's length divided by recordLength, halves to even. Opening a
+/// missing file creates it empty, so its count is 0.
+long RecordCount(Program& p, const std::string& fileName, int recordLength);
+
+/// Record n of an entry file into EntryBuffer, and EntryBuffer back as record n
+/// (n = count + 1 appends).
+void ReadEntry(Program& p, const std::string& fileName, long n);
+void WriteEntry(Program& p, const std::string& fileName, long n);
+/// The same for category files and CategoryBuffer.
+void ReadCategory(Program& p, const std::string& fileName, long n);
+void WriteCategory(Program& p, const std::string& fileName, long n);
+
+/// Every record of an entry or category file, record 1 first. A partial last
+/// record reads zero-padded.
+std::vector<EntryRecord> LoadEntries(Program& p, const std::string& fileName);
+std::vector<CategoryRecord> LoadCategories(Program& p, const std::string& fileName);
+
+/// Writes the records as the whole new content of fileName through a
+/// temporary file renamed over it in one step.
+void SaveEntries(Program& p, const std::string& fileName, const std::vector<EntryRecord>& entries,
+                 const std::string& tempName = kOrderTemp);
+void SaveCategories(Program& p, const std::string& fileName,
+                    const std::vector<CategoryRecord>& categories,
+                    const std::string& tempName = kOrderTemp);
+
+/// Adds the amount of every record of an entry file to total (not reset).
+/// Returns false, leaving total as it was, when the sum would leave the
+/// 64-bit range.
+bool SumAmounts(Program& p, const std::string& fileName, Money& total);

@@ -1,0 +1,30 @@
+// Program entry: builds the real platform services, runs the program in the
+// current directory and turns a failed file operation into a message that
+// names the file and the cause.
+#include <cstdio>
+#include <exception>
+
+#include "core/start_up.h"
+#include "platform/clock.h"
+#include "platform/console_ncurses.h"
+#include "platform/files.h"
+
+int main() {
+  try {
+    TextScreen screen;
+    SystemClock clock;
+    auto console = OpenTerminalConsole();
+    Program program(screen, *console, clock, ".");
+    RunProgram(program);
+    RestoreTerminal();
+    return 0;
+  } catch (const FileError& e) {
+    RestoreTerminal();
+    std::fprintf(stderr, "ledgerwise: %s: %s\n", e.file.c_str(), e.reason.c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    RestoreTerminal();
+    std::fprintf(stderr, "ledgerwise: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,24 @@
+#include "platform/console_headless.h"
+
+KeyCode HeadlessConsole::ReadKey(const TextScreen& s) {
+  if (on_key_wait) on_key_wait(s);
+  if (keys.empty()) throw KeysExhausted();
+  KeyCode k = keys.front();
+  keys.pop_front();
+  return k;
+}
+
+std::optional<KeyCode> HeadlessConsole::PollKey(const TextScreen&) {
+  ++polls;
+  if (keys.empty()) return std::nullopt;
+  KeyCode k = keys.front();
+  keys.pop_front();
+  return k;
+}
+
+void HeadlessConsole::Pause(const TextScreen&, int seconds) {
+  ++pauses;
+  paused_seconds += seconds;
+}
+
+void HeadlessConsole::Present(const TextScreen&) {}

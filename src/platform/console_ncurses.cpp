@@ -1,0 +1,527 @@
+// The terminal console on ncursesw. It shows the 25x80 cell screen at the
+// top-left of the terminal, reads keys as KeyCodes, waits for a terminal that
+// is too small to grow, and puts the terminal back as it found it on every
+// way out: the program's end, a signal, Ctrl-Z, a hang-up, an exception.
+//
+// Signals are not acted on inside their handlers (curses is not safe there):
+// a handler sets a flag and the key wait, which wakes at least every
+// kSliceMs, restores the terminal and exits with 128 + the signal. Work that
+// runs long calls PollKey or Present, which look at the same flags. A second
+// terminating signal before the first was seen (the program is stuck) writes
+// the terminal's reset strings and the saved modes directly and exits.
+#include "platform/console_ncurses.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "platform/console_ncurses_colors.h"
+#include "platform/console_ncurses_keys.h"
+#include "platform/cp437.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Longest wait inside one read, so signal flags are noticed within this time.
+constexpr int kSliceMs = 100;
+// PollKey presents at most this often.
+constexpr auto kPollPresentInterval = std::chrono::milliseconds(30);
+
+// Set by the signal handlers, read by the console between reads.
+volatile sig_atomic_t g_terminate_signal = 0;  // SIGINT, SIGTERM, SIGHUP, SIGQUIT
+volatile sig_atomic_t g_stop_requested = 0;    // SIGTSTP
+volatile sig_atomic_t g_continued = 0;         // SIGCONT
+volatile sig_atomic_t g_curses_running = 0;
+
+// For the last-resort restore from inside a handler: the terminal modes from
+// before curses started and the terminal's reset strings, prepared in advance
+// so that the handler only calls write(2), tcsetattr(3) and _exit(2).
+struct termios g_shell_modes;
+bool g_have_shell_modes = false;
+char g_reset_strings[512];
+size_t g_reset_length = 0;
+
+constexpr int kTerminatingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+class TerminalConsole;
+TerminalConsole* g_console = nullptr;
+
+void EmergencyRestore() {
+  if (g_reset_length > 0) {
+    ssize_t ignored = write(STDOUT_FILENO, g_reset_strings, g_reset_length);
+    (void)ignored;
+  }
+  if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
+}
+
+void OnTerminatingSignal(int sig) {
+  if (g_terminate_signal != 0 && g_curses_running) {
+    EmergencyRestore();
+    _exit(128 + sig);
+  }
+  g_terminate_signal = sig;
+}
+
+void OnStop(int) { g_stop_requested = 1; }
+void OnContinue(int) { g_continued = 1; }
+
+void SetHandler(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a signal cuts a wait short
+  sigaction(sig, &action, nullptr);
+}
+
+// Installed before curses starts: ncurses puts in its own handlers for
+// SIGINT, SIGTERM and SIGTSTP only where it finds the default, and its
+// SIGWINCH handler (which turns a resize into KEY_RESIZE) is the one we want.
+void InstallSignalHandlers() {
+  // A signal ignored by whoever started us (nohup, a shell running us in the
+  // background) stays ignored.
+  for (int sig : kTerminatingSignals) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    SetHandler(sig, OnTerminatingSignal);
+  }
+  SetHandler(SIGTSTP, OnStop);
+  SetHandler(SIGCONT, OnContinue);
+  // A print command that went away is a write error where it is written.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void RemoveSignalHandlers() {
+  for (int sig : kTerminatingSignals) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == OnTerminatingSignal)
+      signal(sig, SIG_DFL);
+  }
+  signal(SIGTSTP, SIG_DFL);
+  signal(SIGCONT, SIG_DFL);
+}
+
+// A terminfo string capability, or null where the terminal has none.
+const char* Capability(const char* name) {
+  const char* s = tigetstr(name);
+  return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? nullptr : s;
+}
+
+// Writes a control string straight to the terminal. putp would put it in
+// stdio's buffer, which ncurses does not flush: it would come out late (at
+// exit, after the screen was left) or never (on _exit).
+void Emit(const char* s) {
+  if (s == nullptr) return;
+  for (size_t left = std::strlen(s); left > 0;) {
+    const ssize_t n = write(STDOUT_FILENO, s, left);
+    if (n <= 0) return;
+    s += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+void AppendResetString(const char* name) {
+  const char* s = Capability(name);
+  if (s == nullptr) return;
+  const size_t n = std::strlen(s);
+  if (g_reset_length + n > sizeof g_reset_strings) return;
+  std::memcpy(g_reset_strings + g_reset_length, s, n);
+  g_reset_length += n;
+}
+
+// The glyph drawn for a byte where the locale cannot show the PC glyph (a
+// terminal that is not UTF-8): line drawing from the terminal's alternate
+// character set, ASCII for the rest.
+chtype FallbackGlyph(uint8_t byte) {
+  if (byte >= 32 && byte < 127) return byte;
+  switch (byte) {
+    case 0: case 255: return ' ';
+    case 4: return ACS_DIAMOND;
+    case 16: return ACS_RARROW;
+    case 17: return ACS_LARROW;
+    case 24: case 30: return ACS_UARROW;
+    case 25: case 31: return ACS_DARROW;
+    case 26: return ACS_RARROW;
+    case 27: return ACS_LARROW;
+    case 7: case 249: case 250: return ACS_BULLET;
+    case 156: return ACS_STERLING;
+    case 176: case 177: return ACS_CKBOARD;
+    case 178: case 219: case 220: case 221: case 222: case 223: case 254: return ACS_BLOCK;
+    case 179: case 186: return ACS_VLINE;
+    case 196: case 205: return ACS_HLINE;
+    case 218: case 201: case 213: case 214: return ACS_ULCORNER;
+    case 191: case 187: case 183: case 184: return ACS_URCORNER;
+    case 192: case 200: case 211: case 212: return ACS_LLCORNER;
+    case 217: case 188: case 189: case 190: return ACS_LRCORNER;
+    case 195: case 204: case 198: case 199: return ACS_LTEE;
+    case 180: case 185: case 181: case 182: return ACS_RTEE;
+    case 194: case 203: case 209: case 210: return ACS_TTEE;
+    case 193: case 202: case 207: case 208: return ACS_BTEE;
+    case 197: case 206: case 215: case 216: return ACS_PLUS;
+    case 227: return ACS_PI;
+    case 241: return ACS_PLMINUS;
+    case 242: return ACS_GEQUAL;
+    case 243: return ACS_LEQUAL;
+    case 248: return ACS_DEGREE;
+    default: return '?';
+  }
+}
+
+bool SameCell(const Cell& a, const Cell& b) { return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg; }
+
+class TerminalConsole final : public Console {
+ public:
+  TerminalConsole();
+  ~TerminalConsole() override { RestoreTerminal(); }
+
+  KeyCode ReadKey(const TextScreen& s) override {
+    Present(s);
+    for (;;) {
+      const KeyCode k = NextKey(kSliceMs);
+      if (k != kUnmappedKey) return k;
+    }
+  }
+
+  std::optional<KeyCode> PollKey(const TextScreen& s) override {
+    HandleFlags();
+    if (Clock::now() - last_present_ >= kPollPresentInterval) Present(s);
+    const KeyCode k = NextKey(0);
+    if (k == kUnmappedKey) return std::nullopt;
+    return k;
+  }
+
+  void Pause(const TextScreen& s, int seconds) override {
+    Present(s);
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+      if (left.count() <= 0) return;
+      bool pressed = false;
+      NextKey(static_cast<int>(std::min<long long>(left.count(), kSliceMs)), &pressed);
+      if (pressed) return;  // any key ends the pause and is used up
+    }
+  }
+
+  void Present(const TextScreen& s) override;
+
+  void Beep() override { beep(); }
+
+  [[noreturn]] void EndProgram(int status) override {
+    RestoreTerminal();
+    std::exit(status);
+  }
+
+  /// Everything curses must undo, before endwin.
+  void Leave();
+
+ private:
+  /// One read of at most ms (0: only what is waiting). Returns the key, or
+  /// kUnmappedKey when nothing came, the input meant nothing to the program,
+  /// or the terminal is too small to show the screen (keys typed then are
+  /// dropped: the user cannot see what they would do). *pressed tells
+  /// whether any key at all was read and used up.
+  KeyCode NextKey(int ms, bool* pressed = nullptr);
+  void HandleFlags();
+  void Suspend();
+  void Resume();
+  void CheckSize();
+  void RepaintAll();
+  void DrawCell(int row, int col, const Cell& cell);
+  /// Places the cursor, refreshes, and sends the cursor's shape.
+  void RefreshWithCursor(const TextScreen& s);
+  [[noreturn]] void TerminalGone();
+
+  TerminalColors colors_;
+  bool utf8_ = true;
+  wchar_t glyphs_[256];
+  bool too_small_ = false;
+  TextScreen last_;           // what stdscr holds (or would, while too small)
+  bool drawn_ = false;        // stdscr matches last_
+  int cursor_state_ = -1;            // curs_set value last given
+  const char* set_shape_ = nullptr;  // Ss: set cursor style (DECSCUSR)
+  bool shape_known_ = false;         // the terminal shows the shape below
+  bool block_shape_ = false;
+  bool shape_changed_ = false;       // reset the terminal's shape on leaving
+  Clock::time_point last_present_{};
+  int early_errors_ = 0;
+};
+
+TerminalConsole::TerminalConsole() {
+  std::setlocale(LC_ALL, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  g_have_shell_modes = tcgetattr(STDIN_FILENO, &g_shell_modes) == 0;
+  InstallSignalHandlers();
+
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    RemoveSignalHandlers();
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")");
+  }
+  g_curses_running = 1;
+  g_console = this;
+
+  // Esc on its own must answer at once; ncurses waits this long for the rest
+  // of an escape sequence (its default is a full second). A user's ESCDELAY
+  // (read by ncurses itself) wins.
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+  cbreak();  // keys one at a time; Ctrl-C, Ctrl-Z and Ctrl-\ stay signals
+  noecho();
+  nonl();    // Enter arrives as CR (13), and output LF is not turned into CR LF
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  // Without this, a refresh stops early when keys are waiting and the screen
+  // is left half drawn until the next one.
+  typeahead(-1);
+  scrollok(stdscr, FALSE);
+  // Ctrl-S and Ctrl-Q would freeze and thaw the output (flow control) and
+  // Ctrl-V and Ctrl-O would be eaten by the line discipline: switch them
+  // off, and save that as the program mode ncurses goes back to on resume.
+  struct termios modes;
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+  }
+  DefineMissingKeys();
+  colors_.SetUp();
+
+  // DECSCUSR through the terminal's own Ss (tmux, xterm): curs_set alone
+  // does not change the shape there (xterm's cvvis only makes it blink).
+  set_shape_ = Capability("Ss");
+  for (int b = 0; b < 256; ++b) {
+    const char32_t g = Cp437ToUnicode(static_cast<uint8_t>(b));
+    // A glyph the font would draw two cells wide would shift the whole row.
+    glyphs_[b] = wcwidth(static_cast<wchar_t>(g)) == 1 ? static_cast<wchar_t>(g) : L'?';
+  }
+
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup", "Se"}) AppendResetString(name);
+  if (colors_.palette_changed) AppendResetString("oc");
+
+  CheckSize();
+}
+
+void TerminalConsole::Leave() {
+  if (shape_changed_) {
+    const char* reset = Capability("Se");
+    Emit(reset != nullptr ? reset : "\033[0 q");
+    shape_changed_ = false;
+    shape_known_ = false;
+  }
+  // A changed palette is put back by endwin itself (orig_colors).
+}
+
+void TerminalConsole::CheckSize() {
+  too_small_ = LINES < kScreenRows || COLS < kScreenCols;
+  if (!too_small_) {
+    RepaintAll();
+    return;
+  }
+  // Only the message: the screen cannot be shown, and keys are not taken
+  // until it can (see NextKey).
+  const CellLook look = colors_.Look(7, 0);
+  bkgdset(' ' | COLOR_PAIR(look.pair) | look.attrs);
+  erase();
+  const std::string message = "Please enlarge the terminal to " + std::to_string(kScreenCols) + "x" +
+                              std::to_string(kScreenRows) + " (now " + std::to_string(COLS) + "x" +
+                              std::to_string(LINES) + ")";
+  mvaddnstr(0, 0, message.c_str(), COLS);
+  curs_set(0);
+  cursor_state_ = 0;
+  clearok(curscr, TRUE);
+  refresh();
+  drawn_ = false;
+}
+
+void TerminalConsole::RepaintAll() {
+  // Outside the 80x25 screen the terminal is black, as on the PC.
+  const CellLook black = colors_.Look(7, 0);
+  bkgdset(' ' | COLOR_PAIR(black.pair) | black.attrs);
+  erase();
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenCols; ++c) DrawCell(r, c, last_.cells[r][c]);
+  // Redraw the terminal from nothing: after a resize the emulator may have
+  // moved or wrapped what it showed.
+  clearok(curscr, TRUE);
+  cursor_state_ = -1;
+  RefreshWithCursor(last_);
+  drawn_ = true;
+}
+
+void TerminalConsole::DrawCell(int row, int col, const Cell& cell) {
+  const CellLook look = colors_.Look(cell.fg, cell.bg);
+  const uint8_t ch = look.blank ? ' ' : cell.ch;
+  if (!utf8_) {
+    mvaddch(row, col, FallbackGlyph(ch) | look.attrs | COLOR_PAIR(look.pair));
+    return;
+  }
+  const wchar_t text[2] = {glyphs_[ch], L'\0'};
+  cchar_t wide;
+  setcchar(&wide, text, look.attrs, look.pair, nullptr);
+  // Writing the last cell of the terminal returns ERR (the cursor cannot move
+  // on) but the cell is written.
+  mvadd_wch(row, col, &wide);
+}
+
+void TerminalConsole::RefreshWithCursor(const TextScreen& s) {
+  const int row = std::clamp(s.row, 1, kScreenRows) - 1;
+  const int col = std::clamp(s.col, 1, kScreenCols) - 1;
+  move(row, col);
+  // One scan line is the underline of overwrite mode; a taller cursor is the
+  // block of insert mode.
+  const bool block = s.cursor_end - s.cursor_start >= 1;
+  int state = 0;
+  if (s.cursor_visible) state = (block && set_shape_ == nullptr) ? 2 : 1;
+  if (state != cursor_state_) {
+    curs_set(state);
+    cursor_state_ = state;
+    if (state != 0) shape_known_ = false;  // cnorm may reset the shape (xterm's does)
+  }
+  refresh();
+  if (state != 0 && set_shape_ != nullptr && (!shape_known_ || block != block_shape_)) {
+    // Blinking block (1) or blinking underline (3), as the PC's cursor
+    // blinks. Sent after the refresh, which has flushed what ncurses wrote.
+    Emit(tiparm(set_shape_, block ? 1 : 3));
+    block_shape_ = block;
+    shape_known_ = true;
+    shape_changed_ = true;
+  }
+}
+
+void TerminalConsole::Present(const TextScreen& s) {
+  HandleFlags();
+  last_present_ = Clock::now();
+  if (too_small_) {
+    last_ = s;
+    drawn_ = false;
+    return;
+  }
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenCols; ++c) {
+      const Cell& cell = s.cells[r][c];
+      if (drawn_ && SameCell(cell, last_.cells[r][c])) continue;
+      DrawCell(r, c, cell);
+      last_.cells[r][c] = cell;
+    }
+  drawn_ = true;
+  last_.row = s.row;
+  last_.col = s.col;
+  last_.cursor_visible = s.cursor_visible;
+  last_.cursor_start = s.cursor_start;
+  last_.cursor_end = s.cursor_end;
+  RefreshWithCursor(s);
+}
+
+void TerminalConsole::HandleFlags() {
+  if (g_terminate_signal != 0) {
+    const int sig = g_terminate_signal;
+    RestoreTerminal();
+    _exit(128 + sig);
+  }
+  if (g_stop_requested) Suspend();
+  if (g_continued) Resume();
+}
+
+void TerminalConsole::Suspend() {
+  g_stop_requested = 0;
+  Leave();
+  endwin();
+  // Stop for real now, with the default action, and carry on from here on
+  // SIGCONT.
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  SetHandler(SIGTSTP, OnStop);
+  Resume();
+}
+
+void TerminalConsole::Resume() {
+  // Continued after Ctrl-Z, or after a stop we did not see coming (SIGSTOP):
+  // the shell may have changed the modes and drawn over the screen.
+  g_continued = 0;
+  reset_prog_mode();
+  colors_.Reapply();
+  cursor_state_ = -1;
+  shape_known_ = false;
+  CheckSize();
+}
+
+[[noreturn]] void TerminalConsole::TerminalGone() {
+  RestoreTerminal();
+  _exit(128 + SIGHUP);
+}
+
+KeyCode TerminalConsole::NextKey(int ms, bool* pressed) {
+  HandleFlags();
+  timeout(ms);
+  wint_t ch;
+  const auto start = Clock::now();
+  const int got = get_wch(&ch);
+  if (got == ERR) {
+    // ERR long before the time-out with nothing to read is the end of input:
+    // the terminal was closed (or stdin is not one). Stop instead of spinning.
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    if (ms > 0 && waited.count() < ms / 2 && g_terminate_signal == 0 && !g_stop_requested &&
+        !g_continued) {
+      struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
+      int waiting = 0;
+      const bool hung_up = poll(&fd, 1, 0) == 1 &&
+                           ((fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
+                            ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0);
+      if (hung_up && ++early_errors_ >= 3) TerminalGone();
+    }
+    return kUnmappedKey;
+  }
+  early_errors_ = 0;
+  if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
+    CheckSize();
+    return kUnmappedKey;
+  }
+  KeyCode key;
+  if (got == KEY_CODE_YES)
+    key = FromCursesKey(static_cast<int>(ch));
+  else if (ch == 27)
+    key = AfterEscape();
+  else
+    key = FromCharacter(ch);
+  if (too_small_) return kUnmappedKey;
+  if (pressed != nullptr) *pressed = true;
+  return key;
+}
+
+}  // namespace
+
+std::unique_ptr<Console> OpenTerminalConsole() {
+  if (g_console != nullptr) throw std::logic_error("the terminal console is already open");
+  auto console = std::make_unique<TerminalConsole>();
+  // An exception that escapes everything still leaves a usable terminal.
+  std::set_terminate([] {
+    RestoreTerminal();
+    std::abort();
+  });
+  return console;
+}
+
+void RestoreTerminal() {
+  if (!g_curses_running) return;
+  if (g_console != nullptr) g_console->Leave();
+  endwin();
+  g_curses_running = 0;
+  g_console = nullptr;
+  RemoveSignalHandlers();
+}

@@ -1,0 +1,20 @@
+// Code page 437: the glyph of every byte, and the way back from Unicode.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// The Unicode code point shown for a CP437 byte (0 shows as a blank).
+char32_t Cp437ToUnicode(uint8_t byte);
+
+/// The CP437 byte of a code point, if it has one.
+std::optional<uint8_t> UnicodeToCp437(char32_t cp);
+
+/// CP437 bytes to UTF-8.
+std::string Cp437ToUtf8(std::string_view cp437);
+
+/// UTF-8 to CP437; false when the text is not valid UTF-8. Characters with
+/// no CP437 form become '?'.
+bool Utf8ToCp437(std::string_view utf8, std::string* out);

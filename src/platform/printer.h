@@ -1,0 +1,12 @@
+// The printer ports LPT1 to LPT3. LEDGERWISE_LPT1 .. LEDGERWISE_LPT3 name
+// what each port is: a path (a file or a device, opened for appending) or
+// "|command" (the text is piped to that print command, run without a shell).
+// An unset LPT1 is "|lp", the system print queue; unset LPT2 and LPT3 are not
+// configured.
+#pragma once
+
+#include <string>
+
+/// Sends bytes to printer port 1 to 3. False, with err naming the port and
+/// the cause, when the port is not configured or the output fails.
+bool PrintToPort(int port, const std::string& bytes, std::string* err);

@@ -1,0 +1,92 @@
+#include "screen/boxes.h"
+
+namespace {
+
+struct Frame {
+  char top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
+};
+
+Frame FrameOf(int style, char fill) {
+  switch (style) {
+    case kFrameSingle: return {'\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3'};
+    case kFrameDouble: return {'\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA'};
+    default: return {fill, fill, fill, fill, fill, fill};
+  }
+}
+
+std::string Legend(int selector) {
+  const std::string d(1, kDiamondChar);
+  switch (selector) {
+    case kBarMainList:
+      return " <ESC> QUIT " + d + " <F1> HELP " + d + " <F2> ADD " + d + " <F4> REPORTS " + d +
+             " <F8> CATEGORY " + d + " <RET> EDIT ";
+    case kBarEditEntry:
+      return " <ESC> BACK (UNDO CHANGES) " + d + " <F2> SAVE REVISED ENTRY " + d + " <F10> DELETE";
+    case kBarPicker:
+      return " <ESC> BACK " + d + " <F1> HELP " + d + " <F2> ADD NEW Cat " + d + " <F3> EDIT Cat " +
+             d + " <F10> DELETE A Cat ";
+    case kBarReport:
+      return " Specify report parameters...                                        <ESC> QUIT";
+    case kBarHelp:
+      return " <ESC> BACK " + d + " <M> READ MANUAL " + d + " <A> ABOUT THIS PROGRAM ";
+    case kBarCategoryView:
+      return " <ESC> BACK " + d + " <F1> HELP " + d + " <ENTER> EDIT ";
+    case kBarColors:
+      return "                                Main Function Bar ";
+    default:
+      return "";
+  }
+}
+
+std::string Caption(int selector) {
+  switch (selector) {
+    case kBarHelp: return "General Help  (PRESS M *NOW* TO READ MANUAL)";
+    case kBarColors: return "Screen Color Configuration";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+void DrawBox(Program& p, int top, int left, int bottom, int right, int fill, int style, int fg,
+             int bg, int shadow) {
+  TextScreen& s = p.screen;
+  SetColor(s, fg, bg);
+  const Frame f = FrameOf(style, static_cast<char>(fill));
+  const size_t inside = static_cast<size_t>(right - left - 1);
+  PrintAt(s, top, left, f.top_left + std::string(inside, f.horizontal) + f.top_right);
+  const std::string middle = f.vertical + std::string(inside, static_cast<char>(fill)) + f.vertical;
+  for (int r = top + 1; r <= bottom - 1; ++r) PrintAt(s, r, left, middle);
+  PrintAt(s, bottom, left, f.bottom_left + std::string(inside, f.horizontal) + f.bottom_right);
+  if (shadow == 1 && bottom <= 24 && right <= 79) {
+    SetColor(s, 7, 0);  // the shadow is light grey on black whatever the box colours
+    PrintAt(s, bottom + 1, left + 1, std::string(static_cast<size_t>(right - left), kShadeChar));
+    for (int r = top + 1; r <= bottom + 1; ++r) PrintAt(s, r, right + 1, std::string(1, kShadeChar));
+    SetColor(s, fg, bg);
+  }
+}
+
+int CentredColumn(int length) {
+  // 40 - n/2 with halves to even: work in halves to stay exact.
+  int twice = 80 - length;  // 2 * (40 - n/2)
+  int whole = twice / 2;
+  if (twice % 2 != 0 && whole % 2 != 0) ++whole;
+  return whole;
+}
+
+std::string TitleLine(Program& p) {
+  return std::string(" Ledgerwise 1.1(E) ") + kDiamondChar + " Today is: " + p.clock.Today();
+}
+
+void ShowBar(Program& p, int selector, int fg, int bg) {
+  TextScreen& s = p.screen;
+  SetColor(s, bg, bg);
+  const std::string bar(kScreenCols, kBlockChar);
+  for (int row : {1, 24, 25}) PrintAt(s, row, 1, bar);
+  SetColor(s, fg, bg);
+  const std::string title = TitleLine(p);
+  PrintAt(s, 25, CentredColumn(static_cast<int>(title.size())), title);
+  PrintAt(s, 1, 1, Legend(selector));
+  const std::string caption = Caption(selector);
+  if (!caption.empty()) PrintAt(s, 24, CentredColumn(static_cast<int>(caption.size())), caption);
+}

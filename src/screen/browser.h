@@ -1,0 +1,16 @@
+// The file browser: shows a text file one window of lines at a time, its
+// first line as a heading, pages and scrolls through it, and prints it on a
+// printer port.
+#pragma once
+
+#include <string>
+
+#include "data/program.h"
+
+/// Shows fileName (found in the data directory first, then among the
+/// installed documents) with pageLength lines per window until Esc.
+void BrowseFile(Program& p, const std::string& fileName, int pageLength);
+
+/// Where a document of the program is: the data directory's copy if there
+/// is one, else the installed copy, else the name as given.
+std::string FindDocument(const Program& p, const std::string& fileName);

@@ -1,0 +1,94 @@
+// Keeps the module dependencies pointing downward: platform at the bottom,
+// then data and screen, categories, entries/reports/utilities, core on top;
+// no module includes one of a higher layer, no two modules include each other
+// through any path, and only the platform layer talks to curses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Layer(const std::string& module) {
+  const std::string folder = module.substr(0, module.find('/'));
+  static const std::map<std::string, int> layers = {
+      {"platform", 0}, {"data", 1}, {"screen", 1}, {"categories", 2}, {"entries", 3},
+      {"reports", 3},  {"utilities", 3}, {"core", 4}, {"main.cpp", 5}, {"main", 5}};
+  auto it = layers.find(folder);
+  return it == layers.end() ? -1 : it->second;
+}
+
+struct Graph {
+  std::map<std::string, std::set<std::string>> edges;
+  std::vector<std::string> curses_users;
+};
+
+Graph ReadGraph() {
+  Graph g;
+  const fs::path src = fs::path(LEDGERWISE_SOURCE_DIR) / "src";
+  const std::regex include_line(R"(^\s*#\s*include\s*[<"]([^">]+)[">])");
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    if (!entry.is_regular_file()) continue;
+    fs::path rel = fs::relative(entry.path(), src);
+    std::string module = (rel.parent_path() / rel.stem()).string();
+    std::ifstream in(entry.path());
+    std::string line;
+    g.edges[module];
+    while (std::getline(in, line)) {
+      std::smatch m;
+      if (!std::regex_search(line, m, include_line)) continue;
+      std::string target = m[1];
+      const bool curses = target == "curses.h" || target == "ncurses.h" || target.rfind("ncursesw/", 0) == 0;
+      if (curses && module.rfind("platform/", 0) != 0)
+        g.curses_users.push_back(module);
+      if (target.find('/') == std::string::npos || !fs::exists(src / target)) continue;
+      std::string to = fs::path(target).replace_extension().string();
+      if (to != module) g.edges[module].insert(to);
+    }
+  }
+  return g;
+}
+
+}  // namespace
+
+TEST(Dependencies, ModulesIncludeOnlyTheirOwnOrLowerLayers) {
+  Graph g = ReadGraph();
+  ASSERT_FALSE(g.edges.empty());
+  for (const auto& [from, tos] : g.edges)
+    for (const auto& to : tos)
+      EXPECT_LE(Layer(to), Layer(from)) << from << " includes " << to << " of a higher layer";
+  EXPECT_TRUE(g.curses_users.empty()) << "curses used outside the platform layer by " << g.curses_users[0];
+}
+
+TEST(Dependencies, NoModuleDependsOnItselfThroughOthers) {
+  Graph g = ReadGraph();
+  std::map<std::string, int> state;  // 0 new, 1 on the path, 2 done
+  std::vector<std::string> path;
+  std::function<bool(const std::string&)> visit = [&](const std::string& m) {
+    if (state[m] == 1) {
+      path.push_back(m);
+      return true;
+    }
+    if (state[m] == 2) return false;
+    state[m] = 1;
+    path.push_back(m);
+    for (const auto& to : g.edges[m])
+      if (visit(to)) return true;
+    path.pop_back();
+    state[m] = 2;
+    return false;
+  };
+  for (const auto& [m, _] : g.edges) {
+    if (visit(m)) {
+      std::string cycle;
+      for (const auto& step : path) cycle += step + " -> ";
+      FAIL() << "include cycle: " << cycle;
+    }
+  }
+}

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "data/money.h"
+
+TEST(Money, NumericTextTakesTheLongestLeadingNumber) {
+  struct Case { const char* text; std::optional<Money> value; };
+  const Case cases[] = {
+      {"12.5", 125000},         {" 1 2 . 5 ", 125000},   {"-12", -120000},
+      {"", 0},                  {"abc", 0},              {"12abc", 120000},
+      {"1-2.3.", 10000},        {".5", 5000},            {"-.25", -2500},
+      {"1.23456", 12346},       {"1.23455", 12346},      {"1.23465", 12346},
+      {"1.234651", 12347},      {"-1.23455", -12346},    {"0.00005", 0},
+      {"+7", 70000},            {"922337203685477.5807", INT64_MAX},
+      {"922337203685477.5808", std::nullopt},           {"99999999999999999999999", std::nullopt},
+      {"-922337203685477.5808", INT64_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseMoney(c.text), c.value) << '"' << c.text << '"';
+  EXPECT_EQ(NumericText("99999999999999999999999"), 0);
+}
+
+TEST(Money, WholeNumbersRoundHalvesToEven) {
+  struct Case { Money value; int64_t whole; };
+  for (Case c : {Case{15000, 2}, Case{25000, 2}, Case{25001, 3}, Case{-15000, -2}, Case{12340000, 1234},
+                 Case{4999, 0}, Case{0, 0}})
+    EXPECT_EQ(RoundToWhole(c.value), c.whole) << c.value;
+}
+
+TEST(Money, PicturesRoundToCentsAndMarkWhatDoesNotFit) {
+  struct Case { Money value; const char* text; };
+  const Case cases[] = {
+      {0, "          0.00"},
+      {12345000, "      1,234.50"},
+      {50000, "          5.00"},
+      {999999999949, " 99,999,999.99"},
+      {999999999999, " %100,000,000.00"},
+      {999999999950, " %100,000,000.00"},
+      {1000000000000, " %100,000,000.00"},
+      {50, "          0.01"},
+      {49, "          0.00"},
+      {-12345000, "     -1,234.50"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatAmount(c.value), c.text) << c.value;
+  EXPECT_EQ(FormatPicture(123456789, 12, true), "   12,345.68");
+  EXPECT_EQ(FormatPicture(INT64_MIN, 13, true), "%-922,337,203,685,477.58");
+}
+
+TEST(Money, NumbersPrintWithSignPositionAndTrailingBlank) {
+  EXPECT_EQ(FormatNumber(123), " 123 ");
+  EXPECT_EQ(FormatNumber(0), " 0 ");
+  EXPECT_EQ(FormatNumber(-5), "-5 ");
+  EXPECT_EQ(MoneyText(-123400), "-12.3400");
+  EXPECT_EQ(MoneyText(5), "0.0005");
+}

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "core/start_up.h"
+#include "data/settings.h"
+#include "platform/files.h"
+#include "support/test_program.h"
+
+namespace {
+
+std::string Int16s(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Settings, FirstStartCreatesTheDefaultRecordByteForByte) {
+  TestProgram t("03-15-1996");
+  StartUp(t.p);
+  const std::string bytes = t.ReadBytes("PERSONAL.DAT");
+  ASSERT_EQ(bytes.size(), 640u);
+  std::string expected(640, '\0');
+  expected.replace(0, 28, "Your Name (run SETUP)       ");
+  expected.replace(33, 60, std::string(60, ' '));  // shared data path and scratch path
+  expected[94] = '$';
+  expected.replace(96, 32, Int16s({15, 1, 0, 7, 15, 0, 11, 0, 15, 5, 15, 4, 15, 12, 7, 14}));
+  expected.replace(128, 10, "00-00-0000");
+  expected.replace(138, 40, "your mom's birthday (for example)       ");
+  expected.replace(630, 10, "03-15-1996");
+  EXPECT_EQ(bytes, expected);
+}
+
+TEST(Settings, StartUpRecordsTheRunDateAndKeepsEverythingElse) {
+  TestProgram t("04-01-1996");
+  std::string bytes(640, '\0');
+  for (int i = 0; i < 640; ++i) bytes[i] = static_cast<char>(i * 7 + 3);
+  bytes.replace(33, 30, "\\\\server\\share\\ledger         ");
+  bytes.replace(630, 10, "03-31-1996");
+  t.WriteBytes("personal.dat", bytes);  // found whatever the case of its name
+  StartUp(t.p);
+  std::string after = t.ReadBytes("personal.dat");
+  EXPECT_EQ(after.substr(0, 630), bytes.substr(0, 630));
+  EXPECT_EQ(after.substr(630), "04-01-1996");
+  EXPECT_FALSE(t.Exists("PERSONAL.DAT"));
+  EXPECT_EQ(t.p.SharedDataPath, "\\\\server\\share\\ledger");
+}
+
+TEST(Settings, ProgramWideValuesComeFromTheRecord) {
+  TestProgram t;
+  StartUp(t.p);
+  SetField(t.p.settings.scratch_path, " D:\\");
+  SetField(t.p.settings.currency, "#");
+  SetInt16(t.p.settings.colors + 2 * kNegative, 9);
+  SetInt16(t.p.settings.passcode, 0x1234);
+  WriteSettings(t.p);
+  EXPECT_EQ(t.ReadBytes("PERSONAL.DAT").substr(31, 2), "\x34\x12");
+  StartUp(t.p);
+  EXPECT_EQ(t.p.ScratchPath, "D:\\");
+  EXPECT_EQ(t.p.CurrencyChar, "#");
+  EXPECT_EQ(t.p.colors[kNegative], 9);
+  EXPECT_EQ(t.p.UserName, "Your Name (run SETUP)       ");
+  EXPECT_EQ(Passcode(t.p.settings), 0x1234);
+}
+
+TEST(Settings, DefaultColorsChangeOnlyTheTable) {
+  TestProgram t;
+  StartUp(t.p);
+  t.p.colors.fill(3);
+  SetDefaultColors(t.p);
+  EXPECT_EQ(t.p.colors, (ColorTable{15, 1, 0, 7, 15, 0, 11, 0, 15, 5, 15, 4, 15, 12, 7, 14}));
+  EXPECT_EQ(GetInt16(t.p.settings.colors), 15);
+}
+
+TEST(Settings, AnUnwritableSettingsFileIsAnErrorNamingIt) {
+  TestProgram t;
+  t.p.data_dir = t.dir.path + "/missing";
+  try {
+    StartUp(t.p);
+    FAIL() << "expected a file error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.file, "PERSONAL.DAT");
+    EXPECT_EQ(e.reason, "No such file or directory");
+  }
+}
