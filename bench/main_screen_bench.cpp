@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
-#include "core/main_screen.h"
+#include "core/entry_lines.h"
 #include "core/start_up.h"
 #include "data/settings.h"
 #include "data/year_files.h"
@@ -16,6 +16,9 @@ void BM_StartUpToFirstScreen(benchmark::State& state) {
   BenchProgram b;
   WriteEntryFile(b.p, b.p.YearDataFile, GenerateYear(static_cast<int>(kMaxRecords)));
   SaveCategories(b.p, b.p.YearCategoryFile, GenerateCategories(40));
+  LoadSettings(b.p);  // reminders off, so the run goes straight to the list
+  SetInt16(b.p.settings.reminder_mode, kRemindNever);
+  WriteSettings(b.p);
   for (auto _ : state) {
     try {
       RunProgram(b.p);

@@ -1,8 +1,280 @@
 // Category maintenance: adding, editing and removing the year's categories.
+// The add and edit form sits at the foot of the right-hand panel; editing and
+// removing first choose a category from a selection list that fills the
+// panel. A recode or a removal of entries rebuilds the year data file in
+// memory and replaces it in one step, so a stop halfway leaves either the old
+// file or the new one.
 #include "categories/category_maintenance.h"
 
-void AddCategory(Program& /*p*/) {}  // filled in by the category maintenance screens
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
-void EditCategory(Program& /*p*/) {}  // filled in by the category maintenance screens
+#include "categories/category_list.h"
+#include "data/ordering.h"
+#include "data/year_files.h"
+#include "platform/keys.h"
+#include "screen/boxes.h"
+#include "screen/edit_field.h"
+#include "screen/pick_line.h"
 
-void RemoveCategory(Program& /*p*/) {}  // filled in by the category maintenance screens
+namespace {
+
+constexpr int kPageSize = 18;  // records listed on rows 4 to 21; pages do not overlap
+constexpr int kTopRow = 4;
+constexpr int kMoreRow = 22;   // the pointer also reaches the more-mark line
+constexpr int kListColumn = 65;
+constexpr int kPointerColumn = 63;
+constexpr int kMessageColumn = 62;
+constexpr int kNameWidth = 16;
+constexpr int kCodeWidth = 2;
+
+// What distinguishes the list of EditCategory from that of RemoveCategory.
+struct ListVariant {
+  int fg;
+  int bg;
+  const char* title;
+};
+
+ListVariant EditVariant(const Program& p) {
+  return {Color(p, kMainFg), Color(p, kMainBg), " SELECT... "};
+}
+ListVariant RemoveVariant(const Program& p) {
+  return {Color(p, kWarnFg), Color(p, kWarnBg), " REMOVE WHAT ? "};
+}
+
+long CategoryCount(Program& p) { return RecordCount(p, p.YearCategoryFile, kCategoryLength); }
+
+/// Upper-cases the letters a to z; every other character, blanks included, stays.
+std::string UpperText(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+/// A code as the two characters of the code field, blank-padded or cut.
+std::string CodeField(const std::string& code) {
+  CategoryRecord r{};
+  SetField(r.code, code);
+  return FieldText(r.code);
+}
+
+bool HasCode(const EntryRecord& e, const std::string& code) {
+  return std::memcmp(e.category, code.data(), sizeof e.category) == 0;
+}
+
+long CountWithCode(const std::vector<EntryRecord>& entries, const std::string& code) {
+  long count = 0;
+  for (const EntryRecord& e : entries)
+    if (HasCode(e, code)) ++count;
+  return count;
+}
+
+/// Writes 80 characters of code 0 from column 1 of a row, in the current colour.
+void BlankRow(Program& p, int row) { PrintAt(p.screen, row, 1, std::string(80, '\0')); }
+
+void DrawForm(Program& p) {
+  DrawBox(p, 18, 61, 23, 80, 0, kFrameSingle, Color(p, kInfoFg), Color(p, kInfoBg), 0);
+  PrintAt(p.screen, 19, 63, " Category Name?");
+  PrintAt(p.screen, 21, 63, " Two-Letter code?");
+}
+
+/// Edits text in a form field; the result has no trailing blanks.
+std::string EditFormField(Program& p, const std::string& text, int row, int width) {
+  std::string field = text;
+  int lastKey = 0;
+  EditField(p, kFieldText, field, row, 63, width, lastKey);
+  return field;
+}
+
+void DrawListBox(Program& p, const ListVariant& v) {
+  DrawBox(p, 2, 61, 23, 80, 0, kFrameDouble, v.fg, v.bg, 1);
+  PrintAt(p.screen, 3, 63, v.title);
+}
+
+void ListPage(Program& p, int& first, int& last) {
+  int row = kTopRow;
+  int column = kListColumn;
+  ListCategories(p, p.YearCategoryFile, row, column, first, last);
+}
+
+/// The selection list: pages of 18 categories moving by 18, the last page
+/// pulled back to end at the last record. Returns the record chosen with
+/// Enter, or 0 when the user backed out with Esc or the Left arrow.
+long SelectCategory(Program& p, const ListVariant& v) {
+  for (;;) {
+    const long n = CategoryCount(p);
+    DrawListBox(p, v);
+    BlankRow(p, 1);  // the function bar and the caption row go blank
+    BlankRow(p, 24);
+    int first = 1;
+    int last = kPageSize;
+    ListPage(p, first, last);
+    for (;;) {
+      const ActionCode r = PickLine(p, kTopRow, kPointerColumn, kMoreRow, v.fg, v.bg);
+      if (r == kActionPageDown) {
+        DrawListBox(p, v);
+        first += kPageSize;
+        last += kPageSize;
+        if (n <= last) {
+          last = static_cast<int>(n);
+          first = std::max(1, static_cast<int>(n) - (kPageSize - 1));
+        }
+        ListPage(p, first, last);
+        continue;
+      }
+      if (r == kActionPageUp) {
+        DrawListBox(p, v);
+        first -= kPageSize;
+        last -= kPageSize;
+        if (first < 1) {
+          first = 1;
+          last = kPageSize;
+        }
+        ListPage(p, first, last);
+        continue;
+      }
+      if (r == kActionBack) return 0;
+      if (r < kActionPageDown) {
+        // The more-mark line of the first page stands for the first record of
+        // the next page; on every other page that line is empty, and an empty
+        // line never chooses a category the user cannot see.
+        const bool shown = r != kMoreRow || first == 1;
+        const long rec = first + r - kTopRow;
+        if (shown && rec <= CategoryCount(p)) return rec;
+      }
+      break;  // an empty line or a key the list does not act on: page 1 again
+    }
+  }
+}
+
+}  // namespace
+
+void AddCategory(Program& p) {
+  DrawForm(p);
+  SetField(p.CategoryBuffer.name, "");
+  SetField(p.CategoryBuffer.name, EditFormField(p, "", 20, kNameWidth));
+  SetField(p.CategoryBuffer.code, "");
+  SetField(p.CategoryBuffer.code, EditFormField(p, "", 22, kCodeWidth));
+  // The whole field upper-cased as typed: a leading blank stays in front.
+  SetField(p.CategoryBuffer.code, UpperText(FieldText(p.CategoryBuffer.code)));
+
+  DrawBox(p, 18, 61, 23, 80, 0, kFrameSingle, Color(p, kWarnFg), Color(p, kWarnBg), 0);
+  PrintAt(p.screen, 20, 63, " Hold on... ");
+  WriteCategory(p, p.YearCategoryFile, CategoryCount(p) + 1);
+  SortCategories(p);
+}
+
+void EditCategory(Program& p) {
+  const long rec = SelectCategory(p, EditVariant(p));
+  if (rec == 0) return;
+
+  ReadCategory(p, p.YearCategoryFile, rec);
+  const std::string oldName = FieldText(p.CategoryBuffer.name);
+  const std::string oldCode = FieldText(p.CategoryBuffer.code);
+
+  DrawForm(p);
+  SetField(p.CategoryBuffer.name, EditFormField(p, oldName, 20, kNameWidth));
+  SetField(p.CategoryBuffer.code, EditFormField(p, oldCode, 22, kCodeWidth));
+  // Trimmed, then upper-cased: a leading blank is dropped.
+  SetField(p.CategoryBuffer.code, UpperText(Trim(FieldText(p.CategoryBuffer.code))));
+
+  const std::string newName = FieldText(p.CategoryBuffer.name);
+  const std::string newCode = FieldText(p.CategoryBuffer.code);
+  WriteCategory(p, p.YearCategoryFile, rec);
+
+  DrawBox(p, 2, 61, 23, 80, 0, kFrameDouble, Color(p, kMainFg), Color(p, kMainBg), 1);
+  RecodeEntries(p, oldName, oldCode, newName, newCode);
+  SortCategories(p);
+}
+
+void RemoveCategory(Program& p) {
+  const long rec = SelectCategory(p, RemoveVariant(p));
+  if (rec == 0) return;
+
+  std::vector<CategoryRecord> categories = LoadCategories(p, p.YearCategoryFile);
+  if (rec > static_cast<long>(categories.size())) return;
+  const CategoryRecord removed = categories[static_cast<size_t>(rec - 1)];
+  const std::string name = FieldText(removed.name);
+  const std::string code = FieldText(removed.code);
+  p.CategoryBuffer = categories.back();  // the last record read
+  categories.erase(categories.begin() + (rec - 1));
+  SaveCategories(p, p.YearCategoryFile, categories, kRemoveCategoryTemp);
+
+  // The category is gone now; what remains to ask is its entries.
+  SetColor(p.screen, Color(p, kWarnFg), Color(p, kWarnBg));
+  BlankRow(p, 24);
+  DrawBox(p, 2, 61, 23, 80, 0, kFrameNone, Color(p, kWarnFg), Color(p, kWarnBg), 0);
+  Beep(p);
+  Beep(p);
+  PrintAt(p.screen, 3, kMessageColumn, "ATTENTION!");
+  PrintAt(p.screen, 4, kMessageColumn, code);
+  PrintAt(p.screen, 5, kMessageColumn, name);
+  PrintAt(p.screen, 6, kMessageColumn, "has been removed");
+  PrintAt(p.screen, 7, kMessageColumn, "from category file.");
+  PrintAt(p.screen, 9, kMessageColumn, "Do you also wish");
+  PrintAt(p.screen, 10, kMessageColumn, "to remove all ");
+  PrintAt(p.screen, 11, kMessageColumn, "associated ");
+  PrintAt(p.screen, 12, kMessageColumn, "records? (y/N)");
+  if (UpperKey(GetKey(p)) != 'Y') return;
+  PrintAt(p.screen, 15, kMessageColumn, "ARE YOU SURE? (y/N)");
+  if (UpperKey(GetKey(p)) != 'Y') return;
+  RemoveCategoryEntries(p, name, code);
+}
+
+void RecodeEntries(Program& p, const std::string& oldName, const std::string& oldCode,
+                   const std::string& /*newName*/, const std::string& newCode) {
+  const std::string from = CodeField(oldCode);
+  const std::string to = CodeField(newCode);
+  std::vector<EntryRecord> entries = LoadEntries(p, p.YearDataFile);
+  const long count = CountWithCode(entries, from);
+  if (count == 0) {
+    if (!entries.empty()) p.EntryBuffer = entries.back();
+    PrintAt(p.screen, 13, kMessageColumn, oldCode + " " + oldName);
+    PrintAt(p.screen, 14, kMessageColumn, "not found...");
+    PauseSeconds(p, 2);
+    return;
+  }
+  PrintAt(p.screen, 13, kMessageColumn, FormatNumber(count));
+  PrintAt(p.screen, 14, kMessageColumn, "entries found...");
+  PrintAt(p.screen, 16, kMessageColumn, "Please wait...");
+  p.console.Present(p.screen);
+
+  // The whole file is rewritten in one replace, in its order, so it never
+  // holds some entries recoded and others not.
+  for (EntryRecord& e : entries)
+    if (HasCode(e, from)) std::memcpy(e.category, to.data(), sizeof e.category);
+  SaveEntries(p, p.YearDataFile, entries);
+  p.EntryBuffer = entries.back();
+
+  PrintAt(p.screen, 18, kMessageColumn, "Done!");
+  Beep(p);
+  PauseSeconds(p, 2);
+}
+
+void RemoveCategoryEntries(Program& p, const std::string& name, const std::string& code) {
+  const std::string match = CodeField(code);
+  const std::vector<EntryRecord> entries = LoadEntries(p, p.YearDataFile);
+  const long count = CountWithCode(entries, match);
+  if (!entries.empty()) p.EntryBuffer = entries.back();  // the last record read
+  if (count == 0) {
+    PrintAt(p.screen, 18, kMessageColumn, code + " " + name);
+    PrintAt(p.screen, 19, kMessageColumn, "not found...");
+    PauseSeconds(p, 2);
+    return;
+  }
+  PrintAt(p.screen, 18, kMessageColumn, FormatNumber(count));
+  PrintAt(p.screen, 19, kMessageColumn, "entries found");
+  PrintAt(p.screen, 20, kMessageColumn, "Please wait...");
+  p.console.Present(p.screen);
+
+  std::vector<EntryRecord> kept;
+  kept.reserve(entries.size() - static_cast<size_t>(count));
+  for (const EntryRecord& e : entries)
+    if (!HasCode(e, match)) kept.push_back(e);
+  SaveEntries(p, p.YearDataFile, kept, kRemoveEntriesTemp);
+
+  PrintAt(p.screen, 22, kMessageColumn, "Done!");
+  Beep(p);
+  PauseSeconds(p, 2);
+}

@@ -3,16 +3,33 @@
 // right-hand panel over whatever screen is showing.
 #pragma once
 
+#include <string>
+
 #include "data/program.h"
 
 /// Asks for a name and a two-letter code, appends the new category to the
-/// year category file and sorts the file.
+/// year category file and sorts the file. The form cannot be cancelled: Esc
+/// only ends a field, so empty fields add a blank category.
 void AddCategory(Program& p);
 
 /// Lets the user choose a category and change its name and code; a new code
-/// is given to every entry of the year that carried the old one.
+/// is given to every entry of the year that carried the old one, and the
+/// category file is sorted. Esc in the list returns with nothing changed.
 void EditCategory(Program& p);
 
-/// Lets the user choose a category, removes it, and offers to remove the
-/// year's entries filed under it.
+/// Lets the user choose a category, removes it from the category file at
+/// once, and then offers (behind two y/N questions) to remove the year's
+/// entries filed under it.
 void RemoveCategory(Program& p);
+
+/// Gives every entry of the year data file whose code equals oldCode (case
+/// included) the code newCode, in one atomic rewrite of the file, and shows
+/// how many entries that was. The names serve only the message shown when no
+/// entry carries oldCode.
+void RecodeEntries(Program& p, const std::string& oldName, const std::string& oldCode,
+                   const std::string& newName, const std::string& newCode);
+
+/// Removes from the year data file every entry whose code equals code, in
+/// one atomic rewrite that keeps the order of the others. The name serves
+/// only the message shown when no entry carries the code.
+void RemoveCategoryEntries(Program& p, const std::string& name, const std::string& code);

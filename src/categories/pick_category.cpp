@@ -7,9 +7,11 @@
 
 #include <vector>
 
+#include "categories/category_list.h"
 #include "categories/category_maintenance.h"
 #include "data/year_files.h"
 #include "screen/boxes.h"
+#include "screen/help.h"
 #include "screen/pick_line.h"
 
 namespace {
@@ -18,9 +20,6 @@ constexpr int kPageSize = 18;  // records on a full page, screen rows 4 to 21
 constexpr int kPageStep = 17;  // consecutive pages share one record
 constexpr int kTopRow = 4;
 constexpr int kBottomRow = 21;
-constexpr int kMoreRow = 22;
-constexpr int kMoreColumn = 63;
-constexpr int kNameWidth = 10;  // of the 16-character name, on a list line
 
 constexpr int kPanelColumn = 64;
 constexpr int kPickerColumn = 65;
@@ -58,9 +57,6 @@ long CategoryCount(Program& p) { return RecordCount(p, p.YearCategoryFile, kCate
 
 // The help screen opens here. The help module is not in the program yet, so
 // for now F1 only leads to the repaint that follows help.
-// TODO(help): call ShowHelp(p) once the help screen module is in.
-void OpenHelp(Program& /*p*/) {}
-
 // Shows pages and acts on the keys until the user picks, backs out or asks
 // for something that restarts the picker.
 Next PickFromPages(Program& p, long& n, std::string& name, std::string& code) {
@@ -98,7 +94,7 @@ Next PickFromPages(Program& p, long& n, std::string& name, std::string& code) {
       code = FieldText(p.CategoryBuffer.code);
       return Next::kReturn;
     } else if (r == kActionF1) {
-      OpenHelp(p);
+      ShowHelp(p);
       SetColor(p.screen, Color(p, kMainFg), Color(p, kMainBg));
       ClearScreen(p.screen);
       return Next::kRecount;
@@ -131,24 +127,6 @@ void ShowPanel(Program& p) {
 }
 
 }  // namespace
-
-void ListCategories(Program& p, const std::string& file, int& row, int& column, int& first,
-                    int& last) {
-  // One read of the whole (small) file; each listed record passes through
-  // CategoryBuffer, which is left holding the last one.
-  const std::vector<CategoryRecord> records = LoadCategories(p, file);
-  const long n = static_cast<long>(records.size());
-  if (first < 1) first = 1;
-  if (last > n) last = static_cast<int>(n);
-  for (int i = first; i <= last; ++i) {
-    p.CategoryBuffer = records[static_cast<size_t>(i - 1)];
-    const std::string name = FieldText(p.CategoryBuffer.name);
-    PrintAt(p.screen, row, column,
-            FieldText(p.CategoryBuffer.code) + " " + name.substr(0, kNameWidth));
-    ++row;
-  }
-  if (n > kPageSize && first == 1) PrintAt(p.screen, kMoreRow, kMoreColumn, " (MORE...)      ");
-}
 
 void PickCategory(Program& p, std::string& name, std::string& code, int& mode) {
   if (name == kPanelName && mode == kPanelMode) {

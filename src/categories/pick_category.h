@@ -5,18 +5,12 @@
 
 #include <string>
 
+#include "categories/category_list.h"
 #include "data/program.h"
 
 /// The name and mode that select panel mode.
 inline constexpr const char* kPanelName = "firstscreen";
 constexpr int kPanelMode = 250;
-
-/// Prints records first..last of a category file, one per row from (row,
-/// column): code, a blank, the first 10 characters of the name. first is
-/// raised to 1 and last lowered to the count; row ends below the last line.
-/// A file of more than 18 records gets " (MORE...)      " at row 22, column
-/// 63 on its first page.
-void ListCategories(Program& p, const std::string& file, int& row, int& column, int& first, int& last);
 
 /// Panel mode (name "firstscreen", mode 250) paints the panel and returns.
 /// Picker mode lets the user choose; on a pick name gets the 16-character

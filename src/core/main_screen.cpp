@@ -3,11 +3,22 @@
 #include <vector>
 
 #include "categories/pick_category.h"
+#include "core/category_view.h"
+#include "core/entry_lines.h"
+#include "core/year_select.h"
 #include "data/ordering.h"
 #include "data/year_files.h"
+#include "entries/edit_entry.h"
+#include "entries/macros.h"
+#include "entries/new_entry.h"
 #include "platform/files.h"
+#include "reports/report_parameters.h"
 #include "screen/boxes.h"
+#include "screen/help.h"
 #include "screen/pick_line.h"
+#include "utilities/backup.h"
+#include "utilities/calculator.h"
+#include "utilities/setup.h"
 
 namespace {
 
@@ -43,41 +54,10 @@ void OpenCategories(Program& p) {
   std::string name, code;
   int mode = 0;
   PickCategory(p, name, code, mode);
+  if (!Trim(name).empty()) CategoryView(p, name, code);
 }
 
 }  // namespace
-
-std::string TotalText(bool in_range, Money total) {
-  if (!in_range) return "     %OVERFLOW";
-  return FormatAbsAmount(total);
-}
-
-void ShowEntryLines(Program& p, const std::string& fileName, int& row, int column, long& first,
-                    long& last) {
-  TextScreen& s = p.screen;
-  const long n = RecordCount(p, fileName, kEntryLength);
-  if (last > n) last = n;
-  if (first > last || first < 1) return;
-  std::vector<EntryRecord> page(static_cast<size_t>(last - first + 1));
-  ReadRecords(p.data_dir, fileName, kEntryLength, first, last - first + 1, page.data());
-  const bool whole_note = fileName.size() >= 3 && fileName.compare(fileName.size() - 3, 3, "$$$") == 0;
-  const int bg = s.bg;  // colour changes inside a line keep the caller's background
-  const int fg = s.fg;
-  for (const EntryRecord& e : page) {
-    p.EntryBuffer = e;
-    const Money amount = GetAmount(e);
-    SetColor(s, fg, bg);
-    PrintAt(s, row, column, FieldText(e.date) + " " + p.CurrencyChar);
-    SetColor(s, Color(p, amount < 0 ? kNegative : kPositive), bg);
-    Print(s, FormatAbsAmount(amount));
-    SetColor(s, Color(p, kPrimary), bg);
-    Print(s, "  " + FieldText(e.category) + "  ");
-    SetColor(s, Color(p, kMainFg), bg);
-    Print(s, FieldText(e.note).substr(0, whole_note ? 40 : 24));
-    NewLine(s);
-    ++row;
-  }
-}
 
 void MainScreen(Program& p) {
   for (;;) {
@@ -127,15 +107,25 @@ void MainScreen(Program& p) {
       }
     }
 
-    if (code < 100) {
-      const long record = code + first - 3;
-      (void)record;  // the edit screen opens record `record` when it is at most count
-    } else if (code == kActionBack) {
-      if (ConfirmQuit(p)) return;
-    } else if (code == kActionF5) {
-      ResortEntries(p);
-    } else if (code == kActionF8 || code == kActionRight) {
-      OpenCategories(p);
+    switch (code) {
+      case kActionBack:
+        if (ConfirmQuit(p)) return;
+        break;
+      case kActionF1: ShowHelp(p); break;
+      case kActionF2:
+      case kActionIns: NewEntry(p); break;
+      case kActionF3: MacroUtility(p); break;
+      case kActionF4: ReportParameters(p); break;
+      case kActionF5: ResortEntries(p); break;
+      case kActionF6: Calculator(p, 3, 63); break;
+      case kActionF7: BackupToFloppy(p); break;
+      case kActionF8:
+      case kActionRight: OpenCategories(p); break;
+      case kActionF9: SelectDataYear(p); break;
+      case kActionF10: SetupScreen(p); break;
+      default:
+        if (code < 100 && code + first - 3 <= count) EditEntry(p, code + first - 3);
+        break;  // any other key: the screen is painted afresh
     }
   }
 }

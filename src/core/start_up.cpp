@@ -1,6 +1,7 @@
 #include "core/start_up.h"
 
 #include "core/main_screen.h"
+#include "core/passcode.h"
 #include "data/settings.h"
 #include "data/year_files.h"
 
@@ -23,6 +24,7 @@ void StartUp(Program& p) {
   const std::string previous_run = FieldText(p.settings.last_run);
   SetField(p.settings.last_run, p.clock.Today());
   WriteSettings(p);
+  if (Passcode(p.settings) != 0) CheckPasscode(p, Passcode(p.settings));
   ApplySettings(p);
-  (void)previous_run;
+  RemindIfDue(p, ReminderMode(p.settings), previous_run, p.clock.Today());
 }

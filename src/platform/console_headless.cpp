@@ -16,7 +16,8 @@ std::optional<KeyCode> HeadlessConsole::PollKey(const TextScreen&) {
   return k;
 }
 
-void HeadlessConsole::Pause(const TextScreen&, int seconds) {
+void HeadlessConsole::Pause(const TextScreen& s, int seconds) {
+  if (on_pause) on_pause(s);
   ++pauses;
   paused_seconds += seconds;
 }

@@ -35,6 +35,8 @@ struct HeadlessConsole : Console {
   /// Called with the screen each time a key is asked for, before it is taken,
   /// so a test can look at every state a screen passes through.
   std::function<void(const TextScreen&)> on_key_wait;
+  /// Called with the screen at each pause.
+  std::function<void(const TextScreen&)> on_pause;
   int beeps = 0;
   int pauses = 0;         // number of Pause calls
   int paused_seconds = 0; // their seconds added up

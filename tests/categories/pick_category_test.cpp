@@ -232,17 +232,24 @@ TEST(PickCategory, EnterReturnsTheRecordUnderThePointer) {
 TEST(PickCategory, FunctionKeysRestartOrReturnWithNothingPicked) {
   // After moving to the second page: keys that restart on page 1 with the
   // pointer on top (so Enter then picks record 1), and keys that return.
-  struct Case { KeyCode key; bool restarts; };
+  // The maintenance screens get the keys that take them back to the picker:
+  // the add form a blank name and the code Z (which sorts after record 1),
+  // the selection lists of edit and remove Esc, the help screen Esc.
+  struct Case { KeyCode key; bool restarts; std::vector<KeyCode> screen_keys; };
+  const std::vector<KeyCode> add = {kKeyEsc, 'Z', kKeyEsc};
+  const std::vector<KeyCode> back = {kKeyEsc};
   const Case cases[] = {
-      {kKeyF1, true},    {kKeyF2, true},   {kKeyIns, true},  {kKeyHome, true},
-      {kKeyEnd, true},   {kKeySpace, true}, {kKeyRight, true}, {kKeyF5, true},
-      {kKeyF3, false},   {kKeyF10, false}, {kKeyDel, false}, {kKeyEsc, false},
-      {kKeyLeft, false},
+      {kKeyF1, true, back},   {kKeyF2, true, add},     {kKeyIns, true, add},
+      {kKeyHome, true, {}},   {kKeyEnd, true, {}},     {kKeySpace, true, {}},
+      {kKeyRight, true, {}},  {kKeyF5, true, {}},      {kKeyF3, false, back},
+      {kKeyF10, false, back}, {kKeyDel, false, back},  {kKeyEsc, false, {}},
+      {kKeyLeft, false, {}},
   };
   for (const Case& c : cases) {
     TestProgram t;
     WriteCategoryFile(t, 40);
     t.Keys({kKeyPgDn, kKeyDown, c.key});
+    for (KeyCode k : c.screen_keys) t.Keys({k});
     if (c.restarts) t.Keys({kKeyEnter});
     const PickResult r = RunPicker(t, {});
     ASSERT_TRUE(r.returned) << "key " << c.key;
@@ -256,7 +263,7 @@ TEST(PickCategory, HelpKeyClearsTheScreenBeforeRepaintingPageOne) {
   UseDistinctColors(t);
   WriteCategoryFile(t, 40);
   PrintAt(t.screen, 10, 10, "underneath");
-  EXPECT_FALSE(RunPicker(t, {kKeyPgDn, kKeyF1}).returned);
+  EXPECT_FALSE(RunPicker(t, {kKeyPgDn, kKeyF1, kKeyEsc}).returned);
   EXPECT_CELL(t, 10, 10, ' ', kMainFgC, kMainBgC);
   EXPECT_TEXT(t, 3, 63, " SELECT Category ");
   ExpectPage(t, 65, 1, 18, true);

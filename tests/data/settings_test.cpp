@@ -20,6 +20,7 @@ std::string Int16s(std::initializer_list<int> values) {
 
 TEST(Settings, FirstStartCreatesTheDefaultRecordByteForByte) {
   TestProgram t("03-15-1996");
+  t.Keys({kKeyEnter});  // clears the reminder screen of a first start
   StartUp(t.p);
   const std::string bytes = t.ReadBytes("PERSONAL.DAT");
   ASSERT_EQ(bytes.size(), 640u);
@@ -40,7 +41,9 @@ TEST(Settings, StartUpRecordsTheRunDateAndKeepsEverythingElse) {
   for (int i = 0; i < 640; ++i) bytes[i] = static_cast<char>(i * 7 + 3);
   bytes.replace(33, 30, "\\\\server\\share\\ledger         ");
   bytes.replace(630, 10, "03-31-1996");
+  bytes[31] = bytes[32] = 0;  // no passcode
   t.WriteBytes("personal.dat", bytes);  // found whatever the case of its name
+  t.Keys({kKeyEnter});  // the reminders of a new month
   StartUp(t.p);
   std::string after = t.ReadBytes("personal.dat");
   EXPECT_EQ(after.substr(0, 630), bytes.substr(0, 630));
@@ -51,6 +54,7 @@ TEST(Settings, StartUpRecordsTheRunDateAndKeepsEverythingElse) {
 
 TEST(Settings, ProgramWideValuesComeFromTheRecord) {
   TestProgram t;
+  t.Keys({kKeyEnter});
   StartUp(t.p);
   SetField(t.p.settings.scratch_path, " D:\\");
   SetField(t.p.settings.currency, "#");
@@ -58,6 +62,8 @@ TEST(Settings, ProgramWideValuesComeFromTheRecord) {
   SetInt16(t.p.settings.passcode, 0x1234);
   WriteSettings(t.p);
   EXPECT_EQ(t.ReadBytes("PERSONAL.DAT").substr(31, 2), "\x34\x12");
+  t.Type("4660");  // the passcode 0x1234, then the reminders
+  t.Keys({kKeyEnter, kKeyEnter});
   StartUp(t.p);
   EXPECT_EQ(t.p.ScratchPath, "D:\\");
   EXPECT_EQ(t.p.CurrencyChar, "#");
@@ -68,6 +74,7 @@ TEST(Settings, ProgramWideValuesComeFromTheRecord) {
 
 TEST(Settings, DefaultColorsChangeOnlyTheTable) {
   TestProgram t;
+  t.Keys({kKeyEnter});
   StartUp(t.p);
   t.p.colors.fill(3);
   SetDefaultColors(t.p);

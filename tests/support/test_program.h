@@ -2,6 +2,7 @@
 // a queue of keys and the cell screen, wired into one Program.
 #pragma once
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>

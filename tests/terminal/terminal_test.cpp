@@ -18,6 +18,13 @@ bool QuitQuestionOrEnd(TmuxSession& s, int timeout_ms = 10000) {
                      timeout_ms);
 }
 
+// A first start shows the reminders; a key clears them for the main list.
+bool ReachMainScreen(TmuxSession& s) {
+  if (!s.WaitForText("Press any key to clear this screen")) return false;
+  s.SendKeys({"Enter"});
+  return s.WaitForText("records for all categories");
+}
+
 void Quit(TmuxSession& s) {
   s.SendKeys({"Escape"});
   ASSERT_TRUE(QuitQuestionOrEnd(s)) << s.Capture();
@@ -29,7 +36,7 @@ void Quit(TmuxSession& s) {
 TEST(Terminal, FirstStartShowsTheBarsAndTheFrameAndEscQuitsWithStatusZero) {
   TmuxSession s;
   ASSERT_EQ(s.error(), "");
-  ASSERT_TRUE(s.WaitForText("Today is: 03-15-1996")) << s.Capture();
+  ASSERT_TRUE(ReachMainScreen(s)) << s.Capture();
   EXPECT_EQ(s.Row(25).substr(19, sizeof kTitle - 1), kTitle) << s.Capture();
   EXPECT_EQ(s.Row(2)[0], '\xC9') << s.Capture();  // the frame's corner glyph
 
@@ -41,7 +48,7 @@ TEST(Terminal, FirstStartShowsTheBarsAndTheFrameAndEscQuitsWithStatusZero) {
 TEST(Terminal, EscAnswersWithoutWaitingForTheRestOfASequence) {
   TmuxSession s;
   ASSERT_EQ(s.error(), "");
-  ASSERT_TRUE(s.WaitForText("Today is:")) << s.Capture();
+  ASSERT_TRUE(ReachMainScreen(s)) << s.Capture();
   // ncurses on its own waits a whole second after an Esc.
   s.SendKeys({"Escape"});
   EXPECT_TRUE(QuitQuestionOrEnd(s, 700)) << s.Capture();
@@ -60,7 +67,7 @@ TEST(Terminal, ColoursAreOpaqueAndTheScreenSitsTopLeftOfALargerTerminal) {
     options.rows = 30;
     TmuxSession s(options);
     ASSERT_EQ(s.error(), "");
-    ASSERT_TRUE(s.WaitForText("Today is:")) << s.Capture();
+    ASSERT_TRUE(ReachMainScreen(s)) << s.Capture();
     EXPECT_EQ(s.Row(25).substr(19, sizeof kTitle - 1), kTitle);
 
     const CellStyle title = s.StyleAt(25, 21);  // the L of Ledgerwise
@@ -83,7 +90,7 @@ TEST(Terminal, ASignalWhileWaitingForAKeyRestoresTheTerminalAndExits) {
     SCOPED_TRACE(c.signal);
     TmuxSession s;
     ASSERT_EQ(s.error(), "");
-    ASSERT_TRUE(s.WaitForText("Today is:")) << s.Capture();
+    ASSERT_TRUE(ReachMainScreen(s)) << s.Capture();
     ASSERT_EQ(kill(s.ProgramPid(), c.signal), 0);
     EXPECT_EQ(s.WaitForExit(), c.status) << s.Capture();
     EXPECT_NE(s.SttyBefore(), "");
@@ -96,7 +103,7 @@ TEST(Terminal, ASignalWhileWaitingForAKeyRestoresTheTerminalAndExits) {
 TEST(Terminal, ATooSmallTerminalAsksToBeEnlargedAndTheScreenComesBackWhole) {
   TmuxSession s;
   ASSERT_EQ(s.error(), "");
-  ASSERT_TRUE(s.WaitForText("Today is:")) << s.Capture();
+  ASSERT_TRUE(ReachMainScreen(s)) << s.Capture();
   const std::string before = s.Capture();
 
   s.Resize(60, 20);

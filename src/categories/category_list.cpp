@@ -1,0 +1,35 @@
+// One page of the year's categories as list lines: the code, a blank and
+// the first ten characters of the name, with the more-mark under a first
+// page that does not hold them all.
+#include "categories/category_list.h"
+
+#include <vector>
+
+#include "data/year_files.h"
+
+namespace {
+
+constexpr int kPageSize = 18;
+constexpr int kMoreRow = 22;
+constexpr int kMoreColumn = 63;
+constexpr int kNameWidth = 10;  // of the 16-character name, on a list line
+
+}  // namespace
+
+void ListCategories(Program& p, const std::string& file, int& row, int& column, int& first,
+                    int& last) {
+  // One read of the whole (small) file; each listed record passes through
+  // CategoryBuffer, which is left holding the last one.
+  const std::vector<CategoryRecord> records = LoadCategories(p, file);
+  const long n = static_cast<long>(records.size());
+  if (first < 1) first = 1;
+  if (last > n) last = static_cast<int>(n);
+  for (int i = first; i <= last; ++i) {
+    p.CategoryBuffer = records[static_cast<size_t>(i - 1)];
+    const std::string name = FieldText(p.CategoryBuffer.name);
+    PrintAt(p.screen, row, column,
+            FieldText(p.CategoryBuffer.code) + " " + name.substr(0, kNameWidth));
+    ++row;
+  }
+  if (n > kPageSize && first == 1) PrintAt(p.screen, kMoreRow, kMoreColumn, " (MORE...)      ");
+}

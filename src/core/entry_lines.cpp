@@ -1,0 +1,40 @@
+// Entry lines: a run of entries printed as list lines, and the total as the
+// status lines show it.
+#include "core/entry_lines.h"
+
+#include <vector>
+
+#include "data/year_files.h"
+#include "platform/files.h"
+
+std::string TotalText(bool in_range, Money total) {
+  if (!in_range) return "     %OVERFLOW";
+  return FormatAbsAmount(total);
+}
+
+void ShowEntryLines(Program& p, const std::string& fileName, int& row, int column, long& first,
+                    long& last) {
+  TextScreen& s = p.screen;
+  const long n = RecordCount(p, fileName, kEntryLength);
+  if (last > n) last = n;
+  if (first > last || first < 1) return;
+  std::vector<EntryRecord> page(static_cast<size_t>(last - first + 1));
+  ReadRecords(p.data_dir, fileName, kEntryLength, first, last - first + 1, page.data());
+  const bool whole_note = fileName.size() >= 3 && fileName.compare(fileName.size() - 3, 3, "$$$") == 0;
+  const int bg = s.bg;  // colour changes inside a line keep the caller's background
+  const int fg = s.fg;
+  for (const EntryRecord& e : page) {
+    p.EntryBuffer = e;
+    const Money amount = GetAmount(e);
+    SetColor(s, fg, bg);
+    PrintAt(s, row, column, FieldText(e.date) + " " + p.CurrencyChar);
+    SetColor(s, Color(p, amount < 0 ? kNegative : kPositive), bg);
+    Print(s, FormatAbsAmount(amount));
+    SetColor(s, Color(p, kPrimary), bg);
+    Print(s, "  " + FieldText(e.category) + "  ");
+    SetColor(s, Color(p, kMainFg), bg);
+    Print(s, FieldText(e.note).substr(0, whole_note ? 40 : 24));
+    NewLine(s);
+    ++row;
+  }
+}

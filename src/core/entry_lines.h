@@ -1,0 +1,18 @@
+// Entry lines: a run of entries printed as list lines, for the main entry
+// list and the single-category view, and the total of their status lines.
+#pragma once
+
+#include <string>
+
+#include "data/program.h"
+
+/// Prints records first..last of an entry file as list lines, one per row
+/// from (row, column): date, blank, currency, amount, code, note (the first
+/// 24 characters, or all 40 for a file whose name ends in "$$$"). last is
+/// lowered to the record count; row ends one below the last line printed.
+void ShowEntryLines(Program& p, const std::string& fileName, int& row, int column, long& first,
+                    long& last);
+
+/// The status line text of a total: the picture of its absolute value, or
+/// an overflow mark when the amounts cannot be added up in range.
+std::string TotalText(bool in_range, Money total);

@@ -1,0 +1,53 @@
+#include "core/passcode.h"
+
+#include "data/settings.h"
+#include "screen/boxes.h"
+#include "screen/edit_field.h"
+
+void CheckPasscode(Program& p, int storedPasscode) {
+  TextScreen& s = p.screen;
+  for (int attempts = 0;;) {
+    PrintAt(s, 12, 26, "passcode please");
+    SetColor(s, 0, 0);  // black on black: what is typed stays invisible
+    std::string typed;
+    int last_key = 0;
+    EditField(p, kFieldNumeric, typed, 12, 41, 4, last_key);
+    // An empty text reads as 0, which a set passcode never is.
+    const auto value = ParseMoney(typed);
+    if (!typed.empty() && value && RoundToWhole(*value) == storedPasscode) return;
+    Beep(p);
+    ++attempts;
+    SetColor(s, 7, 0);
+    PrintAt(s, 14, 20, "Invalid passcode. Try again.");
+    NewLine(s);
+    if (attempts < 3) continue;
+    ClearScreen(s);
+    SetColor(s, 14, 12);
+    PrintAt(s, 12, 20, " Sorry. (Three strikes and 'yer OUT!) ");
+    SetColor(s, 7, 0);
+    PauseSeconds(p, 3);
+    ClearScreen(s);
+    p.console.Present(s);
+    p.console.EndProgram(1);  // a refused start is not a success
+  }
+}
+
+void RemindIfDue(Program& p, int mode, const std::string& previousRun, const std::string& today) {
+  if (mode == kRemindNever) return;
+  if (mode == kRemindAlways || previousRun.substr(0, 2) != today.substr(0, 2)) ShowReminders(p);
+}
+
+void ShowReminders(Program& p) {
+  ReadSettings(p);
+  TextScreen& s = p.screen;
+  DrawBox(p, 4, 10, 17, 68, 0, kFrameDouble, Color(p, kMainFg), Color(p, kMainBg), 1);
+  PrintAt(s, 4, 13, " Don't Forget... ");
+  for (int i = 1; i <= 10; ++i) {
+    const ReminderSlot& slot = p.settings.reminders[i - 1];
+    PrintAt(s, 5 + i, 14, FieldText(slot.date) + " " + FieldText(slot.text));
+  }
+  PrintAt(s, 17, 13, " Today is: " + p.clock.Today() + " ");
+  PrintAt(s, 20, 20, "Press F10 at main screen to run SETUP");
+  PrintAt(s, 21, 20, "  Press any key to clear this screen");
+  GetKey(p);
+}

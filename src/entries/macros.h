@@ -1,0 +1,32 @@
+// The macro utility: plays a stored batch of entries (a ".mcr" text file,
+// for example the bills that recur every month) into the year data file with
+// one date chosen for all of them. Opened from the main entry list with F3.
+//
+// A macro file holds comment lines (beginning with an apostrophe), empty
+// lines, and data lines taken in groups of three: category code, amount (the
+// sign as written: negative is money out), note.
+#pragma once
+
+#include <string>
+
+#include "data/program.h"
+
+/// Asks for the macro name (default "standard"; ".mcr" is appended) and plays
+/// the file. Esc in the name field returns with nothing played; a name whose
+/// file cannot be opened as a regular file shows " File not found " and asks
+/// again. The caller repaints its screen afterwards.
+void MacroUtility(Program& p);
+
+/// Asks for the date and "       Continue? (Y/n)", then adds one entry per
+/// group of three data lines of fileName (a name in the data directory, or a
+/// path) through InsertInOrder, showing each entry at row 9 first. The lines
+/// pass through the line store "tempmac.$$$", which is deleted at the end.
+/// A missing line at the end of a short macro reads as an empty line. An
+/// amount outside the money range skips that entry with a notice. A file
+/// error ends the play with the system's message and "can't find macro file "
+/// and the name; the entries written before it stay.
+void PlayMacro(Program& p, const std::string& fileName);
+
+/// How the entry line at row 9 writes an amount: a minus sign or a blank,
+/// the whole units and only the decimals needed (" 12.5", "-450", " 0").
+std::string PlainAmountText(Money amount);

@@ -1,0 +1,68 @@
+// The report builder: turns the chosen categories, month range, kind and
+// destination into the report text (header, money-out and money-in summaries
+// with percentage bars, the balance, and in a full report every entry by
+// category) and sends it to a printer port, appends it to a file, or shows it
+// on the screen through the file browser.
+//
+// The text itself comes from a pure function of the entries, the categories
+// and the options (ReportLines), so that it can be produced without screens;
+// BuildReport adds the dialogue, the scratch files and the destination.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/program.h"
+
+/// Everything a report's text depends on besides the entries and categories.
+struct ReportOptions {
+  std::string first_month;  // month texts as printed ("03"); compared by value
+  std::string last_month;
+  bool full = false;        // ReportKind "F": the line items follow the summaries
+  std::string note;         // as typed; a note of blanks only prints nothing
+  std::string user_name;    // padded or cut to 28 characters
+  std::string today;        // MM-DD-YYYY, for the "Printed:" date
+  std::string year_short;   // the data year's two digits, for the period line
+  std::string currency = "$";
+  char bar = '|';           // character 177 (medium shade) on the screen
+  bool form_feed = true;    // a last line of only the form feed; not on the screen
+};
+
+/// The options for a report of the program's user, date, data year and
+/// currency; toScreen picks the screen's bar character and drops the form feed.
+ReportOptions MakeReportOptions(Program& p, const std::string& firstMonth,
+                                const std::string& lastMonth, const std::string& reportKind,
+                                bool toScreen, const std::string& note = "");
+
+/// The report's lines (CP437, without line ends) for the entries of a year,
+/// in year-file order, and the categories of the report, in report order. A
+/// category listed twice counts its entries twice. A section whose total
+/// leaves the 64-bit range prints neither its category lines, its total, nor
+/// the balance.
+std::vector<std::string> ReportLines(const std::vector<EntryRecord>& entries,
+                                     const std::vector<CategoryRecord>& categories,
+                                     const ReportOptions& options);
+
+/// The lines as written to a destination: UTF-8, each ended by CR LF; a line
+/// of only the form feed is written as the form feed itself.
+std::string ReportText(const std::vector<std::string>& lines);
+
+/// The printer port (1 to 3) a destination names: "LPT1" to "LPT3" in any
+/// case, and the empty name, which means the first port. 0 for a file name.
+int ReportPort(const std::string& destination);
+
+/// Sends finished report text to a printer port or appends it to a file
+/// (created if missing). False, with err naming the cause, when it fails.
+bool SendReport(Program& p, const std::string& destination, const std::string& text,
+                std::string* err);
+
+/// Asks for an optional note, extracts the covered entries into the scratch
+/// files "ic_file.$$$" (money in) and "ex_file.$$$" (money out, as positive
+/// amounts), which the caller deletes, and writes the report to the
+/// destination: "LPT1".."LPT3" or "" (the first port), the screen file
+/// ScratchPath + "temp.$$$" (shown in the browser, then deleted), or any other
+/// name as a file appended to. A report that cannot be finished is
+/// abandoned with a notice naming the cause; lines already written stay.
+void BuildReport(Program& p, const std::string& categoryList, const std::string& firstMonth,
+                 const std::string& lastMonth, const std::string& reportKind,
+                 const std::string& reportDestination);

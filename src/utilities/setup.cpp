@@ -1,0 +1,209 @@
+// The setup screen. It works on the one settings record in memory, reads it
+// from PERSONAL.DAT whenever it starts over, and writes all 640 bytes back
+// after every change, so there is no save step and nothing to undo. It paints
+// in fixed colours, not the configured ones, so that a bad colour choice can
+// always be repaired here.
+#include "utilities/setup.h"
+
+#include <initializer_list>
+
+#include "data/records.h"
+#include "data/settings.h"
+#include "screen/boxes.h"
+#include "screen/edit_field.h"
+#include "screen/pick_line.h"
+#include "utilities/colour_screen.h"
+
+namespace {
+
+constexpr int kScreenFg = 7;  // light grey on black: the screen and its frame
+constexpr int kBrightFg = 15;  // white on black: pointer, note boxes, fields
+constexpr int kFixedBg = 0;
+constexpr int kLabelColumn = 10;
+
+// Rows of the item list.
+constexpr int kRowUserName = 3;
+constexpr int kRowPasscode = 5;
+constexpr int kRowCurrency = 6;
+constexpr int kRowColors = 7;
+constexpr int kRowScratch = 9;
+constexpr int kRowRemindMode = 10;
+constexpr int kRowFirstReminder = 11;
+constexpr int kRowLastReminder = 20;
+
+// Columns where the values start, right after their labels.
+constexpr int kUserNameColumn = 29;
+constexpr int kPasscodeColumn = 29;
+constexpr int kCurrencyColumn = 31;
+constexpr int kScratchColumn = 30;
+constexpr int kReminderDateColumn = 20;
+constexpr int kReminderTextColumn = 31;
+
+/// The stored passcode is never shown: a set one shows as four asterisks.
+std::string PasscodeMask(int passcode) { return passcode == 0 ? " 0" : " ****"; }
+
+void PaintSetup(Program& p) {
+  TextScreen& s = p.screen;
+  const SettingsRecord& r = p.settings;
+  SetColor(s, kScreenFg, kFixedBg);
+  ClearScreen(s);
+  DrawBox(p, 2, 6, 21, 72, 0, kFrameDouble, kScreenFg, kFixedBg, 1);
+  PrintAt(s, kRowUserName, kLabelColumn, "Current User name: " + FieldText(r.user_name));
+  PrintAt(s, kRowPasscode, kLabelColumn, "Current passcode : " + PasscodeMask(Passcode(r)));
+  PrintAt(s, kRowCurrency, kLabelColumn, "Currency Character = " + FieldText(r.currency));
+  PrintAt(s, kRowColors, kLabelColumn, "Change Screen Colors?");
+  PrintAt(s, kRowScratch, kLabelColumn, "Scratch File Path : " + FieldText(r.scratch_path));
+  PrintAt(s, kRowRemindMode, kLabelColumn,
+          "Show Reminders on Start-Up? " + ReminderModeName(ReminderMode(r)));
+  for (int row = kRowFirstReminder; row <= kRowLastReminder; ++row) {
+    const ReminderSlot& slot = r.reminders[row - kRowFirstReminder];
+    PrintAt(s, row, kLabelColumn, "Remember: " + FieldText(slot.date) + " " + FieldText(slot.text));
+  }
+}
+
+/// A note box across columns 8 to 68 with its lines from the row below its top.
+void ShowNote(Program& p, int top, int bottom, std::initializer_list<const char*> lines) {
+  DrawBox(p, top, 8, bottom, 68, 0, kFrameDouble, kBrightFg, kFixedBg, 1);
+  int row = top + 1;
+  for (const char* line : lines) PrintAt(p.screen, row++, 12, line);
+}
+
+/// Edits a field in white on black and returns the edited text. Zero bytes
+/// (the never-used reminder slots of a new file) are edited as blanks, so
+/// what is stored after an edit is text padded with blanks.
+std::string Edit(Program& p, int mode, std::string text, int row, int column, int width) {
+  for (char& c : text)
+    if (c == '\0') c = ' ';
+  SetColor(p.screen, kBrightFg, kFixedBg);
+  int last_key = 0;
+  EditField(p, mode, text, row, column, width, last_key);
+  return text;
+}
+
+void ChangeUserName(Program& p) {
+  SettingsRecord& r = p.settings;
+  SetField(r.user_name, Edit(p, kFieldText, FieldText(r.user_name), kRowUserName, kUserNameColumn, 28));
+  p.UserName = FieldText(r.user_name);
+  WriteSettings(p);
+}
+
+void ChangePasscode(Program& p) {
+  ShowNote(p, 6, 11,
+           {" NOTE: make passcode of numbers 0 through 9 ONLY.    ",
+            " Maximum of 4 characters long, no spaces. (ie: 1234) ",
+            " NOTE: Set Passcode to <zero> to skip upon start-up. ",
+            " If forgotten, delete the file -> PERSONAL.DAT.      "});
+  // The field starts empty, so the old passcode never appears; an empty
+  // result reads as 0 and removes the passcode.
+  const std::string typed = Edit(p, kFieldNumeric, "", kRowPasscode, kPasscodeColumn, 4);
+  SetInt16(p.settings.passcode, static_cast<int>(RoundToWhole(NumericText(typed))));
+  WriteSettings(p);
+}
+
+void ChangeCurrency(Program& p) {
+  SettingsRecord& r = p.settings;
+  SetField(r.currency, Edit(p, kFieldText, FieldText(r.currency), kRowCurrency, kCurrencyColumn, 1));
+  p.CurrencyChar = FieldText(r.currency);
+  WriteSettings(p);
+}
+
+void ChangeScratchPath(Program& p) {
+  ShowNote(p, 17, 23,
+           {" This program makes extensive use of temporary files.",
+            " If you have a RAM drive set up, try using it for    ",
+            " handling these Scratch Files. Save wear and tear on ",
+            " your hard disk!                                     ",
+            " Format: [drive letter]:\\ (ie: D:\\) * See the manual *"});
+  TextScreen& s = p.screen;
+  SetColor(s, kBrightFg, kFixedBg);
+  // Clear the old path first, so what stands on the row is what is typed.
+  PrintAt(s, kRowScratch, kScratchColumn, std::string(30, ' '));
+  const std::string typed =
+      ReadEchoedLine(p, kRowScratch, kScratchColumn, kScreenCols - kScratchColumn + 1);
+  p.ScratchPath = Trim(typed);
+  SetField(p.settings.scratch_path, typed);
+  WriteSettings(p);
+}
+
+void ChangeRemindMode(Program& p) {
+  SetInt16(p.settings.reminder_mode, NextReminderMode(ReminderMode(p.settings)));
+  WriteSettings(p);
+}
+
+void ChangeReminder(Program& p, int row) {
+  ShowNote(p, 3, 8,
+           {" NOTE: Reminder DATE must be in format MM-DD-YYYY    ",
+            " (however, only the first two characters (month) are ",
+            " used by the program to remind you of things).       ",
+            " * See the manual for more information *             "});
+  ReminderSlot& slot = p.settings.reminders[row - kRowFirstReminder];
+  SetField(slot.date, Edit(p, kFieldNumeric, FieldText(slot.date), row, kReminderDateColumn, 10));
+  SetField(slot.text, Edit(p, kFieldText, FieldText(slot.text), row, kReminderTextColumn, 40));
+  WriteSettings(p);
+}
+
+}  // namespace
+
+std::string ReminderModeName(int mode) {
+  if (mode == kRemindAlways) return "Always";
+  if (mode == kRemindNever) return "Never";
+  return "On New Month";
+}
+
+int NextReminderMode(int mode) {
+  if (mode == kRemindAlways) return kRemindNewMonth;
+  if (mode == kRemindNever) return kRemindAlways;
+  return kRemindNever;  // On New Month, and any other value, which acts as it
+}
+
+std::string ReadEchoedLine(Program& p, int row, int column, int maxLength) {
+  TextScreen& s = p.screen;
+  std::string line;
+  for (;;) {
+    Locate(s, row, column + static_cast<int>(line.size()));
+    ShowCursor(s, true);
+    const KeyCode key = GetKey(p);
+    if (key == kKeyEnter) break;
+    if (key == kKeyBackspace) {
+      if (line.empty()) continue;
+      line.pop_back();
+      PrintAt(s, row, column + static_cast<int>(line.size()), " ");
+    } else if (key == kKeyEsc) {
+      PrintAt(s, row, column, std::string(line.size(), ' '));
+      line.clear();
+    } else if (key >= 32 && key <= 254) {
+      if (static_cast<int>(line.size()) >= maxLength) {
+        Beep(p);
+        continue;
+      }
+      PrintAt(s, row, column + static_cast<int>(line.size()), std::string(1, static_cast<char>(key)));
+      line.push_back(static_cast<char>(key));
+    }
+  }
+  ShowCursor(s, false);
+  return line;
+}
+
+void SetupScreen(Program& p) {
+  bool reread = true;
+  for (;;) {
+    // Starting over reads the file again; a plain repaint shows the record
+    // in memory, which every change has already written.
+    if (reread) ReadSettings(p);
+    reread = false;
+    PaintSetup(p);
+    const ActionCode action = PickLine(p, kRowUserName, 8, kRowLastReminder, kBrightFg, kFixedBg);
+    if (action == kActionBack) return;
+    switch (action) {
+      case kRowUserName: ChangeUserName(p); break;
+      case kRowPasscode: ChangePasscode(p); break;
+      case kRowCurrency: ChangeCurrency(p); reread = true; break;
+      case kRowColors: ColorScreen(p); reread = true; break;
+      case kRowScratch: ChangeScratchPath(p); reread = true; break;
+      case kRowRemindMode: ChangeRemindMode(p); reread = true; break;
+      default:
+        if (action >= kRowFirstReminder && action <= kRowLastReminder) ChangeReminder(p, action);
+        break;  // rows 4 and 8, paging and function keys: repaint only
+    }
+  }
+}
