@@ -70,8 +70,7 @@ void CategoryView(Program& p, const std::string& name, const std::string& code) 
       ShowNoRecords(p, name);
       return;
     }
-    CreateEmptyFile(p.data_dir, copy);
-    AppendToFile(p.data_dir, copy,
+    CreateFileWith(p.data_dir, copy,
                  std::string(reinterpret_cast<const char*>(matching.data()), matching.size() * sizeof(EntryRecord)));
     const long view_count = RecordCount(p, copy, kEntryLength);
     Money total = 0;

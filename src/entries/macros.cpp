@@ -182,8 +182,7 @@ void PlayMacro(Program& p, const std::string& fileName) {
   if (UpperKey(GetKey(p)) == 'N') return;
 
   try {
-    CreateEmptyFile(p.data_dir, kMacroStore);
-    AppendToFile(p.data_dir, kMacroStore, StoreBytes(p, fileName));
+    CreateFileWith(p.data_dir, kMacroStore, StoreBytes(p, fileName));
     PlayLines(p, date);
     DeleteFile(p.data_dir, kMacroStore);
   } catch (const FileError& e) {

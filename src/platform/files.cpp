@@ -157,12 +157,14 @@ std::string ReadWholeFile(const std::string& dir, const std::string& name) {
   return bytes;
 }
 
-void CreateEmptyFile(const std::string& dir, const std::string& name) {
+void CreateEmptyFile(const std::string& dir, const std::string& name) { CreateFileWith(dir, name, ""); }
+
+void CreateFileWith(const std::string& dir, const std::string& name, const std::string& bytes) {
   std::string path = ResolvePath(dir, name);
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw FileError(name, Reason());
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) throw FileError(name, Reason());
-  ::close(fd);
+  Fd f{::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+  if (f.fd < 0) throw FileError(name, Reason());
+  WriteAll(f.fd, bytes.data(), bytes.size(), -1, name);
 }
 
 void ReplaceFile(const std::string& dir, const std::string& tempName, const std::string& targetName) {

@@ -67,6 +67,11 @@ void ReplaceFile(const std::string& dir, const std::string& tempName, const std:
 /// a new one created exclusively (O_EXCL|O_NOFOLLOW), mode 0600.
 void CreateEmptyFile(const std::string& dir, const std::string& name);
 
+/// Starts a temporary file with bytes as its content: a file left under that
+/// name is removed, and the new one is created exclusively, never through a
+/// link (O_EXCL|O_NOFOLLOW), mode 0600, and written through the same descriptor.
+void CreateFileWith(const std::string& dir, const std::string& name, const std::string& bytes);
+
 /// Appends bytes to a file (created 0600 if missing).
 void AppendToFile(const std::string& dir, const std::string& name, const std::string& bytes);
 

@@ -368,8 +368,7 @@ void WriteSectionFile(Program& p, const char* name, const Extraction& x,
     }
   }
   const std::string file = ScratchName(p, name);
-  CreateEmptyFile(p.data_dir, file);
-  AppendToFile(p.data_dir, file, bytes);
+  CreateFileWith(p.data_dir, file, bytes);
 }
 
 void InfoBox(Program& p, int top, const char* text) {
@@ -404,8 +403,7 @@ void ShowFailure(Program& p, const std::string& cause) {
 // The screen file is started empty, written, shown and deleted.
 void ShowOnScreen(Program& p, const std::string& file, const std::string& text) {
   try {
-    CreateEmptyFile(p.data_dir, file);
-    AppendToFile(p.data_dir, file, text);
+    CreateFileWith(p.data_dir, file, text);
   } catch (const FileError& e) {
     ShowFailure(p, e.what());
     return;

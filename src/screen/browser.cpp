@@ -111,7 +111,6 @@ void RunBrowser(Program& p, const std::string& fileName, int pageLength, StoreGu
   if (!lines.empty()) PrintAt(s, 1, 1, std::string_view(lines[0]).substr(0, kLineWidth));
 
   SetColor(s, Color(p, kMainFg), Color(p, kMainBg));
-  CreateEmptyFile(p.data_dir, guard.store);
   std::string records;
   if (lines.size() > 1) records.reserve((lines.size() - 1) * kLineWidth);
   for (size_t i = 1; i < lines.size(); ++i) {
@@ -120,7 +119,7 @@ void RunBrowser(Program& p, const std::string& fileName, int pageLength, StoreGu
     records += record;
   }
   lines.clear();
-  if (!records.empty()) AppendToFile(p.data_dir, guard.store, records);
+  CreateFileWith(p.data_dir, guard.store, records);
   records.clear();
   const long n = RecordCount(p, guard.store, kLineWidth);
   const long page = pageLength;
