@@ -8,8 +8,17 @@
 #include "platform/clock.h"
 #include "platform/console_ncurses.h"
 #include "platform/files.h"
+#include "platform/lock.h"
 
 int main() {
+  // One program at a time on a data directory; asked before the terminal is
+  // taken over, so the refusal is an ordinary line on the terminal.
+  DataLock lock;
+  std::string lock_error;
+  if (!LockDataDirectory(".", &lock, &lock_error)) {
+    std::fprintf(stderr, "ledgerwise: %s\n", lock_error.c_str());
+    return 1;
+  }
   try {
     TextScreen screen;
     SystemClock clock;

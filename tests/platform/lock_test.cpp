@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/lock.h"
+#include "support/test_program.h"
+
+TEST(DataLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
+  ScopedTempDir d;
+  std::string err;
+  {
+    DataLock first;
+    ASSERT_TRUE(LockDataDirectory(d.path, &first, &err)) << err;
+    // flock locks belong to open files: a second open in another process is refused.
+    pid_t child = fork();
+    if (child == 0) {
+      DataLock second;
+      std::string e;
+      _exit(LockDataDirectory(d.path, &second, &e) ? 1 : (e.find("another Ledgerwise") != std::string::npos ? 0 : 2));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  DataLock again;
+  EXPECT_TRUE(LockDataDirectory(d.path, &again, &err)) << err;
+}
+
+TEST(DataLock, ALockLeftByADeadProcessNeverBlocks) {
+  ScopedTempDir d;
+  pid_t child = fork();
+  if (child == 0) {
+    DataLock held;
+    std::string e;
+    if (!LockDataDirectory(d.path, &held, &e)) _exit(1);
+    kill(getpid(), SIGKILL);  // dies holding the lock, leaving the lock file behind
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  DataLock lock;
+  std::string err;
+  EXPECT_TRUE(LockDataDirectory(d.path, &lock, &err)) << err;
+}
+
+TEST(DataLock, TheProgramRefusesADirectoryInUseWithAClearMessage) {
+  ScopedTempDir d;
+  DataLock held;
+  std::string err;
+  ASSERT_TRUE(LockDataDirectory(d.path, &held, &err)) << err;
+  const std::string command = "cd '" + d.path + "' && '" LEDGERWISE_BINARY "' </dev/null 2>&1; echo status=$?";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buf[256];
+  while (fgets(buf, sizeof buf, out)) text += buf;
+  pclose(out);
+  EXPECT_NE(text.find("another Ledgerwise is already working on this directory"), std::string::npos) << text;
+  EXPECT_NE(text.find("status=1"), std::string::npos) << text;
+  EXPECT_FALSE(std::filesystem::exists(d.path + "/PERSONAL.DAT"));
+}
