@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kPageLength = 20;
-
 bool InCategory(const EntryRecord& e, const std::string& code) {
   return std::memcmp(e.category, code.data(), 2) == 0;
 }
@@ -76,7 +74,7 @@ void CategoryView(Program& p, const std::string& name, const std::string& code) 
     Money total = 0;
     const bool in_range = SumAmounts(p, copy, total);
     ShowStatusLine(p, matches, name, in_range, total);
-    long first = 1, last = kPageLength;
+    long first = 1, last = kEntryPageLength;
 
     bool rebuild = false;
     bool blank = true;
@@ -93,36 +91,23 @@ void CategoryView(Program& p, const std::string& name, const std::string& code) 
         case kActionPageDown:
           BlankListArea(p);
           blank = false;
-          first += kPageLength;
-          last += kPageLength;
-          if (view_count < last) {
-            Beep(p);
-            last = view_count;
-            first = last - (kPageLength - 1);
-            if (first < 1) first = 1;
-          }
+          NextEntryPage(p, view_count, first, last);
           break;
         case kActionPageUp:
           BlankListArea(p);
           blank = false;
-          first -= kPageLength;
-          last -= kPageLength;
-          if (first < 1) {
-            Beep(p);
-            first = 1;
-            last = kPageLength;
-          }
+          PreviousEntryPage(p, first, last);
           break;
-        case kActionEnd:
-          last = RecordCount(p, copy, kEntryLength);
+        case kActionEnd: {
+          const long now = RecordCount(p, copy, kEntryLength);
           BlankListArea(p);
           blank = false;
-          first = last - (kPageLength - 1);
-          if (first < 1) first = 1;
+          LastEntryPage(now, first, last);
           break;
+        }
         case kActionHome:
           first = 1;
-          last = kPageLength;
+          last = kEntryPageLength;
           blank = false;  // the lines are printed over the page as it stands
           pointer = kPositive;
           break;

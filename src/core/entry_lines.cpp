@@ -38,3 +38,28 @@ void ShowEntryLines(Program& p, const std::string& fileName, int& row, int colum
     ++row;
   }
 }
+
+void NextEntryPage(Program& p, long count, long& first, long& last) {
+  first += kEntryPageLength;
+  last += kEntryPageLength;
+  if (count < last) {
+    Beep(p);
+    LastEntryPage(count, first, last);
+  }
+}
+
+void PreviousEntryPage(Program& p, long& first, long& last) {
+  first -= kEntryPageLength;
+  last -= kEntryPageLength;
+  if (first < 1) {
+    Beep(p);
+    first = 1;
+    last = kEntryPageLength;
+  }
+}
+
+void LastEntryPage(long count, long& first, long& last) {
+  last = count;
+  first = count - (kEntryPageLength - 1);
+  if (first < 1) first = 1;
+}

@@ -16,3 +16,14 @@ void ShowEntryLines(Program& p, const std::string& fileName, int& row, int colum
 /// The status line text of a total: the picture of its absolute value, or
 /// an overflow mark when the amounts cannot be added up in range.
 std::string TotalText(bool in_range, Money total);
+
+/// Entries on a page of the entry lists: record first on row 3, first + 19 on row 22.
+constexpr long kEntryPageLength = 20;
+
+/// The page after a Page Down over count entries; past the end it beeps and
+/// shows the last page.
+void NextEntryPage(Program& p, long count, long& first, long& last);
+/// The page after a Page Up; past the start it beeps and shows the first page.
+void PreviousEntryPage(Program& p, long& first, long& last);
+/// The last page of count entries.
+void LastEntryPage(long count, long& first, long& last);

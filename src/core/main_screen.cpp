@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kPageLength = 20;
-
 void DrawEntryBox(Program& p) {
   DrawBox(p, 2, 1, 23, 60, 0, kFrameDouble, Color(p, kMainFg), Color(p, kMainBg), 0);
 }
@@ -67,7 +65,7 @@ void MainScreen(Program& p) {
     PickCategory(p, panel, none, panel_mode);
     ShowBar(p, kBarMainList, Color(p, kBarFg), Color(p, kBarBg));
     DrawEntryBox(p);
-    long first = 1, last = kPageLength;
+    long first = 1, last = kEntryPageLength;
     const long count = RecordCount(p, p.YearDataFile, kEntryLength);
     Money total = 0;
     const bool in_range = SumAmounts(p, p.YearDataFile, total);
@@ -80,28 +78,14 @@ void MainScreen(Program& p) {
       code = PickLine(p, 3, 3, 22, Color(p, kSecondary), Color(p, kMainBg));
       if (code == kActionPageDown) {
         DrawEntryBox(p);
-        first += kPageLength;
-        last += kPageLength;
-        if (count < last) {
-          Beep(p);
-          last = count;
-          first = count - (kPageLength - 1);
-          if (first < 1) first = 1;
-        }
+        NextEntryPage(p, count, first, last);
       } else if (code == kActionPageUp) {
         DrawEntryBox(p);
-        first -= kPageLength;
-        last -= kPageLength;
-        if (first < 1) {
-          Beep(p);
-          first = 1;
-          last = kPageLength;
-        }
+        PreviousEntryPage(p, first, last);
       } else if (code == kActionEnd) {
-        last = RecordCount(p, p.YearDataFile, kEntryLength);
+        const long now = RecordCount(p, p.YearDataFile, kEntryLength);
         DrawEntryBox(p);
-        first = last - (kPageLength - 1);
-        if (first < 1) first = 1;
+        LastEntryPage(now, first, last);
       } else {
         break;
       }

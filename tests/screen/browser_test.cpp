@@ -8,28 +8,10 @@
 #include <optional>
 
 #include "screen/browser.h"
+#include "support/scoped_env.h"
 #include "support/screen_checks.h"
 
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-struct ScopedEnv {
-  ScopedEnv(const char* name, const char* value) : name(name) {
-    if (const char* old = std::getenv(name)) saved = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (saved)
-      setenv(name.c_str(), saved->c_str(), 1);
-    else
-      unsetenv(name.c_str());
-  }
-  std::string name;
-  std::optional<std::string> saved;
-};
 
 std::string Numbered(int n) { return std::string("line ") + (n < 10 ? "0" : "") + std::to_string(n); }
 
