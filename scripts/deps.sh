@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build and test the program.
 set -euo pipefail
-packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux faketime)
+packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux faketime libcli11-dev ledger hledger)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

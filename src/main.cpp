@@ -1,16 +1,18 @@
-// Program entry: builds the real platform services, runs the program in the
-// current directory and turns a failed file operation into a message that
-// names the file and the cause.
+// Program entry: with arguments, the command line; without, builds the real
+// platform services, runs the program in the current directory and turns a
+// failed file operation into a message that names the file and the cause.
 #include <cstdio>
 #include <exception>
 
+#include "cli/command_line.h"
 #include "core/start_up.h"
 #include "platform/clock.h"
 #include "platform/console_ncurses.h"
 #include "platform/files.h"
 #include "platform/lock.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) return RunCommandLine(argc, argv);  // never starts the terminal screen
   // One program at a time on a data directory; asked before the terminal is
   // taken over, so the refusal is an ordinary line on the terminal.
   DataLock lock;

@@ -8,8 +8,7 @@
 #include "platform/files.h"
 
 std::string TotalText(bool in_range, Money total) {
-  if (!in_range) return "     %OVERFLOW";
-  return FormatAbsAmount(total);
+  return in_range ? ScreenAbsAmount(total) : kAmountOverflowMark;
 }
 
 void ShowEntryLines(Program& p, const std::string& fileName, int& row, int column, long& first,
@@ -29,7 +28,7 @@ void ShowEntryLines(Program& p, const std::string& fileName, int& row, int colum
     SetColor(s, fg, bg);
     PrintAt(s, row, column, FieldText(e.date) + " " + p.CurrencyChar);
     SetColor(s, Color(p, amount < 0 ? kNegative : kPositive), bg);
-    Print(s, FormatAbsAmount(amount));
+    Print(s, ScreenAbsAmount(amount));
     SetColor(s, Color(p, kPrimary), bg);
     Print(s, "  " + FieldText(e.category) + "  ");
     SetColor(s, Color(p, kMainFg), bg);

@@ -119,6 +119,11 @@ std::string FormatAbsAmount(Money value) {
   return " " + Picture(v < 0 ? -v : v, 13, true);
 }
 
+std::string ScreenAbsAmount(Money value) {
+  std::string text = FormatAbsAmount(value);
+  return text.size() > 14 ? kAmountOverflowMark : text;
+}
+
 std::string MoneyText(Money value) {
   Wide v = value;
   bool negative = v < 0;

@@ -42,6 +42,14 @@ std::string FormatAmount(Money value);
 /// by colour), exact also for the most negative amount.
 std::string FormatAbsAmount(Money value);
 
+/// What a screen shows in the 14 cells of an amount that cannot be shown there.
+inline constexpr const char* kAmountOverflowMark = "     %OVERFLOW";
+
+/// FormatAbsAmount for the 14 cells of a screen field: an amount too wide
+/// for the picture (100,000,000.00 and more) shows as the overflow mark, so
+/// it never pushes the rest of its line aside.
+std::string ScreenAbsAmount(Money value);
+
 /// Decimal text of a money value with four decimals ("-12.3400").
 std::string MoneyText(Money value);
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "data/history.h"
 #include "data/year_files.h"
 #include "platform/files.h"
 #include "screen/boxes.h"
@@ -211,6 +212,7 @@ bool InsertInOrder(Program& p) {
   std::memmove(bytes.data() + (place + 1) * kLen, bytes.data() + place * kLen,
                (static_cast<size_t>(n) - place) * kLen);
   std::memcpy(bytes.data() + place * kLen, &fresh, kLen);
+  KeepBeforeReplace(p.data_dir, p.YearDataFile, bytes);
   ReplaceWholeFile(p.data_dir, kOrderTemp, p.YearDataFile, bytes);
   // The record handled last: the old last record carried to the end by the
   // move-down, or the new entry itself when it was appended.
@@ -290,6 +292,7 @@ void ResortEntries(Program& p) {
     std::string out(bytes.size(), '\0');
     for (size_t i = 0; i < order.size(); ++i)
       std::memcpy(out.data() + i * kLen, bytes.data() + order[i].index * kLen, kLen);
+    KeepBeforeReplace(p.data_dir, p.YearDataFile, out);
     ReplaceWholeFile(p.data_dir, kOrderTemp, p.YearDataFile, out);
     std::memcpy(&p.EntryBuffer, out.data() + (out.size() - kLen), kLen);  // the last record compared
   } else if (done > 0 && n > 1) {

@@ -1,5 +1,6 @@
 #include "data/settings.h"
 
+#include "data/history.h"
 #include "data/year_files.h"
 #include "platform/files.h"
 
@@ -45,6 +46,7 @@ void ReadSettings(Program& p) {
 }
 
 void WriteSettings(Program& p) {
+  KeepBeforeWrite(p.data_dir, kSettingsFile, 0, &p.settings, kSettingsLength);
   WriteRecord(p.data_dir, kSettingsFile, kSettingsLength, 1, &p.settings);
 }
 

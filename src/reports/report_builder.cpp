@@ -29,6 +29,7 @@ constexpr char kScreenBarChar = static_cast<char>(177);  // medium shade
 constexpr char kPrintBarChar = '|';
 constexpr char kFormFeed = 12;
 constexpr int kBarWidth = 34;
+constexpr size_t kLineWidth = 80;  // the widest line of a report
 constexpr size_t kUserNameWidth = 28;
 constexpr int kNoteWidth = 76;
 constexpr int kPageLength = 22;
@@ -269,6 +270,9 @@ void AddSummary(Sink& sink, const Extraction& x, const std::vector<CategoryRecor
       AppendAmount(line, *sub);
       line += "  (" + FormatPicture(static_cast<Money>(percent) * 100, 6, false) + " %) ";
       line.append(static_cast<size_t>(bar), o.bar);
+      // A subtotal too wide for its picture ("%" and every digit) would push
+      // the bar past column 80; the bar gives way, so no line is wider.
+      if (line.size() > kLineWidth) line.resize(kLineWidth);
       sink.Add(line);
     }
   }

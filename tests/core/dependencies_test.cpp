@@ -19,7 +19,7 @@ int Layer(const std::string& module) {
   const std::string folder = module.substr(0, module.find('/'));
   static const std::map<std::string, int> layers = {
       {"platform", 0}, {"data", 1}, {"screen", 1}, {"categories", 2}, {"entries", 3},
-      {"reports", 3},  {"utilities", 3}, {"core", 4}, {"main.cpp", 5}, {"main", 5}};
+      {"reports", 3},  {"utilities", 3}, {"core", 4}, {"cli", 5}, {"main.cpp", 5}, {"main", 5}};
   auto it = layers.find(folder);
   return it == layers.end() ? -1 : it->second;
 }

@@ -238,15 +238,22 @@ std::string TmuxSession::Row(int row) {
 }
 
 CellStyle TmuxSession::StyleAt(int row, int col) {
+  const std::vector<CellStyle> styles = RowStyles(row);
+  if (styles.empty()) return CellStyle{};
+  if (col < 1 || col > static_cast<int>(styles.size())) return styles.back();
+  return styles[col - 1];
+}
+
+std::vector<CellStyle> TmuxSession::RowStyles(int row) {
   std::string out;
   Tmux({"capture-pane", "-p", "-e", "-N", "-t", "main"}, &out);
   // tmux writes only the changes of style, carried from row to row, so the
   // rows before the one asked for are read as well.
   CellStyle style;
+  std::vector<CellStyle> styles;
   const std::vector<std::string> lines = Lines(out);
   for (int r = 0; r < row && r < static_cast<int>(lines.size()); ++r) {
     const std::string& line = lines[r];
-    int column = 0;
     for (size_t i = 0; i < line.size();) {
       if (line[i] == '\033' && i + 1 < line.size() && line[i + 1] == '[') {
         size_t end = line.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", i + 2);
@@ -255,14 +262,22 @@ CellStyle TmuxSession::StyleAt(int row, int col) {
         i = end + 1;
         continue;
       }
-      if (r == row - 1 && column == col - 1) return style;
+      if (r == row - 1) styles.push_back(style);
       // One column per character: skip the continuation bytes of UTF-8.
       ++i;
       while (i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) ++i;
-      ++column;
     }
   }
-  return style;
+  return styles;
+}
+
+CursorState TmuxSession::Cursor() {
+  std::string out;
+  Tmux({"display-message", "-p", "-t", "main", "#{cursor_x} #{cursor_y} #{cursor_flag}"}, &out);
+  std::istringstream in(out);
+  int x = -1, y = -1, flag = 0;
+  in >> x >> y >> flag;
+  return CursorState{y + 1, x + 1, flag != 0};
 }
 
 bool TmuxSession::WaitUntil(const std::function<bool()>& done, int timeout_ms) {
@@ -276,6 +291,44 @@ bool TmuxSession::WaitUntil(const std::function<bool()>& done, int timeout_ms) {
 
 bool TmuxSession::WaitForText(const std::string& text, int timeout_ms) {
   return WaitUntil([&] { return Capture().find(text) != std::string::npos; }, timeout_ms);
+}
+
+bool TmuxSession::WaitForRow(int row, int col, const std::string& text, int timeout_ms) {
+  return WaitUntil(
+      [&] {
+        const std::string shown = Row(row);
+        return col >= 1 && shown.size() >= col - 1 + text.size() &&
+               shown.compare(col - 1, text.size(), text) == 0;
+      },
+      timeout_ms);
+}
+
+bool TmuxSession::WaitForStill(int timeout_ms) {
+  constexpr int kStillPolls = 4;
+  std::string last;
+  int same = 0;
+  return WaitUntil(
+      [&] {
+        std::string now;
+        Tmux({"capture-pane", "-p", "-e", "-N", "-t", "main"}, &now);
+        const CursorState c = Cursor();
+        now += std::to_string(c.row) + "," + std::to_string(c.col) + "," + std::to_string(c.visible);
+        same = now == last ? same + 1 : 0;
+        last = now;
+        return same >= kStillPolls;
+      },
+      timeout_ms);
+}
+
+std::string TmuxSession::ReadDataFile(const std::string& name) const {
+  std::ifstream in(data_dir_ + "/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool TmuxSession::DataFileExists(const std::string& name) const {
+  return fs::exists(data_dir_ + "/" + name);
 }
 
 bool TmuxSession::Exited() { return fs::exists(ctl_dir_ + "/status"); }

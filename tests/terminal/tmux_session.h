@@ -45,6 +45,13 @@ struct CellStyle {
   bool reverse = false;
 };
 
+/// The text cursor: row and column from 1, and whether it shows.
+struct CursorState {
+  int row = 0;
+  int col = 0;
+  bool visible = false;
+};
+
 class TmuxSession {
  public:
   explicit TmuxSession(const TmuxOptions& options = {});
@@ -58,6 +65,9 @@ class TmuxSession {
   const std::string& error() const { return error_; }
   /// The program's current directory, where its data files are.
   const std::string& data_dir() const { return data_dir_; }
+  /// The bytes of a file in the data directory; empty when it is missing.
+  std::string ReadDataFile(const std::string& name) const;
+  bool DataFileExists(const std::string& name) const;
 
   /// Sends keys by tmux key name ("Escape", "Enter", "F10", "PageDown",
   /// "y"). Each "Escape" goes on its own, followed by a short pause.
@@ -73,11 +83,20 @@ class TmuxSession {
   std::string Row(int row);
   /// The colours of the cell at (row, col), both from 1.
   CellStyle StyleAt(int row, int col);
+  /// The colours of every cell of a row (from 1), one per column.
+  std::vector<CellStyle> RowStyles(int row);
+  /// Where the text cursor is and whether it shows.
+  CursorState Cursor();
 
   /// Polls until done() is true; false after timeout_ms.
   bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 10000);
   /// Polls until the pane shows text (UTF-8) anywhere.
   bool WaitForText(const std::string& text, int timeout_ms = 10000);
+  /// Polls until row shows text (CP437 bytes) from column col on.
+  bool WaitForRow(int row, int col, const std::string& text, int timeout_ms = 10000);
+  /// Polls until the pane, colours and cursor included, has stayed the same
+  /// for a few polls: the program has painted everything and waits for a key.
+  bool WaitForStill(int timeout_ms = 10000);
   /// The program's exit status once it has ended, or nothing after timeout_ms.
   std::optional<int> WaitForExit(int timeout_ms = 10000);
   /// True when the program has ended.

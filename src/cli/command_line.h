@@ -1,0 +1,25 @@
+// The command line: what `ledgerwise` does when it is given arguments. It
+// parses them (report, export, import, find, check, demo, --help,
+// --version), runs the command on the data directory (the current one, or
+// --dir) and never starts the terminal screen.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+
+/// The version line of --version.
+inline constexpr const char* kVersionLine = "Ledgerwise 1.1(E)";
+
+/// Runs the command that args name (the arguments after the program name),
+/// writing its output to out and every problem as one line to err. Returns
+/// the exit status: 0 done, 1 failed (or check found problems), 2 bad
+/// arguments.
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   Clock& clock);
+
+/// The same on the process's arguments, standard output and error, and the
+/// system clock.
+int RunCommandLine(int argc, char** argv);

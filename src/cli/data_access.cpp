@@ -1,0 +1,178 @@
+#include "cli/data_access.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/money.h"
+#include "data/settings.h"
+#include "data/year_files.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+
+namespace {
+
+template <typename Record>
+std::vector<Record> RecordsOf(const std::string& bytes) {
+  const long count = RecordsInLength(static_cast<long>(bytes.size()), sizeof(Record));
+  std::string padded = bytes;
+  padded.resize(static_cast<size_t>(count) * sizeof(Record), '\0');
+  std::vector<Record> records(static_cast<size_t>(count));
+  if (count > 0) std::memcpy(records.data(), padded.data(), padded.size());
+  return records;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// CP437 letters with both cases: the upper-case byte of each lower-case one.
+constexpr unsigned char kCasePairs[][2] = {{135, 128}, {129, 154}, {130, 144}, {132, 142},
+                                           {134, 143}, {145, 146}, {148, 153}, {164, 165}};
+
+}  // namespace
+
+void RequireDirectory(const std::string& dir) {
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0) throw CliError("no such directory: " + dir);
+  if (!S_ISDIR(st.st_mode)) throw CliError("not a directory: " + dir);
+}
+
+std::string YearOrToday(const std::string& option, Clock& clock) {
+  if (option.empty()) {
+    const std::string today = clock.Today();
+    return today.substr(today.size() - 4);
+  }
+  if (option.size() != 4 || !std::all_of(option.begin(), option.end(), IsDigit) || option[0] == '0')
+    throw CliError("--year: \"" + option + "\" is not a four-digit year");
+  return option;
+}
+
+bool ReadExisting(const std::string& dir, const std::string& name, std::string* bytes) {
+  if (!FileExists(dir, name)) return false;
+  const std::string path = ResolvePath(dir, name);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw FileError(name, std::strerror(errno));
+  std::ostringstream all;
+  all << in.rdbuf();
+  if (in.bad()) throw FileError(name, "read error");
+  *bytes = all.str();
+  return true;
+}
+
+std::vector<EntryRecord> EntryRecordsOf(const std::string& bytes) {
+  return RecordsOf<EntryRecord>(bytes);
+}
+
+std::vector<CategoryRecord> CategoryRecordsOf(const std::string& bytes) {
+  return RecordsOf<CategoryRecord>(bytes);
+}
+
+YearData ReadYear(Program& p, const std::string& year) {
+  SetDataYear(p, year);
+  YearData y;
+  y.year = year;
+  std::string bytes;
+  if ((y.has_entries = ReadExisting(p.data_dir, p.YearDataFile, &bytes))) {
+    y.entries = EntryRecordsOf(bytes);
+    y.entry_bytes = bytes.size();
+  }
+  if ((y.has_categories = ReadExisting(p.data_dir, p.YearCategoryFile, &bytes)))
+    y.categories = CategoryRecordsOf(bytes);
+  if (!y.has_entries && !y.has_categories)
+    throw CliError("no data of " + year + " in " + p.data_dir + " (neither " + p.YearDataFile + " nor " +
+                   p.YearCategoryFile + ")");
+  return y;
+}
+
+void ReadSettingsIfAny(Program& p) {
+  std::string bytes;
+  if (ReadExisting(p.data_dir, kSettingsFile, &bytes) && !bytes.empty()) {
+    bytes.resize(sizeof(SettingsRecord), '\0');  // a short record reads zero-padded
+    std::memcpy(&p.settings, bytes.data(), sizeof(SettingsRecord));
+  } else {
+    p.settings = NewSettingsRecord(p);
+  }
+  ApplySettings(p);
+}
+
+std::vector<std::string> YearsInDirectory(const std::string& dir) {
+  std::vector<std::string> years;
+  std::error_code ec;
+  for (const auto& item : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = item.path().filename().string();
+    if (name.size() < 11 || !std::all_of(name.begin(), name.begin() + 4, IsDigit) || name[0] == '0')
+      continue;
+    if (strcasecmp(name.c_str() + 4, "BKL.DAT") != 0 && strcasecmp(name.c_str() + 4, "CATS.DAT") != 0)
+      continue;
+    years.push_back(name.substr(0, 4));
+  }
+  if (ec) throw CliError(dir + ": " + ec.message());
+  std::sort(years.begin(), years.end());
+  years.erase(std::unique(years.begin(), years.end()), years.end());
+  return years;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+std::optional<Date> EntryDate(const EntryRecord& e, int year) {
+  const char* d = e.date;
+  if (!IsDigit(d[0]) || !IsDigit(d[1]) || d[2] != '-' || !IsDigit(d[3]) || !IsDigit(d[4]))
+    return std::nullopt;
+  Date date{year, (d[0] - '0') * 10 + (d[1] - '0'), (d[3] - '0') * 10 + (d[4] - '0')};
+  if (date.day < 1 || date.day > DaysInMonth(year, date.month)) return std::nullopt;
+  return date;
+}
+
+std::string IsoDate(const Date& d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return text;
+}
+
+std::string ToUtf8(std::string_view cp437) { return Cp437ToUtf8(cp437); }
+
+std::string ToCp437(std::string_view text) {
+  std::string out;
+  if (!Utf8ToCp437(text, &out)) out = std::string(text);
+  return out;
+}
+
+std::string FoldCase(std::string_view cp437) {
+  std::string out(cp437);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 'a' && b <= 'z') {
+      c = static_cast<char>(b - 32);
+      continue;
+    }
+    for (const auto& pair : kCasePairs)
+      if (b == pair[0]) c = static_cast<char>(pair[1]);
+  }
+  return out;
+}
+
+const CategoryRecord* FindCategory(const std::vector<CategoryRecord>& categories,
+                                   const char (&code)[2]) {
+  for (const CategoryRecord& c : categories)
+    if (c.code[0] == code[0] && c.code[1] == code[1]) return &c;
+  return nullptr;
+}
+
+std::string EntryLine(const EntryRecord& e, const std::vector<CategoryRecord>& categories,
+                      const std::string& currency) {
+  const CategoryRecord* c = FindCategory(categories, e.category);
+  const std::string name = c ? FieldText(c->name) : std::string(16, ' ');
+  const std::string line = FieldText(e.date) + "  " + FieldText(e.category) + "  " + name + " " +
+                           currency + FormatPicture(GetAmount(e), 14, true) + "  " +
+                           TrimRight(FieldText(e.note));
+  return ToUtf8(line);
+}

@@ -1,0 +1,180 @@
+#include "cli/find_check.h"
+
+#include <cstring>
+#include <map>
+
+#include "data/money.h"
+#include "data/ordering.h"
+#include "data/settings.h"
+#include "data/year_files.h"
+#include "platform/files.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The labels of the colour screen, by ColorTable position.
+const char* const kColorNames[16] = {
+    "Main Function Bar FG", "Main Function Bar BG", "Alt. Function Bar FG", "Alt. Function Bar BG",
+    "Main Screen FG",       "Main Screen BG",       "Pop-Up Screen FG",     "Pop-Up Screen BG",
+    "Information Box FG",   "Information Box BG",   "Warning Box FG",       "Warning Box BG",
+    "Positive Amounts",     "Negative Amounts",     "Primary Highlight",    "Secondary Highlight"};
+
+bool IsBackground(int index) { return index < 12 && index % 2 == 1; }
+
+std::string Quoted(std::string_view cp437) { return "\"" + ToUtf8(cp437) + "\""; }
+
+// A file's alignment: one finding when its length is not a whole number of
+// records, naming the record that is cut short.
+void CheckLength(std::vector<std::string>& findings, const std::string& name, size_t bytes, size_t len) {
+  if (bytes % len != 0)
+    findings.push_back(name + " record " + std::to_string(bytes / len + 1) + ": only " +
+                       std::to_string(bytes % len) + " of " + std::to_string(len) +
+                       " bytes (the file is not a whole number of records)");
+  if (RecordsInLength(static_cast<long>(bytes), static_cast<int>(len)) > kMaxRecords)
+    findings.push_back(name + ": more than 32,767 records, more than the program can count");
+}
+
+std::string DateProblem(const EntryRecord& e, int year) {
+  const std::string date = FieldText(e.date);
+  const bool form = date[2] == '-' && date[5] == '-' && IsDigit(date[6]) && IsDigit(date[7]);
+  if (!form || !EntryDate(e, year)) return "date " + Quoted(date) + " is not a date";
+  if ((date[6] - '0') * 10 + (date[7] - '0') != year % 100)
+    return "date " + ToUtf8(date) + " is not of " + std::to_string(year);
+  return "";
+}
+
+}  // namespace
+
+int RunFind(CliContext& c, const std::string& dir, const FindArgs& a) {
+  RequireDirectory(dir);
+  if (a.text.empty()) throw CliError("find: the text to look for is empty");
+  if (a.all_years && !a.year.empty()) throw CliError("find: --year and --all-years exclude each other");
+  const std::string wanted = FoldCase(ToCp437(a.text));
+  std::vector<std::string> years;
+  if (a.all_years) {
+    years = YearsInDirectory(dir);
+    if (years.empty()) throw CliError("no year files in " + dir);
+  } else {
+    years.push_back(YearOrToday(a.year, c.clock));
+  }
+  CliProgram cp(c.clock, dir);
+  ReadSettingsIfAny(cp.p);
+  long count = 0;
+  Money total = 0;
+  std::string lines;
+  for (const std::string& year : years) {
+    const YearData y = ReadYear(cp.p, year);
+    for (const EntryRecord& e : y.entries) {
+      const CategoryRecord* cat = FindCategory(y.categories, e.category);
+      const bool hit = FoldCase(TrimRight(FieldText(e.note))).find(wanted) != std::string::npos ||
+                       (cat && FoldCase(Trim(FieldText(cat->name))).find(wanted) != std::string::npos);
+      if (!hit) continue;
+      const auto sum = AddMoney(total, GetAmount(e));
+      if (!sum) throw CliError("the total of the entries found is out of range");
+      total = *sum;
+      ++count;
+      if (a.all_years) lines += year + "  ";
+      lines += EntryLine(e, y.categories, cp.p.CurrencyChar) + "\n";
+    }
+  }
+  c.out << lines << count << (count == 1 ? " entry" : " entries") << ", total "
+        << ToUtf8(cp.p.CurrencyChar) << Trim(FormatPicture(total, 14, true)) << "\n";
+  return kExitOk;
+}
+
+std::vector<std::string> CheckYear(const std::string& dir, const std::string& year) {
+  std::vector<std::string> findings;
+  const std::string data_name = year + "BKL.DAT", cats_name = year + "CATS.DAT";
+  const int y = std::stoi(year);
+  std::string data_bytes, cats_bytes;
+  const bool has_data = ReadExisting(dir, data_name, &data_bytes);
+  const bool has_cats = ReadExisting(dir, cats_name, &cats_bytes);
+
+  const std::vector<CategoryRecord> categories = CategoryRecordsOf(cats_bytes);
+  if (has_cats) {
+    CheckLength(findings, cats_name, cats_bytes.size(), sizeof(CategoryRecord));
+    std::map<std::string, size_t> first_of;
+    for (size_t i = 0; i < categories.size(); ++i) {
+      const std::string code = FieldText(categories[i].code);
+      auto [it, fresh] = first_of.emplace(code, i + 1);
+      if (!fresh)
+        findings.push_back(cats_name + " record " + std::to_string(i + 1) + ": code " + Quoted(code) +
+                           " is also record " + std::to_string(it->second) + "'s");
+    }
+  }
+  if (!has_data) return findings;
+  CheckLength(findings, data_name, data_bytes.size(), sizeof(EntryRecord));
+  const std::vector<EntryRecord> entries = EntryRecordsOf(data_bytes);
+  if (!has_cats && !entries.empty())
+    findings.push_back(cats_name + " is missing: no entry of " + data_name + " has a category");
+  SortKey previous = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const EntryRecord& e = entries[i];
+    const std::string where = data_name + " record " + std::to_string(i + 1) + ": ";
+    if (const std::string problem = DateProblem(e, y); !problem.empty())
+      findings.push_back(where + problem);
+    if (has_cats && !FindCategory(categories, e.category))
+      findings.push_back(where + "code " + Quoted(FieldText(e.category)) + " has no category in " +
+                         cats_name);
+    const SortKey key = SortKeyOf(e);
+    if (i > 0 && previous < key)
+      findings.push_back(where + "out of order: it sorts before record " + std::to_string(i) +
+                         " (F5 on the main screen re-sorts the year)");
+    previous = key;
+  }
+  return findings;
+}
+
+std::vector<std::string> CheckSettings(const std::string& dir) {
+  std::vector<std::string> findings;
+  std::string bytes;
+  if (!ReadExisting(dir, kSettingsFile, &bytes) || bytes.empty()) return findings;
+  const std::string where = std::string(kSettingsFile) + " record 1: ";
+  if (bytes.size() != sizeof(SettingsRecord))
+    findings.push_back(std::string(kSettingsFile) + ": " + std::to_string(bytes.size()) +
+                       " bytes, not one record of 640");
+  bytes.resize(sizeof(SettingsRecord), '\0');
+  SettingsRecord s;
+  std::memcpy(&s, bytes.data(), sizeof s);
+  for (int i = 0; i < 16; ++i) {
+    const int value = GetInt16(s.colors + 2 * i);
+    const int most = IsBackground(i) ? 7 : 15;
+    if (value < 0 || value > most)
+      findings.push_back(where + "colour " + kColorNames[i] + " is " + std::to_string(value) +
+                         ", not 0 to " + std::to_string(most));
+  }
+  const int mode = ReminderMode(s);
+  if (mode < kRemindAlways || mode > kRemindNewMonth)
+    findings.push_back(where + "reminder mode " + std::to_string(mode) + " is not 0, 1 or 2");
+  const std::string last = FieldText(s.last_run);
+  bool date = last[2] == '-' && last[5] == '-';
+  for (int k : {0, 1, 3, 4, 6, 7, 8, 9}) date = date && IsDigit(last[static_cast<size_t>(k)]);
+  if (!date) findings.push_back(where + "last-run date " + Quoted(last) + " is not MM-DD-YYYY");
+  return findings;
+}
+
+int RunCheck(CliContext& c, const std::string& dir, const std::string& year) {
+  RequireDirectory(dir);
+  std::vector<std::string> years;
+  if (!year.empty()) {
+    years.push_back(YearOrToday(year, c.clock));
+    if (!FileExists(dir, years[0] + "BKL.DAT") && !FileExists(dir, years[0] + "CATS.DAT"))
+      throw CliError("no data of " + years[0] + " in " + dir);
+  } else {
+    years = YearsInDirectory(dir);
+    if (years.empty() && !FileExists(dir, kSettingsFile)) throw CliError("no Ledgerwise data in " + dir);
+  }
+  std::vector<std::string> findings = CheckSettings(dir);
+  for (const std::string& y : years)
+    for (std::string& f : CheckYear(dir, y)) findings.push_back(std::move(f));
+  for (const std::string& f : findings) c.out << f << "\n";
+  if (findings.empty()) {
+    std::string checked;
+    for (const std::string& y : years) checked += " " + y;
+    c.out << "no problems found (years:" << (checked.empty() ? " none" : checked) << ")\n";
+    return kExitOk;
+  }
+  c.out << findings.size() << (findings.size() == 1 ? " problem" : " problems") << " found\n";
+  return kExitFailed;
+}

@@ -1,0 +1,335 @@
+// Keeping versions before the program's writes, and the undo stack worked
+// out from the journal. A whole-file replace never changes the old file's
+// bytes (it renames a new file over the name), so the version kept before it
+// is a hard link to the old file and costs nothing; an in-place write needs
+// a real copy first.
+#include "data/history.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <exception>
+
+#include "data/history_store.h"
+#include "platform/files.h"
+
+namespace {
+
+int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
+
+/// Marks the changes that are undone and gives the undo stack (changes to
+/// take back, newest last) and the redo stack (undos to take back). An undo
+/// takes its change off the first; a redo puts it back; a new change, a
+/// restore or a lost change goes on top and ends what redo could do.
+void Replay(std::vector<HistoryEvent>& events, std::vector<size_t>* undoStack,
+            std::vector<size_t>* redoStack) {
+  std::vector<size_t> changes, undos;
+  auto find = [&](long number) -> long {
+    auto it = std::lower_bound(events.begin(), events.end(), number,
+                               [](const HistoryEvent& e, long n) { return e.number < n; });
+    return it != events.end() && it->number == number ? static_cast<long>(it - events.begin()) : -1;
+  };
+  auto take = [](std::vector<size_t>& stack, long index) {
+    auto it = std::find(stack.begin(), stack.end(), static_cast<size_t>(index));
+    if (index < 0 || it == stack.end()) return false;
+    stack.erase(it);
+    return true;
+  };
+  for (size_t i = 0; i < events.size(); ++i) {
+    HistoryEvent& e = events[i];
+    if (e.kind == HistoryKind::kUndo) {
+      const long k = find(e.ref);
+      if (take(changes, k)) events[static_cast<size_t>(k)].undone = true;
+      undos.push_back(i);
+    } else if (e.kind == HistoryKind::kRedo) {
+      const long u = find(e.ref);
+      if (!take(undos, u)) continue;
+      const long k = find(events[static_cast<size_t>(u)].ref);
+      if (k < 0) continue;  // pruned
+      changes.push_back(static_cast<size_t>(k));
+      events[static_cast<size_t>(k)].undone = false;
+    } else {
+      changes.push_back(i);
+      undos.clear();
+    }
+  }
+  if (undoStack) *undoStack = changes;
+  if (redoStack) *redoStack = undos;
+}
+
+/// Removes the oldest versions of file beyond the bound, with their lines;
+/// a lost change older than the oldest version left goes with them.
+void Prune(int folder, std::vector<HistoryEvent>& events, const std::string& file) {
+  long kept = 0;
+  for (const HistoryEvent& e : events) kept += e.file == file && e.size >= 0;
+  long drop = kept - kMaxVersionsPerFile;
+  if (drop <= 0) return;
+  std::vector<HistoryEvent> rest;
+  for (HistoryEvent& e : events) {
+    if (e.file == file && drop > 0) {
+      if (e.size >= 0) {
+        ::unlinkat(folder, VersionName(e).c_str(), 0);
+        --drop;
+      }
+      continue;
+    }
+    rest.push_back(std::move(e));
+  }
+  events = std::move(rest);
+  std::string err;
+  RewriteJournal(folder, events, &err);  // on failure the longer journal stays, still true
+}
+
+/// Notes in the journal that a change of file went on without its version.
+void NoteLost(int folder, const std::string& file, const std::string& reason) {
+  std::vector<HistoryEvent> events;
+  bool newline = true;
+  std::string err;
+  if (!ReadJournal(folder, &events, &newline, &err)) return;
+  HistoryEvent e;
+  e.number = events.empty() ? 1 : events.back().number + 1;
+  e.time = Now();
+  e.kind = HistoryKind::kLost;
+  e.file = file;
+  e.reason = reason.empty() ? "unknown failure" : reason;
+  AppendJournal(folder, e, newline, &err);
+}
+
+/// Keeps the file at path as the version before a change by the program,
+/// unless the newest version of the file already holds its bytes.
+bool KeepChange(const std::string& dataDir, const std::string& file, const std::string& path,
+                bool inPlace) {
+  std::string err;
+  HistoryFd folder(OpenHistoryFolder(dataDir, true, &err));
+  if (folder.fd < 0) return false;  // no folder: nowhere to note anything either
+  try {
+    std::vector<HistoryEvent> events;
+    bool newline = true;
+    if (!ReadJournal(folder.fd, &events, &newline, &err)) {
+      NoteLost(folder.fd, file, err);
+      return false;
+    }
+    auto newest = std::find_if(events.rbegin(), events.rend(),
+                               [&](const HistoryEvent& e) { return e.file == file && e.size >= 0; });
+    if (newest != events.rend()) {
+      const std::string name = VersionName(*newest);
+      switch (CompareWithVersion(folder.fd, name, path)) {
+        case Sameness::kSameBytes: return true;
+        case Sameness::kSameFile:
+          // The very file kept before a replace that never happened; about
+          // to be written in place, the version becomes a copy of its own.
+          if (inPlace && !StoreVersion(folder.fd, name, path, false, &newest->size, &err)) break;
+          return true;
+        case Sameness::kDifferent: break;
+      }
+    }
+    HistoryEvent e;
+    e.number = events.empty() ? 1 : events.back().number + 1;
+    e.time = Now();
+    e.file = file;
+    if (!StoreVersion(folder.fd, VersionName(e), path, !inPlace, &e.size, &err) ||
+        !AppendJournal(folder.fd, e, newline, &err)) {
+      ::unlinkat(folder.fd, VersionName(e).c_str(), 0);
+      NoteLost(folder.fd, file, err);
+      return false;
+    }
+    events.push_back(e);
+    Prune(folder.fd, events, file);
+    return true;
+  } catch (const std::exception& x) {
+    NoteLost(folder.fd, file, x.what());
+  } catch (...) {
+    NoteLost(folder.fd, file, "unknown failure");
+  }
+  return false;
+}
+
+/// Puts back the version kept by events[source] as its file, after keeping
+/// the file's current content as the new event of the given kind.
+bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& events,
+             bool newline, size_t source, HistoryKind kind, HistoryEvent* made, std::string* err) {
+  const HistoryEvent from = events[source];
+  std::string bytes;
+  if (!ReadVersion(dataDir, from, &bytes, err)) return false;
+  HistoryEvent e;
+  e.number = events.back().number + 1;
+  e.time = Now();
+  e.kind = kind;
+  e.ref = from.number;
+  e.file = from.file;
+  const std::string path = ResolvePath(dataDir, e.file);
+  if (!StoreVersion(folder, VersionName(e), path, true, &e.size, err)) {
+    *err = "the current " + e.file + " could not be kept, so nothing was changed: " + *err;
+    return false;
+  }
+  try {
+    ReplaceWholeFile(dataDir, kUndoTemp, e.file, bytes);
+  } catch (const FileError& x) {
+    ::unlinkat(folder, VersionName(e).c_str(), 0);
+    *err = x.what();
+    return false;
+  }
+  if (!AppendJournal(folder, e, newline, err)) {
+    *err = e.file + " was put back, but the history could not note it: " + *err;
+    return false;
+  }
+  events.push_back(e);
+  Prune(folder, events, e.file);
+  *made = e;
+  return true;
+}
+
+/// Opens an existing history for undo, redo or restore.
+bool OpenForChange(const std::string& dataDir, HistoryFd* folder, std::vector<HistoryEvent>* events,
+                   bool* newline, std::string* err) {
+  folder->fd = OpenHistoryFolder(dataDir, false, err);
+  if (folder->fd < 0) {
+    if (err->empty()) *err = "no history in this directory yet";
+    return false;
+  }
+  return ReadJournal(folder->fd, events, newline, err);
+}
+
+}  // namespace
+
+bool KeepBeforeReplace(const std::string& dataDir, const std::string& fileName,
+                       std::string_view newBytes) {
+  const std::string file = HistoryName(fileName);
+  if (file.empty()) return true;
+  try {
+    const std::string path = ResolvePath(dataDir, fileName);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return true;  // nothing there yet to keep
+    if (FileHolds(path, newBytes)) return true;         // a rewrite that changes nothing
+    return KeepChange(dataDir, file, path, false);
+  } catch (...) {
+    return false;  // not even a name to note it under; the write goes on
+  }
+}
+
+bool KeepBeforeWrite(const std::string& dataDir, const std::string& fileName, long offset,
+                     const void* data, size_t size) {
+  const std::string file = HistoryName(fileName);
+  if (file.empty()) return true;
+  try {
+    const std::string path = ResolvePath(dataDir, fileName);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return true;
+    if (FileHolds(path, std::string_view(static_cast<const char*>(data), size), offset)) return true;
+    return KeepChange(dataDir, file, path, true);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, std::string* err) {
+  events->clear();
+  HistoryFd folder(OpenHistoryFolder(dataDir, false, err));
+  if (folder.fd < 0) return err->empty();
+  bool newline = true;
+  if (!ReadJournal(folder.fd, events, &newline, err)) return false;
+  Replay(*events, nullptr, nullptr);
+  return true;
+}
+
+bool ReadVersion(const std::string& dataDir, const HistoryEvent& event, std::string* bytes,
+                 std::string* err) {
+  const std::string which = "the version of " + event.file + " kept at #" + std::to_string(event.number);
+  if (event.size < 0) {
+    *err = "#" + std::to_string(event.number) + " kept no version of " + event.file;
+    return false;
+  }
+  std::string e;
+  HistoryFd folder(OpenHistoryFolder(dataDir, false, &e));
+  if (folder.fd < 0 || !ReadVersionFile(folder.fd, VersionName(event), bytes, &e)) {
+    *err = which + " cannot be read: " + (e.empty() ? "no history folder" : e);
+    return false;
+  }
+  if (static_cast<long>(bytes->size()) != event.size) {
+    *err = which + " is damaged (" + std::to_string(bytes->size()) + " bytes instead of " +
+           std::to_string(event.size) + ")";
+    return false;
+  }
+  return true;
+}
+
+bool ReadVersionAfter(const std::string& dataDir, const std::vector<HistoryEvent>& events,
+                      size_t index, std::string* bytes, std::string* err) {
+  for (size_t i = index + 1; i < events.size(); ++i) {
+    if (events[i].file != events[index].file) continue;
+    if (events[i].size < 0) {
+      *err = "not known: the next change of " + events[i].file + " kept no version";
+      return false;
+    }
+    return ReadVersion(dataDir, events[i], bytes, err);
+  }
+  return ReadLiveFile(ResolvePath(dataDir, events[index].file), bytes, err);
+}
+
+long NextUndo(const std::vector<HistoryEvent>& events) {
+  std::vector<HistoryEvent> copy = events;
+  std::vector<size_t> undo;
+  Replay(copy, &undo, nullptr);
+  return undo.empty() ? 0 : copy[undo.back()].number;
+}
+
+long NextRedo(const std::vector<HistoryEvent>& events) {
+  std::vector<HistoryEvent> copy = events;
+  std::vector<size_t> redo;
+  Replay(copy, nullptr, &redo);
+  return redo.empty() ? 0 : copy[redo.back()].number;
+}
+
+bool UndoLastChange(const std::string& dataDir, HistoryEvent* made, std::string* err) {
+  HistoryFd folder;
+  std::vector<HistoryEvent> events;
+  bool newline = true;
+  if (!OpenForChange(dataDir, &folder, &events, &newline, err)) return false;
+  std::vector<size_t> undo;
+  Replay(events, &undo, nullptr);
+  if (undo.empty()) {
+    *err = "nothing to undo";
+    return false;
+  }
+  const HistoryEvent& change = events[undo.back()];
+  if (change.kind == HistoryKind::kLost) {
+    *err = "change #" + std::to_string(change.number) + " of " + change.file + " (" +
+           HistoryTime(change.time) + ") cannot be undone: the version before it was not kept (" +
+           change.reason + ")";
+    return false;
+  }
+  return PutBack(dataDir, folder.fd, events, newline, undo.back(), HistoryKind::kUndo, made, err);
+}
+
+bool RedoLastUndo(const std::string& dataDir, HistoryEvent* made, std::string* err) {
+  HistoryFd folder;
+  std::vector<HistoryEvent> events;
+  bool newline = true;
+  if (!OpenForChange(dataDir, &folder, &events, &newline, err)) return false;
+  std::vector<size_t> redo;
+  Replay(events, nullptr, &redo);
+  if (redo.empty()) {
+    *err = "nothing to redo";
+    return false;
+  }
+  return PutBack(dataDir, folder.fd, events, newline, redo.back(), HistoryKind::kRedo, made, err);
+}
+
+bool RestoreVersion(const std::string& dataDir, long number, HistoryEvent* made, std::string* err) {
+  HistoryFd folder;
+  std::vector<HistoryEvent> events;
+  bool newline = true;
+  if (!OpenForChange(dataDir, &folder, &events, &newline, err)) return false;
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (events[i].number != number) continue;
+    if (events[i].size < 0) {
+      *err = "#" + std::to_string(number) + " kept no version of " + events[i].file;
+      return false;
+    }
+    return PutBack(dataDir, folder.fd, events, newline, i, HistoryKind::kRestore, made, err);
+  }
+  *err = "no version #" + std::to_string(number) + " in the history";
+  return false;
+}

@@ -1,0 +1,67 @@
+// Version history of the data files. Before a year data file, a year
+// category file or PERSONAL.DAT is replaced or rewritten, the content it had
+// is kept in a private folder of the data directory, and a journal there
+// notes each change with its time. The history command lists the changes;
+// undo, redo and restore put an earlier content back in one atomic replace,
+// and each keeps the content it overwrites, so nothing they do is final.
+//
+// Keeping a version never makes the write it comes before fail: the write
+// goes on, and the failure is noted in the journal as a change whose version
+// was lost (when the journal itself can still be written), so that undo
+// stops there instead of silently skipping a change.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/history_event.h"
+
+/// The temporary file that an undo builds beside the year files.
+inline constexpr const char* kUndoTemp = "tempundo.$$$";
+
+/// Before fileName in dataDir is replaced as a whole by newBytes: keeps the
+/// file's current content as a version, unless the file is missing, the
+/// replace would change nothing or the newest version kept already holds
+/// that content. Never throws; false (and the journal notes the loss) when
+/// a version that was due could not be kept.
+bool KeepBeforeReplace(const std::string& dataDir, const std::string& fileName,
+                       std::string_view newBytes);
+
+/// The same before size bytes at data are written in place at offset.
+bool KeepBeforeWrite(const std::string& dataDir, const std::string& fileName, long offset,
+                     const void* data, size_t size);
+
+/// The journal of dataDir, oldest event first, with `undone` worked out.
+/// No history folder is an empty history. False, with err, when the
+/// history cannot be read.
+bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, std::string* err);
+
+/// The content kept by an event: its file as it was just before it.
+bool ReadVersion(const std::string& dataDir, const HistoryEvent& event, std::string* bytes,
+                 std::string* err);
+
+/// The content of events[index]'s file just after it: the version kept by
+/// the next event of the same file, or the file as it is now (missing reads
+/// as empty). False when that next event kept no version.
+bool ReadVersionAfter(const std::string& dataDir, const std::vector<HistoryEvent>& events,
+                      size_t index, std::string* bytes, std::string* err);
+
+/// The events that undo and redo would take back next (0 when none).
+long NextUndo(const std::vector<HistoryEvent>& events);
+long NextRedo(const std::vector<HistoryEvent>& events);
+
+/// Undo: puts back the file of the newest change not yet undone as it was
+/// before that change. Repeated, it goes further back, one change at a time.
+/// The content it overwrites is kept first, so redo can take it back. made
+/// is the undo's own event. False, with err, and nothing changed when there
+/// is nothing to undo or the change's version was not kept.
+bool UndoLastChange(const std::string& dataDir, HistoryEvent* made, std::string* err);
+
+/// Redo: takes back the newest undo, as long as no change came after it.
+bool RedoLastUndo(const std::string& dataDir, HistoryEvent* made, std::string* err);
+
+/// Puts back the version kept by event `number`, whatever came after it; a
+/// change like any other, undone by the next undo.
+bool RestoreVersion(const std::string& dataDir, long number, HistoryEvent* made, std::string* err);

@@ -1,0 +1,30 @@
+// Which files the history keeps, and how an event's time is shown.
+#include "data/history_event.h"
+
+#include <ctime>
+
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+std::string HistoryName(const std::string& fileName) {
+  std::string name;
+  for (char c : fileName) name += Upper(c);
+  if (name == "PERSONAL.DAT") return name;
+  size_t digits = 0;
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+  if (digits == 0) return "";
+  const std::string rest = name.substr(digits);
+  return rest == "BKL.DAT" || rest == "CATS.DAT" ? name : "";
+}
+
+std::string HistoryTime(int64_t time) {
+  std::time_t t = static_cast<std::time_t>(time);
+  struct tm local;
+  char text[32];
+  localtime_r(&t, &local);
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}

@@ -1,0 +1,45 @@
+// What the history knows of each change: the files it keeps, the folder
+// they are kept in, and the events of its journal. Shared by the keeping
+// and undoing (data/history) and the folder on disk (data/history_store).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/// The history folder inside the data directory (mode 0700, versions 0600).
+/// A folder, so the backup's "copy *.dat", which copies only the data
+/// directory's own files, passes it by.
+inline constexpr const char* kHistoryFolder = ".ledgerwise-history";
+/// The journal of changes inside the history folder.
+inline constexpr const char* kHistoryJournal = "journal";
+/// Versions kept per file; beyond it the oldest are removed.
+constexpr int kMaxVersionsPerFile = 100;
+
+/// The name under which history keeps a file, in upper case: a year data
+/// file ("1996BKL.DAT"), a year category file ("1996CATS.DAT") or
+/// "PERSONAL.DAT". Empty for every other name: temporary and scratch files,
+/// names with a directory in them.
+std::string HistoryName(const std::string& fileName);
+
+enum class HistoryKind {
+  kChange,   // the program changed the file
+  kUndo,     // undo put back the version of change `ref`
+  kRedo,     // redo took back undo `ref`
+  kRestore,  // restore put back the version kept by event `ref`
+  kLost,     // the program changed the file, but its version could not be kept
+};
+
+struct HistoryEvent {
+  long number = 0;   // 1, 2, ... in the order of the events
+  int64_t time = 0;  // seconds since the epoch
+  HistoryKind kind = HistoryKind::kChange;
+  long ref = 0;      // the event undone, redone or restored; 0 for the others
+  long size = -1;    // bytes of the kept version; -1 when none was kept
+  std::string file;  // the HistoryName of the file
+  std::string reason;   // kLost: why no version was kept
+  bool undone = false;  // a change that undo has taken back (and redo can bring back)
+};
+
+/// An event's time as local "YYYY-MM-DD HH:MM:SS".
+std::string HistoryTime(int64_t time);
+

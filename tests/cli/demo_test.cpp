@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
+#include "cli/demo.h"
+#include "cli/find_check.h"
+#include "core/start_up.h"
+#include "data/money.h"
+#include "data/settings.h"
+#include "data/year_files.h"
+#include "platform/files.h"
+#include "support/screen_checks.h"
+#include "support/test_program.h"
+
+namespace {
+
+TEST(Demo, TheSampleYearIsCleanCoversEveryMonthAndBothDirections) {
+  TestProgram t;
+  const std::string dir = t.dir.path + "/demo";
+  const CliRun r = RunCli({"demo", dir}, t.clock);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("demo data of 1996 in " + dir), std::string::npos) << r.out;
+  EXPECT_TRUE(CheckYear(dir, "1996").empty());
+  EXPECT_TRUE(CheckSettings(dir).empty());
+
+  t.p.data_dir = dir;
+  const std::vector<EntryRecord> entries = LoadEntries(t.p, "1996BKL.DAT");
+  const std::vector<CategoryRecord> categories = LoadCategories(t.p, "1996CATS.DAT");
+  EXPECT_GE(entries.size(), 200u);
+  EXPECT_LE(entries.size(), 500u);
+  EXPECT_GE(categories.size(), 12u);
+  std::set<std::string> months_out, months_in, codes_used;
+  for (const EntryRecord& e : entries) {
+    (GetAmount(e) < 0 ? months_out : months_in).insert(FieldText(e.date).substr(0, 2));
+    codes_used.insert(FieldText(e.category));
+  }
+  EXPECT_EQ(months_out.size(), 12u);
+  EXPECT_EQ(months_in.size(), 12u);
+  EXPECT_EQ(codes_used.size(), categories.size()) << "every category has entries";
+
+  // The macro file plays entries of the demo's own categories.
+  std::set<std::string> codes;
+  for (const CategoryRecord& c : categories) codes.insert(FieldText(c.code));
+  const std::vector<std::string> macro = ReadTextLines(dir, "standard.mcr");
+  std::vector<std::string> data;
+  for (const std::string& line : macro)
+    if (!line.empty() && line[0] != '\'') data.push_back(line);
+  ASSERT_EQ(data.size() % 3, 0u);
+  for (size_t k = 0; k < data.size(); k += 3) EXPECT_TRUE(codes.count(data[k])) << data[k];
+
+  ReadSettings(t.p);
+  EXPECT_EQ(ReminderMode(t.p.settings), kRemindAlways);
+  EXPECT_EQ(Trim(FieldText(t.p.settings.user_name)), "Alex Sample");
+}
+
+TEST(Demo, ANewUserStartsOnTheRemindersAndThenAFullMainList) {
+  TestProgram t;
+  const std::string dir = t.dir.path + "/demo";
+  ASSERT_EQ(RunCli({"demo", dir}, t.clock).status, 0);
+  t.p.data_dir = dir;
+  t.RecordScreens();
+  t.Keys({'x'});  // clears the reminders
+  EXPECT_FALSE(t.Run([&] { RunProgram(t.p); }));
+  ASSERT_EQ(t.screens.size(), 2u);
+  EXPECT_NE(DumpScreen(t.screens[0]).find("tax return due"), std::string::npos)
+      << DumpScreen(t.screens[0]);
+  const std::string main = t.Dump();
+  const size_t count = LoadEntries(t.p, "1996BKL.DAT").size();
+  EXPECT_NE(main.find(std::to_string(count) + "  1996 records for all categories"), std::string::npos)
+      << main;
+}
+
+TEST(Demo, ADirectoryThatHoldsLedgerFilesIsRefusedAndLeftAlone) {
+  TestProgram t;
+  t.WriteBytes("PERSONAL.DAT", std::string(640, 'x'));
+  const auto before = DirectoryFiles(t.dir.path);
+  const CliRun r = RunCli({"demo", t.dir.path}, t.clock);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("already holds ledger files"), std::string::npos) << r.err;
+  EXPECT_EQ(DirectoryFiles(t.dir.path), before);
+}
+
+}  // namespace

@@ -1,0 +1,411 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "categories/category_maintenance.h"
+#include "data/history.h"
+#include "data/history_diff.h"
+#include "data/ordering.h"
+#include "data/settings.h"
+#include "data/year_files.h"
+#include "entries/edit_entry.h"
+#include "platform/keys.h"
+#include "platform/shell.h"
+#include "support/scoped_env.h"
+#include "support/test_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const EntryRecord kRent = MakeEntry("03-12-96", "RE", -500000, "Rent March");
+const EntryRecord kFood = MakeEntry("03-10-96", "FD", -123400, "Groceries");
+const EntryRecord kPay = MakeEntry("02-01-96", "SA", 15000000, "Salary");
+
+int Mode(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+std::vector<HistoryEvent> Events(TestProgram& t) {
+  std::vector<HistoryEvent> events;
+  std::string err;
+  EXPECT_TRUE(ReadHistory(t.dir.path, &events, &err)) << err;
+  return events;
+}
+
+/// The three data files of the year 1996 as they are now.
+std::map<std::string, std::string> Files(TestProgram& t) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : {t.p.YearDataFile, t.p.YearCategoryFile, std::string(kSettingsFile)})
+    files[name] = t.Exists(name) ? t.ReadBytes(name) : "(missing)";
+  return files;
+}
+
+/// Categories, three entries and settings written directly (no history).
+void WriteYear(TestProgram& t) {
+  t.WriteCategories(t.p.YearCategoryFile, {MakeCategory("FD", "Food"), MakeCategory("RE", "Rent"),
+                                           MakeCategory("SA", "Salary")});
+  t.WriteEntries(t.p.YearDataFile, {kRent, kFood, kPay});
+  const SettingsRecord s = NewSettingsRecord(t.p);
+  t.WriteBytes(kSettingsFile, std::string(reinterpret_cast<const char*>(&s), sizeof s));
+  ReadSettings(t.p);
+  ApplySettings(t.p);
+}
+
+void SetUserName(TestProgram& t, const std::string& name) {
+  SetField(t.p.settings.user_name, name);
+  WriteSettings(t.p);
+}
+
+}  // namespace
+
+TEST(History, KeepsOnlyTheYearFilesAndTheSettings) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1996BKL.DAT", "1996BKL.DAT"}, {"1996cats.dat", "1996CATS.DAT"},
+      {"personal.DAT", "PERSONAL.DAT"}, {"temp.$$$", ""}, {"tempcats.$$$", ""},
+      {"tempsort.$$$", ""}, {"C:\\TMPtempcats.$$$", ""}, {"sub/1996BKL.DAT", ""},
+      {"BKL.DAT", ""}, {"1996BKL.DAT.bak", ""}, {"standard.mcr", ""},
+  };
+  for (const auto& [name, kept] : cases) EXPECT_EQ(HistoryName(name), kept) << name;
+
+  // A scratch category list written record by record leaves no history.
+  TestProgram t;
+  t.p.CategoryBuffer = MakeCategory("FD", "Food");
+  WriteCategory(t.p, kReportCategories, 1);
+  EXPECT_FALSE(t.Exists(kHistoryFolder));
+}
+
+TEST(History, KeepsThePreviousBytesPrivatelyBeforeEachKindOfWrite) {
+  TestProgram t;
+  WriteYear(t);
+  const auto before = Files(t);
+
+  SaveEntries(t.p, t.p.YearDataFile, {kFood});                    // whole-file replace
+  t.p.CategoryBuffer = MakeCategory("GR", "Grocer");
+  WriteCategory(t.p, t.p.YearCategoryFile, 2);                    // in place
+  SetUserName(t, "Ada");                                          // the settings record
+
+  const std::string folder = t.dir.path + "/" + kHistoryFolder;
+  EXPECT_EQ(Mode(folder), 0700);
+  const std::vector<HistoryEvent> events = Events(t);
+  ASSERT_EQ(events.size(), 3u);
+  const std::string files[] = {t.p.YearDataFile, t.p.YearCategoryFile, kSettingsFile};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(files[i]);
+    EXPECT_EQ(events[i].number, static_cast<long>(i + 1));
+    EXPECT_EQ(events[i].kind, HistoryKind::kChange);
+    EXPECT_EQ(events[i].file, files[i]);
+    std::string bytes, err;
+    ASSERT_TRUE(ReadVersion(t.dir.path, events[i], &bytes, &err)) << err;
+    EXPECT_EQ(bytes, before.at(files[i]));
+    EXPECT_EQ(Mode(folder + "/" + std::to_string(i + 1) + "." + files[i]), 0600);
+  }
+  // The replaced year file's version is its old file itself, untouched by later writes.
+  t.p.EntryBuffer = kPay;
+  WriteEntry(t.p, t.p.YearDataFile, 1);
+  std::string bytes, err;
+  ASSERT_TRUE(ReadVersion(t.dir.path, events[0], &bytes, &err)) << err;
+  EXPECT_EQ(bytes, before.at(t.p.YearDataFile));
+}
+
+TEST(History, WritesThatChangeNothingKeepNothing) {
+  TestProgram t;
+  WriteYear(t);
+  SaveEntries(t.p, t.p.YearDataFile, {kRent, kFood, kPay});  // the same records again
+  t.p.EntryBuffer = kFood;
+  WriteEntry(t.p, t.p.YearDataFile, 2);
+  WriteSettings(t.p);
+  SortCategories(t.p);  // already in order
+  EXPECT_TRUE(Events(t).empty());
+
+  // Back and forth: each real change is kept once.
+  SaveEntries(t.p, t.p.YearDataFile, {kFood});
+  SaveEntries(t.p, t.p.YearDataFile, {kRent, kFood, kPay});
+  EXPECT_EQ(Events(t).size(), 2u);
+}
+
+TEST(History, KeepsTheLastHundredVersionsOfEachFile) {
+  TestProgram t;
+  WriteYear(t);
+  SaveEntries(t.p, t.p.YearDataFile, {kFood});
+  for (int i = 0; i < kMaxVersionsPerFile + 5; ++i) SetUserName(t, "user " + std::to_string(i));
+
+  const std::vector<HistoryEvent> events = Events(t);
+  long settings = 0;
+  for (const HistoryEvent& e : events) settings += e.file == kSettingsFile;
+  EXPECT_EQ(settings, kMaxVersionsPerFile);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front().file, t.p.YearDataFile) << "another file's versions are not pruned";
+  EXPECT_EQ(events[1].number, 7) << "the oldest five settings versions went";
+  EXPECT_FALSE(fs::exists(t.dir.path + "/" + kHistoryFolder + "/2." + kSettingsFile));
+  size_t kept = 0;
+  for (const auto& f : fs::directory_iterator(t.dir.path + "/" + kHistoryFolder))
+    kept += f.path().filename() != kHistoryJournal;
+  EXPECT_EQ(kept, static_cast<size_t>(kMaxVersionsPerFile + 1));
+}
+
+TEST(History, AVersionThatCannotBeKeptLetsTheWriteGoOnAndStopsUndoThere) {
+  TestProgram t;
+  WriteYear(t);
+  SaveEntries(t.p, t.p.YearDataFile, {kFood, kPay});  // #1, kept
+  // Something stands where version #2 is to be written.
+  fs::create_directory(t.dir.path + "/" + kHistoryFolder + "/2.1996BKL.DAT.tmp");
+  SaveEntries(t.p, t.p.YearDataFile, {kPay});
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), std::string(reinterpret_cast<const char*>(&kPay), 58));
+
+  const std::vector<HistoryEvent> events = Events(t);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].kind, HistoryKind::kLost);
+  EXPECT_FALSE(events[1].reason.empty());
+  HistoryEvent made;
+  std::string err;
+  EXPECT_FALSE(UndoLastChange(t.dir.path, &made, &err));
+  EXPECT_NE(err.find("cannot be undone"), std::string::npos) << err;
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), std::string(reinterpret_cast<const char*>(&kPay), 58));
+
+  // With no history folder to be had at all, the writes still go on.
+  TestProgram u;
+  WriteYear(u);
+  u.WriteBytes(kHistoryFolder, "a file, not a folder");
+  SaveEntries(u.p, u.p.YearDataFile, {kPay});
+  SetUserName(u, "Ada");
+  EXPECT_EQ(u.ReadBytes(u.p.YearDataFile).size(), 58u);
+  EXPECT_EQ(FieldText(u.p.settings.user_name).substr(0, 3), "Ada");
+}
+
+TEST(History, TheBackupCopiesTheDataFilesButNotTheHistory) {
+  TestProgram t;
+  WriteYear(t);
+  SaveEntries(t.p, t.p.YearDataFile, {kFood});
+  SetUserName(t, "Ada");
+  ASSERT_TRUE(fs::is_directory(t.dir.path + "/" + kHistoryFolder));
+  ScopedTempDir drive;
+  ScopedEnv b{"LEDGERWISE_DRIVE_B", drive.path.c_str()};
+  bool ok = false;
+  const std::string out = RunCommandLine(t.dir.path, "copy *.dat b:", &ok);
+  EXPECT_TRUE(ok) << out;
+  std::vector<std::string> copied;
+  for (const auto& f : fs::directory_iterator(drive.path)) copied.push_back(f.path().filename());
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, (std::vector<std::string>{"1996BKL.DAT", "1996CATS.DAT", "PERSONAL.DAT"}));
+}
+
+TEST(History, DescribesWhatEachChangeDid) {
+  auto bytes = [](const auto& records) {
+    return std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof records[0]);
+  };
+  const EntryRecord edited = MakeEntry("03-10-96", "FD", -125000, "Groceries");
+  const std::vector<EntryRecord> three = {kRent, kFood, kPay};
+  struct Case {
+    const char* file;
+    std::string before, after;
+    std::string summary;
+    std::vector<std::string> lines;
+  };
+  const CategoryRecord fd = MakeCategory("FD", "Food"), gr = MakeCategory("GR", "Food"),
+                       fd2 = MakeCategory("FD", "Groceries"), re = MakeCategory("RE", "Rent");
+  SettingsRecord s{}, s2{};
+  SetField(s.user_name, "Ada");
+  s2 = s;
+  SetField(s2.user_name, "Grace");
+  SetInt16(s2.passcode, 1234);
+  SetInt16(s2.colors, 3);
+  const auto settings = [](const SettingsRecord& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); };
+  const Case cases[] = {
+      {"1996BKL.DAT", bytes(std::vector<EntryRecord>{kRent, kPay}), bytes(three), "1 entry added",
+       {"+ 03-10-96 FD        -12.34  Groceries"}},
+      {"1996BKL.DAT", bytes(three), bytes(std::vector<EntryRecord>{kPay}), "2 entries removed",
+       {"- 03-12-96 RE        -50.00  Rent March", "- 03-10-96 FD        -12.34  Groceries"}},
+      {"1996BKL.DAT", bytes(three), bytes(std::vector<EntryRecord>{kRent, edited, kPay}), "1 entry changed",
+       {"~ 03-10-96 FD        -12.34  Groceries", "    now 03-10-96 FD        -12.50  Groceries"}},
+      {"1996BKL.DAT", bytes(three), bytes(std::vector<EntryRecord>{kPay, kFood, kRent}),
+       "re-sorted: 2 entries moved", {}},
+      {"1996BKL.DAT", "", bytes(std::vector<EntryRecord>{kRent, kRent, kRent, kRent, kRent}),
+       "5 entries added", {"+ 03-12-96 RE        -50.00  Rent March", "+ 03-12-96 RE        -50.00  Rent March",
+                           "+ 03-12-96 RE        -50.00  Rent March", "  ... and 2 more"}},
+      {"1996CATS.DAT", bytes(std::vector<CategoryRecord>{fd}), bytes(std::vector<CategoryRecord>{fd, re}),
+       "1 category added", {"+ RE Rent"}},
+      {"1996CATS.DAT", bytes(std::vector<CategoryRecord>{fd, re}), bytes(std::vector<CategoryRecord>{re}),
+       "1 category removed", {"- FD Food"}},
+      {"1996CATS.DAT", bytes(std::vector<CategoryRecord>{fd, re}), bytes(std::vector<CategoryRecord>{fd2, re}),
+       "1 category renamed", {"~ FD Food -> FD Groceries"}},
+      {"1996CATS.DAT", bytes(std::vector<CategoryRecord>{fd, re}), bytes(std::vector<CategoryRecord>{re, gr}),
+       "1 category recoded", {"~ FD Food -> GR Food"}},
+      {"1996CATS.DAT", bytes(std::vector<CategoryRecord>{re, fd}), bytes(std::vector<CategoryRecord>{fd, re}),
+       "re-sorted", {}},
+      {"PERSONAL.DAT", settings(s), settings(s2), "user name, passcode, colours",
+       {"~ user name: \"Ada\" -> \"Grace\""}},
+      {"PERSONAL.DAT", "", settings(s), "settings created", {}},
+  };
+  for (const Case& c : cases) {
+    const ChangeDescription d = DescribeChange(c.file, c.before, c.after);
+    EXPECT_EQ(d.summary, c.summary) << c.file;
+    EXPECT_EQ(d.lines, c.lines) << c.summary;
+  }
+}
+
+namespace {
+
+/// A kind of change made through the program's own screens and operations.
+struct ChangeCase {
+  const char* what;
+  int changes;  // the writes of the operation, each one step of undo
+  std::function<void(TestProgram&)> prepare;  // files as the change needs them, written directly
+  std::function<void(TestProgram&)> run;
+};
+
+std::vector<ChangeCase> ChangeCases() {
+  return {
+      {"insert", 1, nullptr, [](TestProgram& t) {
+         t.p.EntryBuffer = MakeEntry("03-11-96", "FD", -990000, "Shoes");
+         ASSERT_TRUE(InsertInOrder(t.p));
+       }},
+      {"delete", 1, nullptr, [](TestProgram& t) {
+         t.Keys({'y'});
+         ASSERT_TRUE(t.Run([&] { DeleteEntry(t.p, 2); }));
+       }},
+      {"edit save", 1, nullptr, [](TestProgram& t) {
+         t.Keys({kKeyDown, kKeyDown, kKeyEnter, '1', '2', '.', '5', '0', kKeyEnter, kKeyF2});
+         ASSERT_TRUE(t.Run([&] { EditEntry(t.p, 2); }));
+       }},
+      {"resort", 1, [](TestProgram& t) { t.WriteEntries(t.p.YearDataFile, {kPay, kFood, kRent}); },
+       [](TestProgram& t) { ASSERT_TRUE(t.Run([&] { ResortEntries(t.p); })); }},
+      {"recode", 3, nullptr, [](TestProgram& t) {  // the category in place, its entries, the category sort
+         t.Keys({kKeyEnter});
+         t.Type("Groceries");
+         t.Keys({kKeyEnter, 'z', 'z', kKeyEnter});
+         ASSERT_TRUE(t.Run([&] { EditCategory(t.p); }));
+       }},
+      {"remove category", 2, nullptr, [](TestProgram& t) {  // the category, then its entries
+         t.Keys({kKeyEnter, 'y', 'y'});
+         ASSERT_TRUE(t.Run([&] { RemoveCategory(t.p); }));
+       }},
+      {"add category", 2, nullptr, [](TestProgram& t) {  // appended, then sorted
+         t.Type("Books");
+         t.Keys({kKeyEnter});
+         t.Type("bk");
+         t.Keys({kKeyEnter});
+         ASSERT_TRUE(t.Run([&] { AddCategory(t.p); }));
+       }},
+      {"settings change", 1, nullptr, [](TestProgram& t) { SetUserName(t, "Ada"); }},
+  };
+}
+
+}  // namespace
+
+TEST(Undo, AfterEachKindOfChangeRestoresTheFilesByteForByteAndRedoTakesItBack) {
+  for (const ChangeCase& c : ChangeCases()) {
+    SCOPED_TRACE(c.what);
+    TestProgram t;
+    WriteYear(t);
+    if (c.prepare) c.prepare(t);
+    const auto before = Files(t);
+    c.run(t);
+    const auto after = Files(t);
+    ASSERT_NE(after, before);
+    ASSERT_EQ(Events(t).size(), static_cast<size_t>(c.changes));
+
+    HistoryEvent made;
+    std::string err;
+    for (int i = 0; i < c.changes; ++i) ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;
+    EXPECT_EQ(Files(t), before);
+    EXPECT_EQ(made.kind, HistoryKind::kUndo);
+    EXPECT_FALSE(UndoLastChange(t.dir.path, &made, &err));
+    EXPECT_EQ(err, "nothing to undo");
+    EXPECT_FALSE(t.Exists(kUndoTemp));
+
+    for (int i = 0; i < c.changes; ++i) ASSERT_TRUE(RedoLastUndo(t.dir.path, &made, &err)) << err;
+    EXPECT_EQ(Files(t), after);
+    EXPECT_FALSE(RedoLastUndo(t.dir.path, &made, &err));
+    EXPECT_EQ(err, "nothing to redo");
+  }
+}
+
+TEST(Undo, GoesBackOneChangeAtATimeAcrossFilesAndANewChangeEndsRedo) {
+  TestProgram t;
+  WriteYear(t);
+  std::vector<std::map<std::string, std::string>> states{Files(t)};
+  SaveEntries(t.p, t.p.YearDataFile, {kFood, kPay});
+  states.push_back(Files(t));
+  SetUserName(t, "Ada");
+  states.push_back(Files(t));
+  SaveEntries(t.p, t.p.YearDataFile, {kPay});
+  states.push_back(Files(t));
+
+  HistoryEvent made;
+  std::string err;
+  ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;
+  EXPECT_EQ(made.ref, 3);
+  EXPECT_EQ(Files(t), states[2]);
+  ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;
+  EXPECT_EQ(made.ref, 2);
+  EXPECT_EQ(Files(t), states[1]);
+
+  std::vector<HistoryEvent> events = Events(t);
+  EXPECT_EQ(NextUndo(events), 1);
+  EXPECT_EQ(NextRedo(events), 5);  // the undo of #2
+  EXPECT_TRUE(events[1].undone);
+  EXPECT_TRUE(events[2].undone);
+  EXPECT_FALSE(events[0].undone);
+
+  ASSERT_TRUE(RedoLastUndo(t.dir.path, &made, &err)) << err;
+  EXPECT_EQ(Files(t), states[2]);
+  SetUserName(t, "Grace");  // a new change: what was undone before it stays undone
+  EXPECT_FALSE(RedoLastUndo(t.dir.path, &made, &err));
+  ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;
+  EXPECT_EQ(Files(t), states[2]);
+  ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;
+  EXPECT_EQ(Files(t), states[1]);
+  ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;
+  EXPECT_EQ(Files(t), states[0]);
+}
+
+TEST(Undo, RestorePutsBackAnyKeptVersionAsAChangeOfItsOwn) {
+  TestProgram t;
+  WriteYear(t);
+  const auto first = Files(t);
+  SaveEntries(t.p, t.p.YearDataFile, {kFood, kPay});
+  SaveEntries(t.p, t.p.YearDataFile, {kPay});
+  const auto last = Files(t);
+
+  HistoryEvent made;
+  std::string err;
+  ASSERT_TRUE(RestoreVersion(t.dir.path, 1, &made, &err)) << err;
+  EXPECT_EQ(made.kind, HistoryKind::kRestore);
+  EXPECT_EQ(Files(t), first);
+  ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;
+  EXPECT_EQ(Files(t), last);
+  EXPECT_FALSE(RestoreVersion(t.dir.path, 99, &made, &err));
+  EXPECT_EQ(err, "no version #99 in the history");
+}
+
+TEST(Undo, ADamagedVersionIsRefusedAndTheFileStaysAsItIs) {
+  TestProgram t;
+  WriteYear(t);
+  SaveEntries(t.p, t.p.YearDataFile, {kPay});
+  const auto now = Files(t);
+  fs::resize_file(t.dir.path + "/" + kHistoryFolder + "/1.1996BKL.DAT", 10);  // cut short by a crash
+  HistoryEvent made;
+  std::string err;
+  EXPECT_FALSE(UndoLastChange(t.dir.path, &made, &err));
+  EXPECT_NE(err.find("damaged"), std::string::npos) << err;
+  EXPECT_EQ(Files(t), now);
+  EXPECT_EQ(Events(t).size(), 1u);
+}
+
+TEST(Undo, WithNoHistoryThereIsNothingToUndo) {
+  TestProgram t;
+  HistoryEvent made;
+  std::string err;
+  EXPECT_FALSE(UndoLastChange(t.dir.path, &made, &err));
+  EXPECT_EQ(err, "no history in this directory yet");
+  EXPECT_TRUE(Events(t).empty());
+}

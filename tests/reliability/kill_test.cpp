@@ -1,0 +1,211 @@
+// Kills every whole-file writer with SIGKILL at many instants while it works
+// on a full year, and checks that each year file is then the old content or
+// the new one, byte for byte, and that what a kill leaves behind does not
+// harm the next run of the operation.
+//
+// The operation runs in a forked child on the files of a fresh directory.
+// One run to the end first measures when its temporary file appears and
+// when it ends; the kill instants then spread over the whole run, and most
+// of them over the stretch after the temporary file has shown, where the
+// file is written, flushed and renamed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "reliability/whole_file_ops.h"
+#include "support/test_program.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Micros = std::chrono::microseconds;
+
+constexpr int kKillsPerOperation = 30;
+constexpr int kRerunsPerOperation = 3;  // leftovers checked by running the operation again
+
+/// Starts the operation in a child; the child ends with 0 when it finished.
+pid_t StartChild(WholeFileOp op, const std::string& dir) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int status = 0;
+    try {
+      RunOperation(op, dir);
+    } catch (...) {
+      status = 3;
+    }
+    _exit(status);
+  }
+  return pid;
+}
+
+long ElapsedMicros(Clock::time_point since) {
+  return std::chrono::duration_cast<Micros>(Clock::now() - since).count();
+}
+
+bool AnyExists(const std::string& dir, const std::vector<std::string>& names) {
+  struct stat st;
+  for (const std::string& name : names)
+    if (::stat((dir + "/" + name).c_str(), &st) == 0) return true;
+  return false;
+}
+
+/// When, after the fork, a temporary file was first and last seen, and when
+/// the child had ended.
+struct Timing {
+  long temp_us = -1;
+  long temp_last_us = -1;
+  long end_us = 0;
+};
+
+Timing Calibrate(const WholeFileCase& c, const std::string& dir) {
+  RestoreDirFiles(dir, c.before);
+  Timing t;
+  const auto start = Clock::now();
+  const pid_t pid = StartChild(c.op, dir);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (!AnyExists(dir, c.temps)) continue;
+    t.temp_last_us = ElapsedMicros(start);
+    if (t.temp_us < 0) t.temp_us = t.temp_last_us;
+  }
+  t.end_us = ElapsedMicros(start);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << " failed unkilled";
+  if (t.temp_us < 0) t.temp_us = t.temp_last_us = t.end_us / 2;
+  return t;
+}
+
+struct Figures {
+  int kills = 0;
+  int old_clean = 0;  // old content, nothing left behind: killed before the write
+  int old_temp = 0;   // old content and a temporary file: killed while writing
+  int between = 0;    // a state between two replaces (macro entries, category first)
+  int fresh = 0;      // new content
+  int finished = 0;   // the child had already finished when the kill came
+  int reruns = 0;     // leftovers proven harmless by a rerun
+  int broken = 0;     // any other content: a failure
+};
+
+std::string Describe(const DirFiles& files) {
+  std::string text;
+  for (const auto& [name, bytes] : files)
+    text += " " + name + " (" + std::to_string(bytes.size()) + " bytes)";
+  return text;
+}
+
+void KillRepeatedly(WholeFileOp op) {
+  const WholeFileCase c = MakeCase(op);
+  const std::vector<YearState> states = ExpectedStates(c);
+  ASSERT_GE(states.size(), 2u);
+  ASSERT_NE(states.front(), states.back()) << "the operation must change the year files";
+  ScopedTempDir dir;
+  const Timing timing = Calibrate(c, dir.path);
+  ASSERT_EQ(YearStateOf(ReadDirFiles(dir.path)), states.back());
+
+  std::mt19937 rng(static_cast<unsigned>(op) + 7);
+  // A third of the kills anywhere in the run (and a little past it), the
+  // rest at a moment after the temporary file has shown, over the stretch
+  // that writes, flushes and renames it, and as long again after it.
+  const long window = 2 * (timing.temp_last_us - timing.temp_us) + 100;
+  std::uniform_int_distribution<long> anywhere(0, timing.end_us + timing.end_us / 20);
+  std::uniform_int_distribution<long> writing(0, window);
+  Figures f;
+  for (int k = 0; k < kKillsPerOperation; ++k) {
+    const bool from_start = k % 3 == 0;
+    const long delay = from_start ? anywhere(rng) : writing(rng);
+    RestoreDirFiles(dir.path, c.before);
+    auto start = Clock::now();
+    const pid_t pid = StartChild(c.op, dir.path);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool reaped = false;
+    if (!from_start) {
+      while (!AnyExists(dir.path, c.temps))
+        if ((reaped = waitpid(pid, &status, WNOHANG) == pid)) break;
+      start = Clock::now();
+    }
+    while (!reaped && ElapsedMicros(start) < delay) {
+    }
+    if (!reaped) {
+      kill(pid, SIGKILL);
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    }
+    ++f.kills;
+    if (WIFEXITED(status)) {
+      ++f.finished;
+      EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << " failed unkilled";
+    }
+
+    const DirFiles after = ReadDirFiles(dir.path);
+    const YearState state = YearStateOf(after);
+    const auto found = std::find(states.begin(), states.end(), state);
+    const bool left_temp = AnyExists(dir.path, c.temps);
+    if (found == states.end()) {
+      ++f.broken;
+      ADD_FAILURE() << c.name << " killed " << delay << " us after the "
+                    << (from_start ? "start" : "temporary file") << " left neither the old nor the new "
+                    << "year files:" << Describe(after);
+      continue;
+    }
+    if (found == states.begin()) {
+      ++(left_temp ? f.old_temp : f.old_clean);
+    } else if (found + 1 == states.end()) {
+      ++f.fresh;
+    } else {
+      ++f.between;
+    }
+    // Nothing but the year files, the macro file and the operation's own
+    // temporary files may be there.
+    for (const auto& [name, bytes] : after)
+      EXPECT_TRUE(c.before.count(name) ||
+                  std::find(c.temps.begin(), c.temps.end(), name) != c.temps.end())
+          << "unexpected file " << name;
+
+    // What a kill leaves behind must not harm the next run: from the old
+    // files and the leftovers, the operation gives the new files and leaves
+    // no temporary file.
+    if (left_temp && f.reruns < kRerunsPerOperation) {
+      ++f.reruns;
+      PutBackFiles(dir.path, c.before);
+      RunOperation(c.op, dir.path);
+      EXPECT_EQ(YearStateOf(ReadDirFiles(dir.path)), states.back()) << c.name << " rerun";
+      EXPECT_FALSE(AnyExists(dir.path, c.temps)) << c.name << " rerun left a temporary file";
+    }
+  }
+  std::printf(
+      "[ figures  ] %s: %d kills (run %ld us, temporary file %ld-%ld us): old %d "
+      "(%d with a temporary file), between %d, new %d (%d finished first), reruns %d, broken %d\n",
+      c.name.c_str(), f.kills, timing.end_us, timing.temp_us, timing.temp_last_us,
+      f.old_clean + f.old_temp, f.old_temp, f.between, f.fresh, f.finished, f.reruns, f.broken);
+  EXPECT_EQ(f.broken, 0);
+  // The instants must have landed on both sides of the replace.
+  EXPECT_GT(f.old_clean + f.old_temp, 0) << c.name;
+  EXPECT_GT(f.fresh, 0) << c.name;
+}
+
+}  // namespace
+
+TEST(KillTest, InsertInOrderLeavesTheOldOrTheNewYearFile) { KillRepeatedly(WholeFileOp::kInsert); }
+TEST(KillTest, ResortEntriesLeavesTheOldOrTheNewYearFile) { KillRepeatedly(WholeFileOp::kResort); }
+TEST(KillTest, DeleteEntryLeavesTheOldOrTheNewYearFile) { KillRepeatedly(WholeFileOp::kDelete); }
+TEST(KillTest, RecodeEntriesLeavesTheOldOrTheNewYearFile) { KillRepeatedly(WholeFileOp::kRecode); }
+TEST(KillTest, RemoveCategoryEntriesLeavesTheOldOrTheNewYearFile) {
+  KillRepeatedly(WholeFileOp::kRemoveEntries);
+}
+TEST(KillTest, RemoveCategoryReplacesTheCategoryFileThenTheDataFileWhole) {
+  KillRepeatedly(WholeFileOp::kRemoveCategory);
+}
+TEST(KillTest, SortCategoriesLeavesTheOldOrTheNewCategoryFile) {
+  KillRepeatedly(WholeFileOp::kSortCategories);
+}
+TEST(KillTest, PlayMacroLeavesTheYearFileWholeAfterEachEntry) {
+  KillRepeatedly(WholeFileOp::kPlayMacro);
+}
