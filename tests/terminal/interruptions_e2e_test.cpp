@@ -1,9 +1,10 @@
 // The edit screen interrupted in the real program: a terminal made too small
-// and enlarged again, and SIGTERM while a field is being edited.
+// and enlarged again, signals while a field is being edited, and input that ends.
 #include <gtest/gtest.h>
 
 #include <csignal>
 
+#include "support/test_program.h"
 #include "terminal/end_to_end.h"
 
 namespace {
@@ -53,22 +54,44 @@ TEST(EndToEndInterruptions, ResizingDuringAnEditShowsTheNoticeAndThenTheSameEdit
   EXPECT_EQ(s.WaitForExit(), 0) << s.Capture();
 }
 
-TEST(EndToEndInterruptions, SigtermDuringAnEditRestoresTheTerminalAndLeavesTheYearFileWhole) {
-  TmuxSession s(SeededYearOptions());
-  ASSERT_EQ(s.error(), "");
-  ASSERT_TRUE(ReachMainScreen(s)) << s.Capture();
-  const std::string year = s.ReadDataFile("1996BKL.DAT");
-  ASSERT_EQ(year, EntryBytes(SeededEntries()));
-  ASSERT_TRUE(EditTheFirstNote(s)) << s.Capture();
-  s.SendText("changed");
-  ASSERT_TRUE(s.WaitForRow(12, 14, "changed1")) << s.Capture();  // typed over "entry 01"
+TEST(EndToEndInterruptions, ASignalDuringAnEditRestoresTheTerminalAndLeavesTheYearFileWhole) {
+  // SIGTERM and SIGHUP from outside, Ctrl-C typed at the keyboard.
+  struct Case { int signal; const char* keys; int status; };
+  for (const Case& c : {Case{SIGTERM, nullptr, 143}, Case{SIGHUP, nullptr, 129}, Case{0, "C-c", 130}}) {
+    SCOPED_TRACE(c.status);
+    TmuxSession s(SeededYearOptions());
+    ASSERT_EQ(s.error(), "");
+    ASSERT_TRUE(ReachMainScreen(s)) << s.Capture();
+    const std::string year = s.ReadDataFile("1996BKL.DAT");
+    ASSERT_EQ(year, EntryBytes(SeededEntries()));
+    ASSERT_TRUE(EditTheFirstNote(s)) << s.Capture();
+    s.SendText("changed");
+    ASSERT_TRUE(s.WaitForRow(12, 14, "changed1")) << s.Capture();  // typed over "entry 01"
 
-  ASSERT_EQ(kill(s.ProgramPid(), SIGTERM), 0);
-  EXPECT_EQ(s.WaitForExit(), 143) << s.Capture();
-  EXPECT_NE(s.SttyBefore(), "");
-  EXPECT_EQ(s.SttyAfter(), s.SttyBefore());
-  EXPECT_EQ(s.Capture().find("BACK (UNDO CHANGES)"), std::string::npos) << s.Capture();
-  EXPECT_EQ(s.ReadDataFile("1996BKL.DAT"), year);
-  for (const char* name : {"temp.$$$", "tempsort.$$$"})
-    EXPECT_FALSE(s.DataFileExists(name)) << name;
+    if (c.keys)
+      s.SendKeys({c.keys});
+    else
+      ASSERT_EQ(kill(s.ProgramPid(), c.signal), 0);
+    EXPECT_EQ(s.WaitForExit(), c.status) << s.Capture();
+    EXPECT_NE(s.SttyBefore(), "");
+    EXPECT_EQ(s.SttyAfter(), s.SttyBefore());
+    EXPECT_EQ(s.Capture().find("BACK (UNDO CHANGES)"), std::string::npos) << s.Capture();
+    EXPECT_EQ(s.ReadDataFile("1996BKL.DAT"), year);
+    for (const char* name : {"temp.$$$", "tempsort.$$$"})
+      EXPECT_FALSE(s.DataFileExists(name)) << name;
+  }
+}
+
+TEST(EndToEndInterruptions, InputThatEndsEndsTheProgramInsteadOfSpinning) {
+  // No keyboard at all: the first key wait sees the end of the input.
+  ScopedTempDir d;
+  const std::string command = "cd '" + d.path + "' && TERM=xterm timeout 20 '" LEDGERWISE_BINARY
+                              "' </dev/null >/dev/null 2>&1; echo status=$?";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buf[128];
+  while (fgets(buf, sizeof buf, out)) text += buf;
+  pclose(out);
+  EXPECT_EQ(text, "status=129\n");  // 124 would be the time-out of a spinning or hanging program
 }

@@ -156,7 +156,11 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
   // The script records the terminal modes around the run and the exit
   // status; the program's pid is written by the shell that then becomes it.
   std::ostringstream script;
-  script << "cd " << Quote(data_dir_) << " || exit 1\n"
+  // Ctrl-C and Ctrl-\ typed at the terminal reach the whole foreground group;
+  // the script catches them (a caught signal is default again in the program
+  // it starts) so that it lives on to record the status, as a login shell does.
+  script << "trap true INT QUIT\n"
+         << "cd " << Quote(data_dir_) << " || exit 1\n"
          << "stty -g > " << Quote(ctl_dir_ + "/stty.before") << "\n"
          << "export TERM=" << Quote(options.term) << " LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
          << "unset ESCDELAY\n"
