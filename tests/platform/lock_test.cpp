@@ -50,12 +50,7 @@ TEST(DataLock, TheProgramRefusesADirectoryInUseWithAClearMessage) {
   std::string err;
   ASSERT_TRUE(LockDataDirectory(d.path, &held, &err)) << err;
   const std::string command = "cd '" + d.path + "' && '" LEDGERWISE_BINARY "' </dev/null 2>&1; echo status=$?";
-  FILE* out = popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  std::string text;
-  char buf[256];
-  while (fgets(buf, sizeof buf, out)) text += buf;
-  pclose(out);
+  const std::string text = CommandOutput(command);
   EXPECT_NE(text.find("another Ledgerwise is already working on this directory"), std::string::npos) << text;
   EXPECT_NE(text.find("status=1"), std::string::npos) << text;
   EXPECT_FALSE(std::filesystem::exists(d.path + "/PERSONAL.DAT"));

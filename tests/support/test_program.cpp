@@ -1,5 +1,6 @@
 #include "support/test_program.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,16 @@ ScopedTempDir::ScopedTempDir() {
 ScopedTempDir::~ScopedTempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
+}
+
+std::string CommandOutput(const std::string& command) {
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) throw std::runtime_error("cannot run " + command);
+  std::string text;
+  char buf[256];
+  while (fgets(buf, sizeof buf, out)) text += buf;
+  pclose(out);
+  return text;
 }
 
 TestProgram::TestProgram(const std::string& today)

@@ -19,6 +19,9 @@ struct ScopedTempDir {
   std::string path;
 };
 
+/// Runs a command line through sh and returns what it printed on stdout.
+std::string CommandOutput(const std::string& command);
+
 struct TestProgram {
   explicit TestProgram(const std::string& today = "03-15-1996");
 

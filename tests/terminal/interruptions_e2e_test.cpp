@@ -87,11 +87,6 @@ TEST(EndToEndInterruptions, InputThatEndsEndsTheProgramInsteadOfSpinning) {
   ScopedTempDir d;
   const std::string command = "cd '" + d.path + "' && TERM=xterm timeout 20 '" LEDGERWISE_BINARY
                               "' </dev/null >/dev/null 2>&1; echo status=$?";
-  FILE* out = popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  std::string text;
-  char buf[128];
-  while (fgets(buf, sizeof buf, out)) text += buf;
-  pclose(out);
+  const std::string text = CommandOutput(command);
   EXPECT_EQ(text, "status=129\n");  // 124 would be the time-out of a spinning or hanging program
 }
