@@ -1,18 +1,20 @@
 // One page of the year's categories as list lines: the code, a blank and
 // the first ten characters of the name, with the more-mark under a first
-// page that does not hold them all.
+// page that does not hold them all; and the paging of the window shown.
 #include "categories/category_list.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "data/year_files.h"
 
 namespace {
 
-constexpr int kPageSize = 18;
 constexpr int kMoreRow = 22;
 constexpr int kMoreColumn = 63;
 constexpr int kNameWidth = 10;  // of the 16-character name, on a list line
+constexpr int kListRow = 4;
+constexpr int kListColumn = 65;
 
 }  // namespace
 
@@ -31,5 +33,32 @@ void ListCategories(Program& p, const std::string& file, int& row, int& column, 
             FieldText(p.CategoryBuffer.code) + " " + name.substr(0, kNameWidth));
     ++row;
   }
-  if (n > kPageSize && first == 1) PrintAt(p.screen, kMoreRow, kMoreColumn, " (MORE...)      ");
+  if (n > kCategoryPageSize && first == 1) PrintAt(p.screen, kMoreRow, kMoreColumn, " (MORE...)      ");
+}
+
+long CategoryCount(Program& p) { return RecordCount(p, p.YearCategoryFile, kCategoryLength); }
+
+void ListCategoryPage(Program& p, int& first, int& last) {
+  int row = kListRow;
+  int column = kListColumn;
+  ListCategories(p, p.YearCategoryFile, row, column, first, last);
+}
+
+void PageCategoriesForward(int& first, int& last, long n, int step) {
+  first += step;
+  last += step;
+  if (n <= last) {
+    last = static_cast<int>(n);
+    first = std::max(1, static_cast<int>(n) - (kCategoryPageSize - 1));
+  }
+}
+
+void PageCategoriesBack(int& first, int& last, long n, int step) {
+  first -= step;
+  last -= step;
+  if (first < 1) {
+    first = 1;
+    last = kCategoryPageSize;
+  }
+  if (n < last) last = static_cast<int>(n);
 }

@@ -6,7 +6,6 @@
 // file or the new one.
 #include "categories/category_maintenance.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,10 +19,8 @@
 
 namespace {
 
-constexpr int kPageSize = 18;  // records listed on rows 4 to 21; pages do not overlap
-constexpr int kTopRow = 4;
+constexpr int kTopRow = 4;     // records listed on rows 4 to 21; pages do not overlap
 constexpr int kMoreRow = 22;   // the pointer also reaches the more-mark line
-constexpr int kListColumn = 65;
 constexpr int kPointerColumn = 63;
 constexpr int kMessageColumn = 62;
 constexpr int kNameWidth = 16;
@@ -43,12 +40,9 @@ ListVariant RemoveVariant(const Program& p) {
   return {Color(p, kWarnFg), Color(p, kWarnBg), " REMOVE WHAT ? "};
 }
 
-long CategoryCount(Program& p) { return RecordCount(p, p.YearCategoryFile, kCategoryLength); }
-
 /// Upper-cases the letters a to z; every other character, blanks included, stays.
 std::string UpperText(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : text) c = static_cast<char>(UpperKey(c));
   return text;
 }
 
@@ -68,6 +62,32 @@ long CountWithCode(const std::vector<EntryRecord>& entries, const std::string& c
   for (const EntryRecord& e : entries)
     if (HasCode(e, code)) ++count;
   return count;
+}
+
+/// Says, from row on, how many entries carry a code. None: the code and name
+/// (label), "not found..." and a pause, and false. Else the count, foundText
+/// and "Please wait..." at waitRow, presented at once because the rewrite
+/// that follows can take a while, and true.
+bool ShowMatches(Program& p, int row, int waitRow, long count, const std::string& label,
+                 const char* foundText) {
+  if (count == 0) {
+    PrintAt(p.screen, row, kMessageColumn, label);
+    PrintAt(p.screen, row + 1, kMessageColumn, "not found...");
+    PauseSeconds(p, 2);
+    return false;
+  }
+  PrintAt(p.screen, row, kMessageColumn, FormatNumber(count));
+  PrintAt(p.screen, row + 1, kMessageColumn, foundText);
+  PrintAt(p.screen, waitRow, kMessageColumn, "Please wait...");
+  p.console.Present(p.screen);
+  return true;
+}
+
+/// The end of a rewrite: "Done!" at row, a beep and a pause.
+void ShowDone(Program& p, int row) {
+  PrintAt(p.screen, row, kMessageColumn, "Done!");
+  Beep(p);
+  PauseSeconds(p, 2);
 }
 
 /// Writes 80 characters of code 0 from column 1 of a row, in the current colour.
@@ -92,12 +112,6 @@ void DrawListBox(Program& p, const ListVariant& v) {
   PrintAt(p.screen, 3, 63, v.title);
 }
 
-void ListPage(Program& p, int& first, int& last) {
-  int row = kTopRow;
-  int column = kListColumn;
-  ListCategories(p, p.YearCategoryFile, row, column, first, last);
-}
-
 /// The selection list: pages of 18 categories moving by 18, the last page
 /// pulled back to end at the last record. Returns the record chosen with
 /// Enter, or 0 when the user backed out with Esc or the Left arrow.
@@ -108,30 +122,20 @@ long SelectCategory(Program& p, const ListVariant& v) {
     BlankRow(p, 1);  // the function bar and the caption row go blank
     BlankRow(p, 24);
     int first = 1;
-    int last = kPageSize;
-    ListPage(p, first, last);
+    int last = kCategoryPageSize;
+    ListCategoryPage(p, first, last);
     for (;;) {
       const ActionCode r = PickLine(p, kTopRow, kPointerColumn, kMoreRow, v.fg, v.bg);
       if (r == kActionPageDown) {
         DrawListBox(p, v);
-        first += kPageSize;
-        last += kPageSize;
-        if (n <= last) {
-          last = static_cast<int>(n);
-          first = std::max(1, static_cast<int>(n) - (kPageSize - 1));
-        }
-        ListPage(p, first, last);
+        PageCategoriesForward(first, last, n, kCategoryPageSize);
+        ListCategoryPage(p, first, last);
         continue;
       }
       if (r == kActionPageUp) {
         DrawListBox(p, v);
-        first -= kPageSize;
-        last -= kPageSize;
-        if (first < 1) {
-          first = 1;
-          last = kPageSize;
-        }
-        ListPage(p, first, last);
+        PageCategoriesBack(first, last, n, kCategoryPageSize);
+        ListCategoryPage(p, first, last);
         continue;
       }
       if (r == kActionBack) return 0;
@@ -141,7 +145,7 @@ long SelectCategory(Program& p, const ListVariant& v) {
         // line never chooses a category the user cannot see.
         const bool shown = r != kMoreRow || first == 1;
         const long rec = first + r - kTopRow;
-        if (shown && rec <= CategoryCount(p)) return rec;
+        if (shown && rec <= n) return rec;
       }
       break;  // an empty line or a key the list does not act on: page 1 again
     }
@@ -228,17 +232,8 @@ void RecodeEntries(Program& p, const std::string& oldName, const std::string& ol
   const std::string to = CodeField(newCode);
   std::vector<EntryRecord> entries = LoadEntries(p, p.YearDataFile);
   const long count = CountWithCode(entries, from);
-  if (count == 0) {
-    if (!entries.empty()) p.EntryBuffer = entries.back();
-    PrintAt(p.screen, 13, kMessageColumn, oldCode + " " + oldName);
-    PrintAt(p.screen, 14, kMessageColumn, "not found...");
-    PauseSeconds(p, 2);
-    return;
-  }
-  PrintAt(p.screen, 13, kMessageColumn, FormatNumber(count));
-  PrintAt(p.screen, 14, kMessageColumn, "entries found...");
-  PrintAt(p.screen, 16, kMessageColumn, "Please wait...");
-  p.console.Present(p.screen);
+  if (!entries.empty()) p.EntryBuffer = entries.back();  // the last record read
+  if (!ShowMatches(p, 13, 16, count, oldCode + " " + oldName, "entries found...")) return;
 
   // The whole file is rewritten in one replace, in its order, so it never
   // holds some entries recoded and others not.
@@ -246,10 +241,7 @@ void RecodeEntries(Program& p, const std::string& oldName, const std::string& ol
     if (HasCode(e, from)) std::memcpy(e.category, to.data(), sizeof e.category);
   SaveEntries(p, p.YearDataFile, entries);
   p.EntryBuffer = entries.back();
-
-  PrintAt(p.screen, 18, kMessageColumn, "Done!");
-  Beep(p);
-  PauseSeconds(p, 2);
+  ShowDone(p, 18);
 }
 
 void RemoveCategoryEntries(Program& p, const std::string& name, const std::string& code) {
@@ -257,24 +249,12 @@ void RemoveCategoryEntries(Program& p, const std::string& name, const std::strin
   const std::vector<EntryRecord> entries = LoadEntries(p, p.YearDataFile);
   const long count = CountWithCode(entries, match);
   if (!entries.empty()) p.EntryBuffer = entries.back();  // the last record read
-  if (count == 0) {
-    PrintAt(p.screen, 18, kMessageColumn, code + " " + name);
-    PrintAt(p.screen, 19, kMessageColumn, "not found...");
-    PauseSeconds(p, 2);
-    return;
-  }
-  PrintAt(p.screen, 18, kMessageColumn, FormatNumber(count));
-  PrintAt(p.screen, 19, kMessageColumn, "entries found");
-  PrintAt(p.screen, 20, kMessageColumn, "Please wait...");
-  p.console.Present(p.screen);
+  if (!ShowMatches(p, 18, 20, count, code + " " + name, "entries found")) return;
 
   std::vector<EntryRecord> kept;
   kept.reserve(entries.size() - static_cast<size_t>(count));
   for (const EntryRecord& e : entries)
     if (!HasCode(e, match)) kept.push_back(e);
   SaveEntries(p, p.YearDataFile, kept, kRemoveEntriesTemp);
-
-  PrintAt(p.screen, 22, kMessageColumn, "Done!");
-  Beep(p);
-  PauseSeconds(p, 2);
+  ShowDone(p, 22);
 }

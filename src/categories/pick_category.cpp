@@ -5,8 +5,6 @@
 // screens from its function keys.
 #include "categories/pick_category.h"
 
-#include <vector>
-
 #include "categories/category_list.h"
 #include "categories/category_maintenance.h"
 #include "data/year_files.h"
@@ -16,17 +14,12 @@
 
 namespace {
 
-constexpr int kPageSize = 18;  // records on a full page, screen rows 4 to 21
 constexpr int kPageStep = 17;  // consecutive pages share one record
 constexpr int kTopRow = 4;
 constexpr int kBottomRow = 21;
 
 constexpr int kPanelColumn = 64;
-constexpr int kPickerColumn = 65;
 constexpr int kPointerColumn = 63;
-
-// What the picker does after acting on a key.
-enum class Next { kReturn, kRepaint, kRecount };
 
 // The panel frame: rows 2 to 23, columns 61 to 80.
 void DrawPanelBox(Program& p, int style, int fg, int bg, int shadow) {
@@ -42,75 +35,54 @@ void DrawPickerBox(Program& p) {
 
 void PaintPicker(Program& p) {
   ShowBar(p, kBarPicker, Color(p, kBarFg), Color(p, kBarBg));
-  // Blanks the selection cursor column of the screen underneath.
-  DrawBox(p, 3, 3, 22, 4, 0, kFrameNone, Color(p, kMainFg), Color(p, kMainBg), 0);
+  ClearPointerStrip(p);
   DrawPickerBox(p);
 }
 
-void ListPage(Program& p, int& first, int& last) {
-  int row = kTopRow;
-  int column = kPickerColumn;
-  ListCategories(p, p.YearCategoryFile, row, column, first, last);
-}
-
-long CategoryCount(Program& p) { return RecordCount(p, p.YearCategoryFile, kCategoryLength); }
-
-// The help screen opens here. The help module is not in the program yet, so
-// for now F1 only leads to the repaint that follows help.
-// Shows pages and acts on the keys until the user picks, backs out or asks
-// for something that restarts the picker.
-Next PickFromPages(Program& p, long& n, std::string& name, std::string& code) {
+// Shows pages from the first and acts on the keys. True when the picker is
+// done (a pick, a way back, or an edit or removal of categories); false when
+// it starts again from a fresh paint and count.
+bool PickFromPages(Program& p, std::string& name, std::string& code) {
+  const long n = CategoryCount(p);
   int first = 1;
-  int last = kPageSize;
-  ListPage(p, first, last);
+  int last = kCategoryPageSize;
+  ListCategoryPage(p, first, last);
   for (;;) {
     const ActionCode r =
         PickLine(p, kTopRow, kPointerColumn, kBottomRow, Color(p, kSecondary), Color(p, kPopUpBg));
     if (r == kActionPageDown) {
       DrawPickerBox(p);
-      first += kPageStep;
-      last += kPageStep;
-      if (n <= last) {  // pull the window back so that the last page is full
-        last = static_cast<int>(n);
-        first = static_cast<int>(n) - kPageStep;
-      }
-      ListPage(p, first, last);
+      PageCategoriesForward(first, last, n, kPageStep);
+      ListCategoryPage(p, first, last);
     } else if (r == kActionPageUp) {
       DrawPickerBox(p);
-      first -= kPageStep;
-      last -= kPageStep;
-      if (first < 1) {
-        first = 1;
-        last = kPageSize;
-      }
-      if (n < last) last = static_cast<int>(n);
-      ListPage(p, first, last);
+      PageCategoriesBack(first, last, n, kPageStep);
+      ListCategoryPage(p, first, last);
     } else if (r < kActionPageDown) {
-      n = CategoryCount(p);
       const long rec = first + r - kTopRow;
-      if (rec > n) return Next::kRepaint;  // an empty line below the last category
+      if (rec > n) return false;  // an empty line below the last category
       ReadCategory(p, p.YearCategoryFile, rec);
       name = FieldText(p.CategoryBuffer.name);
       code = FieldText(p.CategoryBuffer.code);
-      return Next::kReturn;
+      return true;
     } else if (r == kActionF1) {
       ShowHelp(p);
       SetColor(p.screen, Color(p, kMainFg), Color(p, kMainBg));
       ClearScreen(p.screen);
-      return Next::kRecount;
+      return false;
     } else if (r == kActionF2 || r == kActionIns) {
       AddCategory(p);
-      return Next::kRecount;
+      return false;
     } else if (r == kActionF3) {
       EditCategory(p);
-      return Next::kReturn;
+      return true;
     } else if (r == kActionF10 || r == kActionDel) {
       RemoveCategory(p);
-      return Next::kReturn;
+      return true;
     } else if (r == kActionBack) {
-      return Next::kReturn;
+      return true;
     } else {
-      return Next::kRepaint;
+      return false;
     }
   }
 }
@@ -122,7 +94,7 @@ void ShowPanel(Program& p) {
   int row = kTopRow;
   int column = kPanelColumn;
   int first = 1;
-  int last = kPageSize;
+  int last = kCategoryPageSize;
   ListCategories(p, p.YearCategoryFile, row, column, first, last);
 }
 
@@ -133,13 +105,7 @@ void PickCategory(Program& p, std::string& name, std::string& code, int& mode) {
     ShowPanel(p);
     return;
   }
-  for (;;) {
-    long n = CategoryCount(p);
-    Next next;
-    do {
-      PaintPicker(p);
-      next = PickFromPages(p, n, name, code);
-    } while (next == Next::kRepaint);
-    if (next == Next::kReturn) return;
-  }
+  do {
+    PaintPicker(p);
+  } while (!PickFromPages(p, name, code));
 }

@@ -1,3 +1,6 @@
+// The command line, built on CLI11: the commands and their options, parse
+// errors said in words a user can act on, and every failure of a command
+// turned into one line on standard error and an exit status.
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
@@ -21,11 +24,8 @@ constexpr const char* kIntro =
     "the screen. Exit status: 0 done, 1 failed (or check found problems), 2 bad\n"
     "arguments.";
 
-// --year: four digits.
 std::string CheckYear(const std::string& text) {
-  const bool ok =
-      text.size() == 4 && text[0] != '0' && text.find_first_not_of("0123456789") == std::string::npos;
-  return ok ? "" : "\"" + text + "\" is not a four-digit year";
+  return IsYearText(text) ? "" : "\"" + text + "\" is not a four-digit year";
 }
 
 std::string CheckMonths(const std::string& text) {

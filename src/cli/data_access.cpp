@@ -1,3 +1,6 @@
+// What the commands share: read-only loading of a data directory (a missing
+// file is never created, unlike the screens' record files), the year option,
+// entry dates, CP437 text conversion and case folding, and the entry line.
 #include "cli/data_access.h"
 
 #include <strings.h>
@@ -19,15 +22,15 @@ namespace {
 
 template <typename Record>
 std::vector<Record> RecordsOf(const std::string& bytes) {
-  const long count = RecordsInLength(static_cast<long>(bytes.size()), sizeof(Record));
-  std::string padded = bytes;
-  padded.resize(static_cast<size_t>(count) * sizeof(Record), '\0');
-  std::vector<Record> records(static_cast<size_t>(count));
-  if (count > 0) std::memcpy(records.data(), padded.data(), padded.size());
+  const auto count =
+      static_cast<size_t>(RecordsInLength(static_cast<long>(bytes.size()), sizeof(Record)));
+  // The count rounds to the nearest record: a short last record reads
+  // zero-padded (the records start zeroed), bytes beyond the last are left out.
+  std::vector<Record> records(count);
+  if (count > 0)
+    std::memcpy(records.data(), bytes.data(), std::min(bytes.size(), count * sizeof(Record)));
   return records;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // CP437 letters with both cases: the upper-case byte of each lower-case one.
 constexpr unsigned char kCasePairs[][2] = {{135, 128}, {129, 154}, {130, 144}, {132, 142},
@@ -41,12 +44,16 @@ void RequireDirectory(const std::string& dir) {
   if (!S_ISDIR(st.st_mode)) throw CliError("not a directory: " + dir);
 }
 
+bool IsYearText(const std::string& text) {
+  return text.size() == 4 && std::all_of(text.begin(), text.end(), IsDigit) && text[0] != '0';
+}
+
 std::string YearOrToday(const std::string& option, Clock& clock) {
   if (option.empty()) {
     const std::string today = clock.Today();
     return today.substr(today.size() - 4);
   }
-  if (option.size() != 4 || !std::all_of(option.begin(), option.end(), IsDigit) || option[0] == '0')
+  if (!IsYearText(option))
     throw CliError("--year: \"" + option + "\" is not a four-digit year");
   return option;
 }

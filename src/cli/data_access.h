@@ -46,6 +46,11 @@ struct CliProgram {
 /// Throws CliError unless dir is an existing directory.
 void RequireDirectory(const std::string& dir);
 
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// True for what --year takes: four digits, the first not 0.
+bool IsYearText(const std::string& text);
+
 /// The year of a --year option (four digits), or today's year when empty.
 std::string YearOrToday(const std::string& option, Clock& clock);
 

@@ -1,3 +1,6 @@
+// The demo directory. The entries come from a small seeded generator, so a
+// year's demo is always the same, and are ordered as a complete re-sort
+// leaves the year file.
 #include "cli/demo.h"
 
 #include <strings.h>

@@ -1,3 +1,6 @@
+// The report on standard output and the export of a year as CSV or as an
+// accounting journal. Each text is built whole before anything is written,
+// so that a bad record writes nothing.
 #include "cli/export.h"
 
 #include <map>
@@ -8,8 +11,6 @@
 namespace {
 
 constexpr size_t kNoteWidth = 76;  // the report screen's note field
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // One month text of --months: one or two digits, 1 to 12.
 int MonthValue(const std::string& text) {

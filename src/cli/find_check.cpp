@@ -1,3 +1,6 @@
+// find and check: the entries whose note or category name holds a text, and
+// the verification of the year files and the settings record. Both only
+// read; no file is created or changed.
 #include "cli/find_check.h"
 
 #include <cstring>
@@ -8,19 +11,9 @@
 #include "data/settings.h"
 #include "data/year_files.h"
 #include "platform/files.h"
+#include "utilities/colour_screen.h"
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The labels of the colour screen, by ColorTable position.
-const char* const kColorNames[16] = {
-    "Main Function Bar FG", "Main Function Bar BG", "Alt. Function Bar FG", "Alt. Function Bar BG",
-    "Main Screen FG",       "Main Screen BG",       "Pop-Up Screen FG",     "Pop-Up Screen BG",
-    "Information Box FG",   "Information Box BG",   "Warning Box FG",       "Warning Box BG",
-    "Positive Amounts",     "Negative Amounts",     "Primary Highlight",    "Secondary Highlight"};
-
-bool IsBackground(int index) { return index < 12 && index % 2 == 1; }
 
 std::string Quoted(std::string_view cp437) { return "\"" + ToUtf8(cp437) + "\""; }
 
@@ -139,9 +132,9 @@ std::vector<std::string> CheckSettings(const std::string& dir) {
   std::memcpy(&s, bytes.data(), sizeof s);
   for (int i = 0; i < 16; ++i) {
     const int value = GetInt16(s.colors + 2 * i);
-    const int most = IsBackground(i) ? 7 : 15;
+    const int most = ColorRange(i);
     if (value < 0 || value > most)
-      findings.push_back(where + "colour " + kColorNames[i] + " is " + std::to_string(value) +
+      findings.push_back(where + "colour " + ColorName(i) + " is " + std::to_string(value) +
                          ", not 0 to " + std::to_string(most));
   }
   const int mode = ReminderMode(s);

@@ -1,3 +1,7 @@
+// The import of a bank statement into a year file. Unless it is a dry run,
+// the directory is locked before the year file is read; rows equal to
+// existing entries are skipped, and the new content replaces the file once,
+// as a whole.
 #include "cli/import.h"
 
 #include <map>

@@ -1,3 +1,6 @@
+// The rules file, the CSV statement and the entry each row makes: the date
+// by the rules' form, the amount in one signed column or in two, the note
+// from its columns and the code from a column, a pattern or the default.
 #include "cli/import_rules.h"
 
 #include <algorithm>
@@ -32,8 +35,6 @@ empty, else from the first matching category line, else from default.
 )";
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);

@@ -1,3 +1,7 @@
+// The single-category view. The category's entries are copied to a scratch
+// file, which the list pages through; after any change the copy is built
+// again from the year file, and an edit goes to the entry found in the year
+// file by its date and code.
 #include "core/category_view.h"
 
 #include <cstring>
@@ -69,8 +73,8 @@ void CategoryView(Program& p, const std::string& name, const std::string& code) 
       return;
     }
     CreateFileWith(p.data_dir, copy,
-                 std::string(reinterpret_cast<const char*>(matching.data()), matching.size() * sizeof(EntryRecord)));
-    const long view_count = RecordCount(p, copy, kEntryLength);
+                   std::string(reinterpret_cast<const char*>(matching.data()),
+                               matching.size() * sizeof(EntryRecord)));
     Money total = 0;
     const bool in_range = SumAmounts(p, copy, total);
     ShowStatusLine(p, matches, name, in_range, total);
@@ -91,20 +95,18 @@ void CategoryView(Program& p, const std::string& name, const std::string& code) 
         case kActionPageDown:
           BlankListArea(p);
           blank = false;
-          NextEntryPage(p, view_count, first, last);
+          NextEntryPage(p, matches, first, last);
           break;
         case kActionPageUp:
           BlankListArea(p);
           blank = false;
           PreviousEntryPage(p, first, last);
           break;
-        case kActionEnd: {
-          const long now = RecordCount(p, copy, kEntryLength);
+        case kActionEnd:
           BlankListArea(p);
           blank = false;
-          LastEntryPage(now, first, last);
+          LastEntryPage(matches, first, last);
           break;
-        }
         case kActionHome:
           first = 1;
           last = kEntryPageLength;
@@ -131,7 +133,7 @@ void CategoryView(Program& p, const std::string& name, const std::string& code) 
             // Edit the picked entry: find it in the year file by date and code.
             const long picked = code_of_key + first - 3;
             EntryRecord entry{};
-            const bool on_entry = picked >= 1 && picked <= view_count;
+            const bool on_entry = picked >= 1 && picked <= matches;
             if (on_entry) ReadRecord(p.data_dir, copy, kEntryLength, picked, &entry);
             DeleteFile(p.data_dir, copy);
             const long record = on_entry ? FindInYear(p, entry) : 0;

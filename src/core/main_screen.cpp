@@ -1,3 +1,6 @@
+// The main entry list. Each pass paints the whole screen afresh from the
+// files, pages through the year's entries until a key that is not paging,
+// then runs that key's feature and comes back for a new pass.
 #include "core/main_screen.h"
 
 #include <vector>
@@ -11,7 +14,6 @@
 #include "entries/edit_entry.h"
 #include "entries/macros.h"
 #include "entries/new_entry.h"
-#include "platform/files.h"
 #include "reports/report_parameters.h"
 #include "screen/boxes.h"
 #include "screen/help.h"
@@ -83,9 +85,8 @@ void MainScreen(Program& p) {
         DrawEntryBox(p);
         PreviousEntryPage(p, first, last);
       } else if (code == kActionEnd) {
-        const long now = RecordCount(p, p.YearDataFile, kEntryLength);
         DrawEntryBox(p);
-        LastEntryPage(now, first, last);
+        LastEntryPage(count, first, last);
       } else {
         break;
       }

@@ -1,3 +1,6 @@
+// The passcode check and the reminders of start-up. The passcode is typed
+// black on black so that it stays invisible; the third wrong one ends the
+// program with a failure status.
 #include "core/passcode.h"
 
 #include "data/settings.h"

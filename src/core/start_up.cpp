@@ -1,3 +1,6 @@
+// Program entry and start-up: the year from today's date, the settings
+// loaded and stamped with this run's date, the passcode, the program-wide
+// values and the reminders, then the main entry list until the user quits.
 #include "core/start_up.h"
 
 #include "core/main_screen.h"

@@ -146,6 +146,23 @@ bool KeepChange(const std::string& dataDir, const std::string& file, const std::
   return false;
 }
 
+/// Keeps fileName before bytes replace it whole (offset -1) or are written
+/// in place at offset, unless the file is missing or would not change.
+bool KeepBefore(const std::string& dataDir, const std::string& fileName, std::string_view bytes,
+                long offset, bool inPlace) {
+  const std::string file = HistoryName(fileName);
+  if (file.empty()) return true;
+  try {
+    const std::string path = ResolvePath(dataDir, fileName);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return true;  // nothing there yet to keep
+    if (FileHolds(path, bytes, offset)) return true;    // a write that changes nothing
+    return KeepChange(dataDir, file, path, inPlace);
+  } catch (...) {
+    return false;  // not even a name to note it under; the write goes on
+  }
+}
+
 /// Puts back the version kept by events[source] as its file, after keeping
 /// the file's current content as the new event of the given kind.
 bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& events,
@@ -196,32 +213,13 @@ bool OpenForChange(const std::string& dataDir, HistoryFd* folder, std::vector<Hi
 
 bool KeepBeforeReplace(const std::string& dataDir, const std::string& fileName,
                        std::string_view newBytes) {
-  const std::string file = HistoryName(fileName);
-  if (file.empty()) return true;
-  try {
-    const std::string path = ResolvePath(dataDir, fileName);
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return true;  // nothing there yet to keep
-    if (FileHolds(path, newBytes)) return true;         // a rewrite that changes nothing
-    return KeepChange(dataDir, file, path, false);
-  } catch (...) {
-    return false;  // not even a name to note it under; the write goes on
-  }
+  return KeepBefore(dataDir, fileName, newBytes, -1, false);
 }
 
 bool KeepBeforeWrite(const std::string& dataDir, const std::string& fileName, long offset,
                      const void* data, size_t size) {
-  const std::string file = HistoryName(fileName);
-  if (file.empty()) return true;
-  try {
-    const std::string path = ResolvePath(dataDir, fileName);
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return true;
-    if (FileHolds(path, std::string_view(static_cast<const char*>(data), size), offset)) return true;
-    return KeepChange(dataDir, file, path, true);
-  } catch (...) {
-    return false;
-  }
+  return KeepBefore(dataDir, fileName, std::string_view(static_cast<const char*>(data), size),
+                    offset, true);
 }
 
 bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, std::string* err) {

@@ -6,8 +6,10 @@
 #include "data/history_diff.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "data/money.h"
@@ -187,16 +189,23 @@ struct SettingsField {
   bool shown;  // whether old and new values are printed (never for the passcode)
 };
 
+using S = SettingsRecord;
 constexpr SettingsField kSettingsFields[] = {
-    {0, 28, "user name", true},          {31, 2, "passcode", false},
-    {33, 30, "shared data path", true},  {63, 30, "scratch path", true},
-    {94, 1, "currency character", true}, {96, 32, "colours", false},
-    {628, 2, "reminder mode", true},     {630, 10, "last run date", true},
+    {offsetof(S, user_name), sizeof(S::user_name), "user name", true},
+    {offsetof(S, passcode), sizeof(S::passcode), "passcode", false},
+    {offsetof(S, shared_data_path), sizeof(S::shared_data_path), "shared data path", true},
+    {offsetof(S, scratch_path), sizeof(S::scratch_path), "scratch path", true},
+    {offsetof(S, currency), sizeof(S::currency), "currency character", true},
+    {offsetof(S, colors), sizeof(S::colors), "colours", false},
+    {offsetof(S, reminder_mode), sizeof(S::reminder_mode), "reminder mode", true},
+    {offsetof(S, last_run), sizeof(S::last_run), "last run date", true},
 };
 
+constexpr size_t kReminderModeAt = offsetof(S, reminder_mode);
+
 std::string FieldValue(const SettingsField& f, const std::string& record) {
-  if (f.offset == 628) {
-    const int mode = GetInt16(reinterpret_cast<const uint8_t*>(record.data()) + 628);
+  if (f.offset == kReminderModeAt) {
+    const int mode = GetInt16(reinterpret_cast<const uint8_t*>(record.data()) + kReminderModeAt);
     return mode == 0 ? "Always" : mode == 1 ? "Never" : mode == 2 ? "On New Month" : std::to_string(mode);
   }
   return "\"" + Cp437ToUtf8(Trim(std::string_view(record).substr(f.offset, f.size))) + "\"";
@@ -218,19 +227,25 @@ ChangeDescription DescribeSettings(const std::string& before, const std::string&
   std::vector<std::string> names;
   auto differs = [&](size_t offset, size_t size) { return b.compare(offset, size, a, offset, size) != 0; };
   for (const SettingsField& f : kSettingsFields) {
-    if (f.offset == 628) {
-      for (int slot = 0; slot < 10; ++slot) {
-        if (!differs(128 + 50 * static_cast<size_t>(slot), 50)) continue;
+    if (f.offset == kReminderModeAt) {  // the reminders are named just before their mode
+      for (size_t slot = 0; slot < std::size(S{}.reminders); ++slot) {
+        const size_t at = offsetof(S, reminders) + slot * sizeof(ReminderSlot);
+        if (!differs(at, sizeof(ReminderSlot))) continue;
         names.push_back("reminder " + std::to_string(slot + 1));
-        d.lines.push_back("~ reminder " + std::to_string(slot + 1) + ": \"" +
-                          Cp437ToUtf8(Trim(std::string_view(a).substr(128 + 50 * slot + 10, 40))) + "\"");
+        const std::string_view text =
+            std::string_view(a).substr(at + offsetof(ReminderSlot, text), sizeof(ReminderSlot::text));
+        d.lines.push_back("~ reminder " + std::to_string(slot + 1) + ": \"" + Cp437ToUtf8(Trim(text)) +
+                          "\"");
       }
     }
     if (!differs(f.offset, f.size)) continue;
     names.push_back(f.name);
     if (f.shown) d.lines.push_back("~ " + std::string(f.name) + ": " + FieldValue(f, b) + " -> " + FieldValue(f, a));
   }
-  if (differs(28, 3) || differs(93, 1) || differs(95, 1)) names.push_back("reserved bytes");
+  if (differs(offsetof(S, reserved1), sizeof(S::reserved1)) ||
+      differs(offsetof(S, reserved2), sizeof(S::reserved2)) ||
+      differs(offsetof(S, reserved3), sizeof(S::reserved3)))
+    names.push_back("reserved bytes");
   if (before.size() != after.size()) names.push_back("file length");
   for (const std::string& n : names) d.summary += (d.summary.empty() ? "" : ", ") + n;
   if (d.summary.empty()) d.summary = "bytes past the record";

@@ -1,6 +1,6 @@
-// The history folder on disk, under data/history: one file per kept version,
-// named by its event number and file ("13.1996BKL.DAT"), and the journal,
-// one line per event: "number time kind ref size file [reason]".
+// The history folder on disk, the store beneath data/history: one file per
+// kept version, named by its event number and file ("13.1996BKL.DAT"), and
+// the journal, one line per event: "number time kind ref size file [reason]".
 //
 // Versions are written without fsync (they are a safety net, and flushing a
 // year file would cost milliseconds on every change), but always under a

@@ -1,3 +1,4 @@
+// Money parsing and pictures, in 128-bit arithmetic so nothing wraps.
 #include "data/money.h"
 
 #include <limits>

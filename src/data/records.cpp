@@ -1,3 +1,4 @@
+// The records' amounts as little-endian bytes, record builders and blank trimming.
 #include "data/records.h"
 
 Money GetAmount(const EntryRecord& e) {

@@ -1,3 +1,5 @@
+// PERSONAL.DAT: the new record, its reading and writing, and the values
+// copied from it into the program.
 #include "data/settings.h"
 
 #include "data/history.h"

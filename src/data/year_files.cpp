@@ -1,3 +1,5 @@
+// The year files by record and as a whole, each write preceded by its
+// version kept in the history.
 #include "data/year_files.h"
 
 #include <cstring>

@@ -126,8 +126,7 @@ void EditEntry(Program& p, long record) {
   std::string name;        // the picker's name, kept between its calls
   std::string amountText;  // starts empty and keeps the last amount typed
 
-  // Clears the caller's selection cursor column.
-  DrawBox(p, 3, 3, 22, 4, 0, kFrameNone, Color(p, kMainFg), Color(p, kMainBg), 0);
+  ClearPointerStrip(p);
   for (;;) {
     p.EntryBuffer = edited;  // the picker's maintenance may have used the buffer
     PaintEditScreen(p, edited);

@@ -85,8 +85,7 @@ std::string StoreBytes(Program& p, const std::string& fileName) {
 /// The category code of a code line: trimmed, upper-cased, two characters.
 std::string CodeOfLine(const std::string& line) {
   std::string code = Trim(line).substr(0, 2);
-  for (char& c : code)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : code) c = static_cast<char>(UpperKey(c));
   return code;
 }
 
@@ -117,15 +116,15 @@ void ShowSkippedAmount(Program& p) {
 /// Adds the entries of the line store, up to a full year file.
 void PlayLines(Program& p, const std::string& date) {
   const long n = RecordCount(p, kMacroStore, kLineLength);
+  if (n == 0) return;
   std::vector<char> store(static_cast<size_t>(n) * kLineLength);
-  if (n > 0) ReadRecords(p.data_dir, kMacroStore, kLineLength, 1, n, store.data());
+  ReadRecords(p.data_dir, kMacroStore, kLineLength, 1, n, store.data());
   // A line beyond the end of the store (a short last group) reads as empty.
   auto line = [&](long k) {
     if (k > n) return std::string();
     return std::string(store.data() + (k - 1) * kLineLength, kLineLength);
   };
 
-  if (n == 0) return;
   long k = 1;
   do {
     const std::string code = CodeOfLine(line(k));
@@ -201,8 +200,7 @@ void PlayMacro(Program& p, const std::string& fileName) {
 
 void MacroUtility(Program& p) {
   TextScreen& s = p.screen;
-  // The strip where the main list's selection cursor stands.
-  DrawBox(p, 3, 3, 22, 4, 0, kFrameNone, Color(p, kMainFg), Color(p, kMainBg), 0);
+  ClearPointerStrip(p);
   for (;;) {
     std::string name = kDefaultMacro;
     DrawBox(p, 13, 4, 15, 35, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 1);

@@ -65,13 +65,13 @@ void NewEntry(Program& p) {
   TextScreen& s = p.screen;
   const int infoFg = Color(p, kInfoFg), infoBg = Color(p, kInfoBg);
 
-  // 1. The kind: only I makes income; every other key, Esc included, an expense.
+  // The kind: only I makes income; every other key, Esc included, an expense.
   ShowBar(p, kBarNewEntry, Color(p, kBarFg), Color(p, kBarBg));
   DrawBox(p, 4, 10, 6, 58, 0, kFrameDouble, infoFg, infoBg, 1);
   PrintAt(s, 5, 13, "Expense or (I)ncome? (press I for income)");
   const bool income = AskKey(p) == 'I';
 
-  // 2. The category; none chosen ends the dialogue with nothing written.
+  // The category; none chosen ends the dialogue with nothing written.
   std::string name;
   std::string code;
   int mode = 0;
@@ -79,38 +79,39 @@ void NewEntry(Program& p) {
   SetField(p.EntryBuffer.category, code);
   if (code.empty()) return;
 
-  // 3. The form, with the code and its name.
+  // The form, with the code and its name.
+  const std::string categoryName = LookupCategoryName(p, code);
   DrawEntryBox(p, infoFg, infoBg);
   PrintAt(s, 9, 13, code);
-  PrintAt(s, 9, 16, "  " + LookupCategoryName(p, code));
+  PrintAt(s, 9, 16, "  " + categoryName);
 
-  // 4. The date.
+  // The date.
   SetField(p.EntryBuffer.date, EnterDate(p, 10, 13));
 
-  // 5-6. The amount, typed as a plain number; an expense is stored negative,
+  // The amount, typed as a plain number; an expense is stored negative,
   // so a typed minus sign on an expense makes it positive.
   PrintAt(s, 11, 13, "Amount ");
   std::string amountText;
   SetAmount(p.EntryBuffer, AskAmount(p, amountText, 11, 20, !income));
 
-  // 7. The note, from a blank field.
+  // The note, from a blank field.
   PrintAt(s, 12, 13, "Note");
   SetField(p.EntryBuffer.note, "");
-  std::string note = FieldText(p.EntryBuffer.note);
+  std::string note;
   int lastKey = 0;
   EditField(p, kFieldText, note, 12, 18, kNoteWidth, lastKey);
   SetField(p.EntryBuffer.note, note);
 
-  // 8. The finished entry, for confirmation.
+  // The finished entry, for confirmation.
   const int fg = Color(p, kSecondary), bg = Color(p, kMainBg);
   DrawEntryBox(p, fg, bg);
   PrintAt(s, 9, 14, code);
-  PrintAt(s, 9, 16, "  " + LookupCategoryName(p, code));
+  PrintAt(s, 9, 16, "  " + categoryName);
   PrintAt(s, 10, 14, FieldText(p.EntryBuffer.date));
   PrintEntryAmount(p, 11, 14, GetAmount(p.EntryBuffer), fg, bg);
   PrintAt(s, 12, 14, FieldText(p.EntryBuffer.note));
 
-  // 9. Only n or N discards. InsertInOrder tells the user itself when the
+  // Only n or N discards. InsertInOrder tells the user itself when the
   // year file is full and the entry could not be written.
   DrawBox(p, 15, 20, 17, 33, 0, kFrameSingle, Color(p, kWarnFg), Color(p, kWarnBg), 1);
   PrintAt(s, 16, 22, "SAVE? (Y/n)");

@@ -1,3 +1,4 @@
+// The system clock: today from the C library's local time.
 #include "platform/clock.h"
 
 #include <cstdio>

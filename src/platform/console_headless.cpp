@@ -1,3 +1,4 @@
+// The headless console: keys from a queue, no terminal.
 #include "platform/console_headless.h"
 
 KeyCode HeadlessConsole::ReadKey(const TextScreen& s) {

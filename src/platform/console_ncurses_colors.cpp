@@ -1,3 +1,5 @@
+// DOS colours as curses pairs: the VGA palette, its nearest xterm colours and
+// the ANSI order, chosen by what the terminal offers.
 #include "platform/console_ncurses_colors.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// Terminal input as KeyCodes: the ncurses key table, extra escape sequences,
+// typed characters to CP437, and the reading after an Esc.
 #include "platform/console_ncurses_keys.h"
 
 #include "platform/cp437.h"

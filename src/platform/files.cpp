@@ -1,3 +1,5 @@
+// Files by name in the data directory: case-insensitive name lookup, record
+// reads and writes by position, atomic whole-file replacement, CP437 text lines.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -53,6 +55,38 @@ void WriteAll(int fd, const char* data, size_t size, long offset, const std::str
     size -= static_cast<size_t>(n);
     if (offset >= 0) offset += n;
   }
+}
+
+// Everything fd holds from its current position on.
+std::string ReadAll(int fd, const std::string& name) {
+  std::string bytes;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+  char chunk[65536];
+  for (;;) {
+    ssize_t r = ::read(fd, chunk, sizeof chunk);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw FileError(name, Reason());
+    }
+    if (r == 0) break;
+    bytes.append(chunk, static_cast<size_t>(r));
+  }
+  return bytes;
+}
+
+// Removes the file at path; a missing one is not an error.
+void RemoveIfPresent(const std::string& path, const std::string& name) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw FileError(name, Reason());
+}
+
+// A fresh file at path: a file left there is removed, and the new one is
+// created exclusively, never through a link, mode 0600.
+int CreateFresh(const std::string& path, const std::string& name, int flags) {
+  RemoveIfPresent(path, name);
+  int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) throw FileError(name, Reason());
+  return fd;
 }
 
 void SyncDirectory(const std::string& path) {
@@ -141,29 +175,13 @@ void WriteRecord(const std::string& dir, const std::string& name, int len, long 
 
 std::string ReadWholeFile(const std::string& dir, const std::string& name) {
   Fd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
-  std::string bytes;
-  struct stat st;
-  if (::fstat(f.fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-  char chunk[65536];
-  for (;;) {
-    ssize_t r = ::read(f.fd, chunk, sizeof chunk);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(name, Reason());
-    }
-    if (r == 0) break;
-    bytes.append(chunk, static_cast<size_t>(r));
-  }
-  return bytes;
+  return ReadAll(f.fd, name);
 }
 
 void CreateEmptyFile(const std::string& dir, const std::string& name) { CreateFileWith(dir, name, ""); }
 
 void CreateFileWith(const std::string& dir, const std::string& name, const std::string& bytes) {
-  std::string path = ResolvePath(dir, name);
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw FileError(name, Reason());
-  Fd f{::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-  if (f.fd < 0) throw FileError(name, Reason());
+  Fd f{CreateFresh(ResolvePath(dir, name), name, O_RDWR)};
   WriteAll(f.fd, bytes.data(), bytes.size(), -1, name);
 }
 
@@ -177,9 +195,7 @@ void ReplaceFile(const std::string& dir, const std::string& tempName, const std:
 void ReplaceWholeFile(const std::string& dir, const std::string& tempName,
                       const std::string& targetName, const std::string& bytes) {
   std::string path = ResolvePath(dir, tempName);
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw FileError(tempName, Reason());
-  Fd f{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-  if (f.fd < 0) throw FileError(tempName, Reason());
+  Fd f{CreateFresh(path, tempName, O_WRONLY)};
   try {
     WriteAll(f.fd, bytes.data(), bytes.size(), -1, tempName);
     if (::fsync(f.fd) != 0) throw FileError(tempName, Reason());
@@ -198,25 +214,13 @@ void AppendToFile(const std::string& dir, const std::string& name, const std::st
 }
 
 void DeleteFile(const std::string& dir, const std::string& name) {
-  std::string path = ResolvePath(dir, name);
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw FileError(name, Reason());
+  RemoveIfPresent(ResolvePath(dir, name), name);
 }
 
 std::vector<std::string> ReadTextLines(const std::string& dir, const std::string& name) {
-  std::string path = ResolvePath(dir, name);
-  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  Fd f{::open(ResolvePath(dir, name).c_str(), O_RDONLY | O_CLOEXEC)};
   if (f.fd < 0) throw FileError(name, Reason());
-  std::string bytes;
-  char chunk[65536];
-  for (;;) {
-    ssize_t r = ::read(f.fd, chunk, sizeof chunk);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(name, Reason());
-    }
-    if (r == 0) break;
-    bytes.append(chunk, static_cast<size_t>(r));
-  }
+  const std::string bytes = ReadAll(f.fd, name);
   std::string text;
   if (!Utf8ToCp437(bytes, &text)) text = bytes;  // not UTF-8: an old CP437 file
   std::vector<std::string> lines;

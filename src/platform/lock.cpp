@@ -1,3 +1,4 @@
+// The data directory's lock: flock on a lock file, held while the descriptor is open.
 #include "platform/lock.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The text screen's painting: colour, position, text, clearing and the cursor.
 #include "platform/text_screen.h"
 
 #include <algorithm>

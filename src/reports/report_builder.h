@@ -5,28 +5,16 @@
 // on the screen through the file browser.
 //
 // The text itself comes from a pure function of the entries, the categories
-// and the options (ReportLines), so that it can be produced without screens;
-// BuildReport adds the dialogue, the scratch files and the destination.
+// and the options (ReportLines, laid out by report_layout), so that it can be
+// produced without screens; BuildReport adds the dialogue, the scratch files
+// and the destination.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "data/program.h"
-
-/// Everything a report's text depends on besides the entries and categories.
-struct ReportOptions {
-  std::string first_month;  // month texts as printed ("03"); compared by value
-  std::string last_month;
-  bool full = false;        // ReportKind "F": the line items follow the summaries
-  std::string note;         // as typed; a note of blanks only prints nothing
-  std::string user_name;    // padded or cut to 28 characters
-  std::string today;        // MM-DD-YYYY, for the "Printed:" date
-  std::string year_short;   // the data year's two digits, for the period line
-  std::string currency = "$";
-  char bar = '|';           // character 177 (medium shade) on the screen
-  bool form_feed = true;    // a last line of only the form feed; not on the screen
-};
+#include "reports/report_layout.h"
 
 /// The options for a report of the program's user, date, data year and
 /// currency; toScreen picks the screen's bar character and drops the form feed.

@@ -1,3 +1,5 @@
+// Boxes and function bars: the frame characters of each style, the legend
+// and caption of each bar selector, and the painting of both.
 #include "screen/boxes.h"
 
 namespace {
@@ -64,6 +66,10 @@ void DrawBox(Program& p, int top, int left, int bottom, int right, int fill, int
     for (int r = top + 1; r <= bottom + 1; ++r) PrintAt(s, r, right + 1, std::string(1, kShadeChar));
     SetColor(s, fg, bg);
   }
+}
+
+void ClearPointerStrip(Program& p) {
+  DrawBox(p, 3, 3, 22, 4, 0, kFrameNone, Color(p, kMainFg), Color(p, kMainBg), 0);
 }
 
 int CentredColumn(int length) {

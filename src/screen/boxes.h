@@ -36,6 +36,10 @@ constexpr int kBarColors = 1000;
 void DrawBox(Program& p, int top, int left, int bottom, int right, int fill, int style, int fg,
              int bg, int shadow);
 
+/// Blanks the strip of the main list's selection cursor (rows 3 to 22,
+/// columns 3 and 4) in the main colours, for a screen opened over the list.
+void ClearPointerStrip(Program& p);
+
 /// Paints the bars of the screen named by selector in fg on bg.
 void ShowBar(Program& p, int selector, int fg, int bg);
 

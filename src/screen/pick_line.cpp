@@ -1,3 +1,5 @@
+// The selection cursor: the ActionCode of each key a list acts on, and the
+// pointer that Up and Down move over a run of rows until such a key.
 #include "screen/pick_line.h"
 
 #include <string>

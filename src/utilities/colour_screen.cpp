@@ -93,6 +93,8 @@ int ColorRange(int index) {
   return background ? 7 : 15;
 }
 
+std::string ColorName(int index) { return Trim(kLabels[index]); }
+
 int NextColorValue(int index, int value) {
   const int next = value + 1;
   return next > ColorRange(index) ? 0 : next;

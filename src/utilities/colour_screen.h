@@ -4,6 +4,8 @@
 // setup screen.
 #pragma once
 
+#include <string>
+
 #include "data/program.h"
 
 /// Runs the colour screen until " Save Colors and EXIT" (which writes the
@@ -17,3 +19,7 @@ int ColorRange(int index);
 
 /// The value after one Enter on an entry: one more, back to 0 past its range.
 int NextColorValue(int index, int value);
+
+/// The name of ColorTable entry index (0-15) as the colour screen lists it,
+/// without the blanks around it: "Main Function Bar FG" and so on.
+std::string ColorName(int index);

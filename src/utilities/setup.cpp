@@ -80,11 +80,13 @@ std::string Edit(Program& p, int mode, std::string text, int row, int column, in
   return text;
 }
 
-void ChangeUserName(Program& p) {
-  SettingsRecord& r = p.settings;
-  SetField(r.user_name, Edit(p, kFieldText, FieldText(r.user_name), kRowUserName, kUserNameColumn, 28));
-  p.UserName = FieldText(r.user_name);
+/// Edits a text field of the record across its whole width, writes the
+/// record and returns the field's new text.
+template <size_t N>
+std::string ChangeTextField(Program& p, char (&field)[N], int row, int column) {
+  SetField(field, Edit(p, kFieldText, FieldText(field), row, column, static_cast<int>(N)));
   WriteSettings(p);
+  return FieldText(field);
 }
 
 void ChangePasscode(Program& p) {
@@ -97,13 +99,6 @@ void ChangePasscode(Program& p) {
   // result reads as 0 and removes the passcode.
   const std::string typed = Edit(p, kFieldNumeric, "", kRowPasscode, kPasscodeColumn, 4);
   SetInt16(p.settings.passcode, static_cast<int>(RoundToWhole(NumericText(typed))));
-  WriteSettings(p);
-}
-
-void ChangeCurrency(Program& p) {
-  SettingsRecord& r = p.settings;
-  SetField(r.currency, Edit(p, kFieldText, FieldText(r.currency), kRowCurrency, kCurrencyColumn, 1));
-  p.CurrencyChar = FieldText(r.currency);
   WriteSettings(p);
 }
 
@@ -195,9 +190,14 @@ void SetupScreen(Program& p) {
     const ActionCode action = PickLine(p, kRowUserName, 8, kRowLastReminder, kBrightFg, kFixedBg);
     if (action == kActionBack) return;
     switch (action) {
-      case kRowUserName: ChangeUserName(p); break;
+      case kRowUserName:
+        p.UserName = ChangeTextField(p, p.settings.user_name, kRowUserName, kUserNameColumn);
+        break;
       case kRowPasscode: ChangePasscode(p); break;
-      case kRowCurrency: ChangeCurrency(p); reread = true; break;
+      case kRowCurrency:
+        p.CurrencyChar = ChangeTextField(p, p.settings.currency, kRowCurrency, kCurrencyColumn);
+        reread = true;
+        break;
       case kRowColors: ColorScreen(p); reread = true; break;
       case kRowScratch: ChangeScratchPath(p); reread = true; break;
       case kRowRemindMode: ChangeRemindMode(p); reread = true; break;

@@ -218,6 +218,10 @@ TEST(History, DescribesWhatEachChangeDid) {
   SetField(s2.user_name, "Grace");
   SetInt16(s2.passcode, 1234);
   SetInt16(s2.colors, 3);
+  SettingsRecord s3 = s;
+  SetField(s3.reminders[1].text, "Dentist");
+  SetInt16(s3.reminder_mode, 2);
+  s3.reserved2[0] = 1;
   const auto settings = [](const SettingsRecord& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); };
   const Case cases[] = {
       {"1996BKL.DAT", bytes(std::vector<EntryRecord>{kRent, kPay}), bytes(three), "1 entry added",
@@ -244,6 +248,8 @@ TEST(History, DescribesWhatEachChangeDid) {
       {"PERSONAL.DAT", settings(s), settings(s2), "user name, passcode, colours",
        {"~ user name: \"Ada\" -> \"Grace\""}},
       {"PERSONAL.DAT", "", settings(s), "settings created", {}},
+      {"PERSONAL.DAT", settings(s), settings(s3), "reminder 2, reminder mode, reserved bytes",
+       {"~ reminder 2: \"Dentist\"", "~ reminder mode: Always -> On New Month"}},
   };
   for (const Case& c : cases) {
     const ChangeDescription d = DescribeChange(c.file, c.before, c.after);

@@ -1,0 +1,293 @@
+// The report's layout. One pass over the year's entries sorts the covered
+// ones into per-category groups of money in and money out; the scratch
+// files, the subtotals and the line items all come from those groups, so the
+// cost grows with the entries, not with entries times categories.
+#include "reports/report_layout.h"
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+using Wide = __int128;
+
+constexpr char kFormFeed = 12;
+constexpr int kBarWidth = 34;
+constexpr size_t kLineWidth = 80;  // the widest line of a report
+constexpr size_t kUserNameWidth = 28;
+constexpr int kNoGroup = -1;
+
+const std::string kDashLine(80, '-');
+
+// A section's totals as the scratch file gives them; empty where a sum
+// leaves the 64-bit range, so that nothing wrong is ever printed.
+struct SectionTotals {
+  std::optional<Money> total;
+  std::vector<std::optional<Money>> subtotal;  // per group
+  Money largest = 0;
+};
+
+int CodeKey(const char (&code)[2]) {
+  return static_cast<uint8_t>(code[0]) << 8 | static_cast<uint8_t>(code[1]);
+}
+
+// The value of the first two characters of the date, as a month number.
+Money EntryMonth(const EntryRecord& e) {
+  const char a = e.date[0], b = e.date[1];
+  if (a >= '0' && a <= '9' && b >= '0' && b <= '9') return ((a - '0') * 10 + (b - '0')) * kMoneyUnit;
+  return NumericText(std::string_view(e.date, 2));
+}
+
+const std::vector<uint32_t>& Indices(const ReportGroup& g, ReportSide side) {
+  return side == ReportSide::kIn ? g.in : g.out;
+}
+
+// The amount as the section's scratch file holds it.
+Money SectionAmount(const EntryRecord& e, ReportSide side) {
+  const Money a = GetAmount(e);
+  return side == ReportSide::kIn ? a : -a;
+}
+
+std::optional<Money> Checked(Wide v) {
+  if (v > std::numeric_limits<Money>::max() || v < std::numeric_limits<Money>::min()) return std::nullopt;
+  return static_cast<Money>(v);
+}
+
+SectionTotals Totals(const ReportExtraction& x, ReportSide side) {
+  SectionTotals t;
+  Wide total = 0;
+  for (const ReportGroup& g : x.groups) {
+    const Wide sub = (side == ReportSide::kIn ? g.in_sum : g.out_sum) * g.copies;
+    t.subtotal.push_back(Checked(sub));
+    total += sub;
+  }
+  t.total = Checked(total);
+  for (const auto& sub : t.subtotal)
+    if (sub && *sub > t.largest) t.largest = *sub;
+  return t;
+}
+
+// num / den rounded to a whole number, exact halves to the even neighbour.
+Wide RoundedQuotient(Wide num, Wide den) {
+  Wide q = num / den;
+  const Wide twice = 2 * (num % den);
+  if (twice > den || (twice == den && q % 2 != 0)) ++q;
+  return q;
+}
+
+// " ##,###,###.##" of an amount that is zero or more, appended: the text of
+// FormatAmount, without its temporary strings (the line items are many).
+void AppendAmount(std::string& out, Money value) {
+  if (value < 0) {
+    out += FormatAmount(value);
+    return;
+  }
+  const uint64_t cents = (static_cast<uint64_t>(value) + 50) / 100;  // halves away from zero
+  char text[40];
+  int n = 0;  // text holds the picture backwards
+  text[n++] = static_cast<char>('0' + cents % 10);
+  text[n++] = static_cast<char>('0' + cents / 10 % 10);
+  text[n++] = '.';
+  uint64_t whole = cents / 100;
+  int digits = 0;
+  do {
+    if (digits > 0 && digits % 3 == 0) text[n++] = ',';
+    text[n++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+    ++digits;
+  } while (whole > 0);
+  out += ' ';
+  if (n > 13)
+    out += '%';
+  else
+    out.append(static_cast<size_t>(13 - n), ' ');
+  while (n > 0) out += text[--n];
+}
+
+std::string Padded(std::string_view text, size_t width) {
+  std::string s(text.substr(0, width));
+  s.resize(width, ' ');
+  return s;
+}
+
+
+void AddHeader(ReportSink& sink, const ReportOptions& o) {
+  sink.Add(" Cashflow Record for " + Padded(o.user_name, kUserNameWidth) + "           Printed: " +
+           o.today);
+  sink.Add(kDashLine);
+  sink.Add(" For the period " + o.first_month + "/" + o.year_short + " through " + o.last_month +
+           "/" + o.year_short + ", inclusive.");
+  sink.Add(kDashLine);
+  sink.Add("");
+  if (!Trim(o.note).empty()) {
+    sink.Add(" " + o.note);
+    sink.Add("");
+  }
+}
+
+void AddSummary(ReportSink& sink, const ReportExtraction& x,
+                const std::vector<CategoryRecord>& categories, ReportSide side,
+                const SectionTotals& t, const ReportOptions& o) {
+  if (side == ReportSide::kIn) sink.Add("");
+  sink.Add(side == ReportSide::kIn ? " --- Summary of money that came IN ---"
+                                   : " --- Summary of money that went OUT ---");
+  sink.Add("");
+  sink.Add(" Category              Sub Total             Graph");
+  sink.Add("");
+  // A zero total has only zero subtotals; a total out of range gives no
+  // percentages, and so no category lines.
+  if (t.total && *t.total != 0) {
+    const Wide total = *t.total;
+    const Wide scale = RoundedQuotient(Wide{t.largest} * 10000, total);  // in hundredths of a percent
+    for (size_t k = 0; k < categories.size(); ++k) {
+      const std::optional<Money>& sub = t.subtotal[static_cast<size_t>(x.listed[k])];
+      if (!sub || *sub == 0) continue;
+      const Wide percent = RoundedQuotient(Wide{*sub} * 10000, total);
+      // A scale that rounds to zero cannot divide; the bar is then left out.
+      const int bar = scale == 0 ? 0 : static_cast<int>(RoundedQuotient(percent * kBarWidth, scale));
+      std::string line = " " + FieldText(categories[k].name) + o.currency;
+      AppendAmount(line, *sub);
+      line += "  (" + FormatPicture(static_cast<Money>(percent) * 100, 6, false) + " %) ";
+      line.append(static_cast<size_t>(bar), o.bar);
+      // A subtotal too wide for its picture ("%" and every digit) would push
+      // the bar past column 80; the bar gives way, so no line is wider.
+      if (line.size() > kLineWidth) line.resize(kLineWidth);
+      sink.Add(line);
+    }
+  }
+  sink.Add("");
+  if (t.total) {
+    std::string line =
+        std::string(side == ReportSide::kIn ? " Total Money IN ->  " : " Total Money OUT -> ") +
+        o.currency;
+    AppendAmount(line, *t.total);
+    sink.Add(line);
+  }
+}
+
+void AddBalance(ReportSink& sink, const SectionTotals& in, const SectionTotals& out,
+                const ReportOptions& o) {
+  sink.Add("");
+  if (!in.total || !out.total || *in.total == *out.total) return;
+  const bool surplus = *in.total > *out.total;
+  std::string line = std::string(surplus ? " a SURPLUS of    " : " a DEFICIT of    ") + o.currency;
+  // Both totals are zero or more, so the difference always fits.
+  AppendAmount(line, surplus ? *in.total - *out.total : *out.total - *in.total);
+  sink.Add(line);
+}
+
+void AddItems(ReportSink& sink, const ReportExtraction& x, const std::vector<EntryRecord>& entries,
+              const std::vector<CategoryRecord>& categories, ReportSide side,
+              const ReportOptions& o) {
+  sink.Add("");
+  sink.Add(kDashLine);
+  sink.Add(side == ReportSide::kIn ? "                             Line items - money IN"
+                                   : "                             Line items - money OUT");
+  sink.Add(kDashLine);
+  std::string line;  // reused: the items are many
+  for (size_t k = 0; k < categories.size(); ++k) {
+    const ReportGroup& g = x.groups[static_cast<size_t>(x.listed[k])];
+    const std::vector<uint32_t>& indices = Indices(g, side);
+    if (indices.empty()) continue;
+    sink.Add("");
+    sink.Add(" Category: " + FieldText(categories[k].name));
+    sink.Add("");
+    // Every record of the scratch file with this code: one run per listing.
+    for (int copy = 0; copy < g.copies; ++copy) {
+      for (uint32_t i : indices) {
+        const EntryRecord& e = entries[i];
+        line.clear();
+        line += ' ';
+        line.append(e.date, sizeof e.date);
+        line += "  ";
+        line += o.currency;
+        AppendAmount(line, SectionAmount(e, side));
+        line += "  ";
+        line.append(e.note, sizeof e.note);
+        sink.Add(line);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
+                               const std::vector<CategoryRecord>& categories, Money first,
+                               Money last) {
+  ReportExtraction x;
+  std::vector<int> group_of(1 << 16, kNoGroup);
+  x.listed.reserve(categories.size());
+  for (const CategoryRecord& c : categories) {
+    int& g = group_of[static_cast<size_t>(CodeKey(c.code))];
+    if (g == kNoGroup) {
+      g = static_cast<int>(x.groups.size());
+      x.groups.emplace_back();
+    }
+    ++x.groups[static_cast<size_t>(g)].copies;
+    x.listed.push_back(g);
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const EntryRecord& e = entries[i];
+    const int g = group_of[static_cast<size_t>(CodeKey(e.category))];
+    if (g == kNoGroup) continue;
+    const Money month = EntryMonth(e);
+    if (month < first || month > last) continue;
+    ReportGroup& group = x.groups[static_cast<size_t>(g)];
+    const Money amount = GetAmount(e);
+    if (amount >= 0) {
+      group.in.push_back(static_cast<uint32_t>(i));
+      group.in_sum += amount;
+    } else if (amount != std::numeric_limits<Money>::min()) {
+      // The most negative amount has no positive counterpart: its copy would
+      // overflow, so it is left out rather than wrapped.
+      group.out.push_back(static_cast<uint32_t>(i));
+      group.out_sum -= amount;
+    }
+  }
+  return x;
+}
+
+size_t ReportItemCount(const ReportExtraction& x) {
+  size_t items = 0;
+  for (const ReportGroup& g : x.groups)
+    items += (g.in.size() + g.out.size()) * static_cast<size_t>(g.copies);
+  return items;
+}
+
+void LayOutReport(ReportSink& sink, const ReportExtraction& x,
+                  const std::vector<EntryRecord>& entries,
+                  const std::vector<CategoryRecord>& categories, const ReportOptions& o) {
+  const SectionTotals out = Totals(x, ReportSide::kOut);
+  const SectionTotals in = Totals(x, ReportSide::kIn);
+  AddHeader(sink, o);
+  AddSummary(sink, x, categories, ReportSide::kOut, out, o);
+  AddSummary(sink, x, categories, ReportSide::kIn, in, o);
+  AddBalance(sink, in, out, o);
+  if (o.full) {
+    AddItems(sink, x, entries, categories, ReportSide::kOut, o);
+    AddItems(sink, x, entries, categories, ReportSide::kIn, o);
+  }
+  sink.Add("");
+  sink.Add(kDashLine);
+  sink.Add("          Report created with the Brookmoorsoft Ledgerwise Program");
+  sink.Add(kDashLine);
+  if (o.form_feed) sink.Add(std::string_view(&kFormFeed, 1));
+}
+
+std::string SectionFileBytes(const ReportExtraction& x, const std::vector<EntryRecord>& entries,
+                             ReportSide side) {
+  std::string bytes;
+  size_t count = 0;
+  for (int g : x.listed) count += Indices(x.groups[static_cast<size_t>(g)], side).size();
+  bytes.reserve(count * sizeof(EntryRecord));
+  for (int g : x.listed) {
+    for (uint32_t i : Indices(x.groups[static_cast<size_t>(g)], side)) {
+      EntryRecord r = entries[i];
+      if (side == ReportSide::kOut) SetAmount(r, SectionAmount(r, side));
+      bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+  }
+  return bytes;
+}
+

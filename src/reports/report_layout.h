@@ -1,0 +1,74 @@
+// The report's layout: the covered entries sorted into per-category groups
+// of money in and money out, and from those groups the report's CP437 lines
+// (header, summaries with percentage bars, balance, line items) and the
+// records of the two section scratch files. Pure: no screen and no file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/money.h"
+#include "data/records.h"
+
+/// Everything a report's text depends on besides the entries and categories.
+struct ReportOptions {
+  std::string first_month;  // month texts as printed ("03"); compared by value
+  std::string last_month;
+  bool full = false;        // ReportKind "F": the line items follow the summaries
+  std::string note;         // as typed; a note of blanks only prints nothing
+  std::string user_name;    // padded or cut to 28 characters
+  std::string today;        // MM-DD-YYYY, for the "Printed:" date
+  std::string year_short;   // the data year's two digits, for the period line
+  std::string currency = "$";
+  char bar = '|';           // character 177 (medium shade) on the screen
+  bool form_feed = true;    // a last line of only the form feed; not on the screen
+};
+
+/// The two sections of a report: money in, and money out (held as positive amounts).
+enum class ReportSide { kIn, kOut };
+
+/// The covered entries of one category code, as indices into the year's
+/// entries in year-file order, with the sum of one copy (money out as
+/// positive amounts) and how often the code is listed.
+struct ReportGroup {
+  std::vector<uint32_t> in, out;
+  __int128 in_sum = 0, out_sum = 0;
+  int copies = 0;
+};
+
+/// The groups of the distinct listed codes, and the group of every listed
+/// category in report order. The scratch file of a section is, for each
+/// listed category in turn, its group's entries: a code listed twice
+/// appears twice.
+struct ReportExtraction {
+  std::vector<ReportGroup> groups;
+  std::vector<int> listed;
+};
+
+/// One pass over the entries: those of a listed code whose month (the value
+/// of the date's first two characters) lies in first..last, by group.
+ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
+                               const std::vector<CategoryRecord>& categories, Money first,
+                               Money last);
+
+/// The number of line items of a full report.
+size_t ReportItemCount(const ReportExtraction& x);
+
+/// The records of a section's scratch file, as its bytes.
+std::string SectionFileBytes(const ReportExtraction& x, const std::vector<EntryRecord>& entries,
+                             ReportSide side);
+
+/// Where the report's lines go, one call per line (CP437, no line end).
+struct ReportSink {
+  virtual void Add(std::string_view line) = 0;
+
+ protected:
+  ~ReportSink() = default;
+};
+
+/// Lays out the whole report into the sink.
+void LayOutReport(ReportSink& sink, const ReportExtraction& x,
+                  const std::vector<EntryRecord>& entries,
+                  const std::vector<CategoryRecord>& categories, const ReportOptions& options);
