@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "categories/category_list.h"
 #include "categories/pick_category.h"
 #include "data/money.h"
 #include "data/year_files.h"
@@ -21,11 +22,9 @@ namespace {
 
 // The report's category picker: the panel's place, 18 records a page, pages
 // 17 records apart so that neighbouring pages share one line.
-constexpr int kPageSize = 18;
 constexpr int kPageStep = 17;
 constexpr int kTopRow = 4;
 constexpr int kBottomRow = 21;
-constexpr int kListColumn = 65;
 constexpr int kPointerColumn = 63;
 
 // The selected list: pick k on row k + 4, as many as rows 5 to 23 hold.
@@ -72,11 +71,6 @@ void PaintPickerBox(Program& p) {
   PrintAt(p.screen, 3, 63, " SELECT Category ");
 }
 
-void ListPage(Program& p, int& first, int& last) {
-  int row = kTopRow;
-  int column = kListColumn;
-  ListCategories(p, p.YearCategoryFile, row, column, first, last);
-}
 
 // The picks as selected-list lines; beyond what the box holds, the latest.
 void ShowSelection(Program& p, const std::vector<std::string>& picks) {
@@ -194,37 +188,25 @@ bool AskDestination(Program& p, std::string& destination) {
 }  // namespace
 
 bool PickReportCategory(Program& p, std::string& code, std::string& name) {
-  long n = RecordCount(p, p.YearCategoryFile, kCategoryLength);
+  long n = CategoryCount(p);
   for (;;) {
     PaintPickerBox(p);
     int first = 1;
-    int last = kPageSize;
-    ListPage(p, first, last);
+    int last = kCategoryPageSize;
+    ListCategoryPage(p, first, last);
     for (;;) {
       const ActionCode r = PickLine(p, kTopRow, kPointerColumn, kBottomRow, Color(p, kMainFg),
                                     Color(p, kMainBg));
       if (r == kActionPageDown) {
         PaintPickerBox(p);
-        first += kPageStep;
-        last += kPageStep;
-        if (last > n) {
-          last = static_cast<int>(n);
-          first = last - kPageStep;
-          if (first < 1) first = 1;
-        }
-        ListPage(p, first, last);
+        PageCategoriesForward(first, last, n, kPageStep);
+        ListCategoryPage(p, first, last);
       } else if (r == kActionPageUp) {
         PaintPickerBox(p);
-        first -= kPageStep;
-        last -= kPageStep;
-        if (first < 1) {
-          first = 1;
-          last = kPageSize;
-        }
-        if (last > n) last = static_cast<int>(n);
-        ListPage(p, first, last);
+        PageCategoriesBack(first, last, n, kPageStep);
+        ListCategoryPage(p, first, last);
       } else if (r < kActionPageDown) {
-        n = RecordCount(p, p.YearCategoryFile, kCategoryLength);
+        n = CategoryCount(p);
         const long rec = first + r - kTopRow;
         if (rec > n) break;  // an empty line: back to the first page
         ReadCategory(p, p.YearCategoryFile, rec);
