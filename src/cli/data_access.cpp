@@ -147,12 +147,6 @@ std::string IsoDate(const Date& d) {
 
 std::string ToUtf8(std::string_view cp437) { return Cp437ToUtf8(cp437); }
 
-std::string ToCp437(std::string_view text) {
-  std::string out;
-  if (!Utf8ToCp437(text, &out)) out = std::string(text);
-  return out;
-}
-
 std::string FoldCase(std::string_view cp437) {
   std::string out(cp437);
   for (char& c : out) {

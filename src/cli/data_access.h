@@ -94,10 +94,8 @@ std::optional<Date> EntryDate(const EntryRecord& e, int year);
 /// YYYY-MM-DD.
 std::string IsoDate(const Date& d);
 
-/// CP437 text as UTF-8, and UTF-8 text (or, when not valid UTF-8, bytes
-/// taken as CP437 already) as CP437.
+/// CP437 text as UTF-8 (UTF-8 text from outside comes in through ToCp437Text).
 std::string ToUtf8(std::string_view cp437);
-std::string ToCp437(std::string_view text);
 
 /// CP437 text folded for comparison without regard to case (ASCII letters
 /// and the accented letters that have both cases in CP437).

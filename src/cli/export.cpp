@@ -6,6 +6,7 @@
 #include <map>
 
 #include "data/money.h"
+#include "platform/cp437.h"
 #include "reports/report_builder.h"
 
 namespace {
@@ -147,7 +148,7 @@ std::vector<CategoryRecord> ReportCategories(const std::vector<CategoryRecord>& 
     const size_t comma = codes.find(',', start);
     const std::string item =
         Trim(codes.substr(start, comma == std::string::npos ? comma : comma - start));
-    const std::string code = ToCp437(item);
+    const std::string code = ToCp437Text(item);
     if (code.empty() || code.size() > 2)
       throw CliError("--categories: \"" + item + "\" is not a category code (two characters)");
     const std::string wanted = (code + " ").substr(0, 2);
@@ -174,7 +175,7 @@ int RunReport(CliContext& c, const std::string& dir, const ReportArgs& a) {
   const YearData y = ReadYear(cp.p, year);
   const std::vector<CategoryRecord> categories =
       ReportCategories(y.categories, a.categories, cp.p.YearCategoryFile);
-  const std::string note = ToCp437(a.note).substr(0, kNoteWidth);
+  const std::string note = ToCp437Text(a.note).substr(0, kNoteWidth);
   const ReportOptions options = MakeReportOptions(cp.p, first, last, a.full ? "F" : "S", false, note);
   c.out << ReportText(ReportLines(y.entries, categories, options));
   return kExitOk;

@@ -10,6 +10,7 @@
 #include "data/ordering.h"
 #include "data/settings.h"
 #include "data/year_files.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "utilities/colour_screen.h"
 
@@ -43,7 +44,7 @@ int RunFind(CliContext& c, const std::string& dir, const FindArgs& a) {
   RequireDirectory(dir);
   if (a.text.empty()) throw CliError("find: the text to look for is empty");
   if (a.all_years && !a.year.empty()) throw CliError("find: --year and --all-years exclude each other");
-  const std::string wanted = FoldCase(ToCp437(a.text));
+  const std::string wanted = FoldCase(ToCp437Text(a.text));
   std::vector<std::string> years;
   if (a.all_years) {
     years = YearsInDirectory(dir);

@@ -8,6 +8,7 @@
 
 #include "data/money.h"
 #include "data/year_files.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/lock.h"
 
@@ -41,7 +42,7 @@ int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
   std::string bytes;
   if (!ReadExisting(".", a.file, &bytes)) throw CliError(a.file + ": no such file");
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);  // a byte order mark
-  const std::vector<CsvRow> rows = ParseCsv(ToCp437(bytes), rules.separator, a.file);
+  const std::vector<CsvRow> rows = ParseCsv(ToCp437Text(bytes), rules.separator, a.file);
 
   std::vector<EntryRecord> added;
   int bad = 0;

@@ -148,11 +148,6 @@ void PlayLines(Program& p, const std::string& date) {
 
 /// A text of the program's own (CP437) from one that names a file in the
 /// file system's spelling.
-std::string ShownText(const std::string& utf8) {
-  std::string text;
-  return Utf8ToCp437(utf8, &text) ? text : utf8;
-}
-
 }  // namespace
 
 std::string PlainAmountText(Money amount) {
@@ -186,7 +181,7 @@ void PlayMacro(Program& p, const std::string& fileName) {
     DeleteFile(p.data_dir, kMacroStore);
   } catch (const FileError& e) {
     // The play stops here; the entries already written stay in the file.
-    Print(s, ShownText(e.what()));
+    Print(s, ToCp437Text(e.what()));
     NewLine(s);
     Print(s, "can't find macro file " + fileName);
     // The line store is of no use any more; a failure to remove it changes nothing.

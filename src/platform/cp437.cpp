@@ -182,3 +182,9 @@ bool Utf8ToCp437(std::string_view utf8, std::string* out) {
   *out = std::move(result);
   return true;
 }
+
+std::string ToCp437Text(std::string_view text) {
+  std::string out;
+  if (!Utf8ToCp437(text, &out)) out = std::string(text);
+  return out;
+}

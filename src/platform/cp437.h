@@ -18,3 +18,7 @@ std::string Cp437ToUtf8(std::string_view cp437);
 /// UTF-8 to CP437; false when the text is not valid UTF-8. Characters with
 /// no CP437 form become '?'.
 bool Utf8ToCp437(std::string_view utf8, std::string* out);
+
+/// Text from outside (a file, a system message, a typed name) as CP437: UTF-8
+/// when it is valid UTF-8, otherwise the bytes as they are (old CP437 text).
+std::string ToCp437Text(std::string_view text);

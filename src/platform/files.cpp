@@ -221,8 +221,7 @@ std::vector<std::string> ReadTextLines(const std::string& dir, const std::string
   Fd f{::open(ResolvePath(dir, name).c_str(), O_RDONLY | O_CLOEXEC)};
   if (f.fd < 0) throw FileError(name, Reason());
   const std::string bytes = ReadAll(f.fd, name);
-  std::string text;
-  if (!Utf8ToCp437(bytes, &text)) text = bytes;  // not UTF-8: an old CP437 file
+  const std::string text = ToCp437Text(bytes);
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {

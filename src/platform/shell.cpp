@@ -81,11 +81,6 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 /// A file name as the screen shows it: UTF-8 names in code page 437.
-std::string Shown(const std::string& name) {
-  std::string text;
-  return Utf8ToCp437(name, &text) ? text : name;
-}
-
 std::string CountLine(int copied) {
   char line[40];
   std::snprintf(line, sizeof line, "%9d file(s) copied", copied);
@@ -234,13 +229,13 @@ std::string Copy(const std::string& data_dir, const std::string& src, const std:
     const std::string from = data_dir + "/" + name;
     const std::string to = ResolvePath(target.dir, target_name);
     const std::string shown_target =
-        (target.drive ? std::string(1, target.drive) + ":" : std::string()) + Shown(target_name);
-    if (list_names) output += Shown(name) + "\n";
+        (target.drive ? std::string(1, target.drive) + ":" : std::string()) + ToCp437Text(target_name);
+    if (list_names) output += ToCp437Text(name) + "\n";
     if (SameFile(from, to)) {
       message = "File cannot be copied onto itself";
       break;
     }
-    if (!CopyFile(from, to, target, Shown(name), shown_target, &message)) break;
+    if (!CopyFile(from, to, target, ToCp437Text(name), shown_target, &message)) break;
     ++copied;
   }
   if (!message.empty()) output += message + "\n";

@@ -105,8 +105,7 @@ std::string AskForNote(Program& p) {
 // Tells the user why the report stopped, for two seconds or until a key.
 void ShowFailure(Program& p, const std::string& cause) {
   // The system's reason may be UTF-8 (a translated message); the screen is CP437.
-  std::string shown;
-  if (!Utf8ToCp437(cause, &shown)) shown = cause;
+  const std::string shown = ToCp437Text(cause);
   DrawBox(p, 19, 8, 22, 72, 0, kFrameDouble, Color(p, kWarnFg), Color(p, kWarnBg), 1);
   PrintAt(p.screen, 20, 10, "The report could not be finished:");
   PrintAt(p.screen, 21, 10, shown.substr(0, 61));

@@ -204,8 +204,7 @@ void BrowseFile(Program& p, const std::string& fileName, int pageLength) {
     RunBrowser(p, fileName, pageLength, guard);
   } catch (const FileError& e) {
     guard.Remove();
-    std::string reason;
-    if (!Utf8ToCp437(e.reason, &reason)) reason = e.reason;  // a localised system message
+    const std::string reason = ToCp437Text(e.reason);  // a localised system message
     Beep(p);
     PrintAt(p.screen, 12, 20, reason + ": " + fileName);
     PauseSeconds(p, 2);
