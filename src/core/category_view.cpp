@@ -76,7 +76,7 @@ void CategoryView(Program& p, const std::string& name, const std::string& code) 
                    std::string(reinterpret_cast<const char*>(matching.data()),
                                matching.size() * sizeof(EntryRecord)));
     Money total = 0;
-    const bool in_range = SumAmounts(p, copy, total);
+    const bool in_range = AddAmounts(matching, total);  // what the copy holds
     ShowStatusLine(p, matches, name, in_range, total);
     long first = 1, last = kEntryPageLength;
 

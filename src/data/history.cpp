@@ -102,7 +102,7 @@ void NoteLost(int folder, const std::string& file, const std::string& reason) {
 bool KeepChange(const std::string& dataDir, const std::string& file, const std::string& path,
                 bool inPlace) {
   std::string err;
-  HistoryFd folder(OpenHistoryFolder(dataDir, true, &err));
+  UniqueFd folder(OpenHistoryFolder(dataDir, true, &err));
   if (folder.fd < 0) return false;  // no folder: nowhere to note anything either
   try {
     std::vector<HistoryEvent> events;
@@ -199,7 +199,7 @@ bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& 
 }
 
 /// Opens an existing history for undo, redo or restore.
-bool OpenForChange(const std::string& dataDir, HistoryFd* folder, std::vector<HistoryEvent>* events,
+bool OpenForChange(const std::string& dataDir, UniqueFd* folder, std::vector<HistoryEvent>* events,
                    bool* newline, std::string* err) {
   folder->fd = OpenHistoryFolder(dataDir, false, err);
   if (folder->fd < 0) {
@@ -224,7 +224,7 @@ bool KeepBeforeWrite(const std::string& dataDir, const std::string& fileName, lo
 
 bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, std::string* err) {
   events->clear();
-  HistoryFd folder(OpenHistoryFolder(dataDir, false, err));
+  UniqueFd folder(OpenHistoryFolder(dataDir, false, err));
   if (folder.fd < 0) return err->empty();
   bool newline = true;
   if (!ReadJournal(folder.fd, events, &newline, err)) return false;
@@ -240,7 +240,7 @@ bool ReadVersion(const std::string& dataDir, const HistoryEvent& event, std::str
     return false;
   }
   std::string e;
-  HistoryFd folder(OpenHistoryFolder(dataDir, false, &e));
+  UniqueFd folder(OpenHistoryFolder(dataDir, false, &e));
   if (folder.fd < 0 || !ReadVersionFile(folder.fd, VersionName(event), bytes, &e)) {
     *err = which + " cannot be read: " + (e.empty() ? "no history folder" : e);
     return false;
@@ -281,7 +281,7 @@ long NextRedo(const std::vector<HistoryEvent>& events) {
 }
 
 bool UndoLastChange(const std::string& dataDir, HistoryEvent* made, std::string* err) {
-  HistoryFd folder;
+  UniqueFd folder;
   std::vector<HistoryEvent> events;
   bool newline = true;
   if (!OpenForChange(dataDir, &folder, &events, &newline, err)) return false;
@@ -302,7 +302,7 @@ bool UndoLastChange(const std::string& dataDir, HistoryEvent* made, std::string*
 }
 
 bool RedoLastUndo(const std::string& dataDir, HistoryEvent* made, std::string* err) {
-  HistoryFd folder;
+  UniqueFd folder;
   std::vector<HistoryEvent> events;
   bool newline = true;
   if (!OpenForChange(dataDir, &folder, &events, &newline, err)) return false;
@@ -316,7 +316,7 @@ bool RedoLastUndo(const std::string& dataDir, HistoryEvent* made, std::string* e
 }
 
 bool RestoreVersion(const std::string& dataDir, long number, HistoryEvent* made, std::string* err) {
-  HistoryFd folder;
+  UniqueFd folder;
   std::vector<HistoryEvent> events;
   bool newline = true;
   if (!OpenForChange(dataDir, &folder, &events, &newline, err)) return false;

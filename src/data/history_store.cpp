@@ -112,7 +112,7 @@ template <typename Fill>
 bool WriteFresh(int folder, const std::string& name, Fill&& fill, std::string* err) {
   const std::string temp = name + ".tmp";
   ::unlinkat(folder, temp.c_str(), 0);  // left by a crash
-  HistoryFd f(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  UniqueFd f(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   bool ok = f.fd >= 0 && fill(f.fd);
   if (ok) {
     ok = ::close(f.fd) == 0;
@@ -138,10 +138,6 @@ bool SameStream(int a, int b) {
 }
 
 }  // namespace
-
-HistoryFd::~HistoryFd() {
-  if (fd >= 0) ::close(fd);
-}
 
 int OpenHistoryFolder(const std::string& dataDir, bool create, std::string* err) {
   err->clear();
@@ -169,7 +165,7 @@ bool ReadJournal(int folder, std::vector<HistoryEvent>* events, bool* endsWithNe
                  std::string* err) {
   events->clear();
   *endsWithNewline = true;
-  HistoryFd f(::openat(folder, kHistoryJournal, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd f(::openat(folder, kHistoryJournal, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (f.fd < 0 && errno == ENOENT) return true;
   std::string text;
   if (f.fd < 0 || !ReadFd(f.fd, &text)) {
@@ -195,7 +191,7 @@ bool ReadJournal(int folder, std::vector<HistoryEvent>* events, bool* endsWithNe
 }
 
 bool AppendJournal(int folder, const HistoryEvent& e, bool endsWithNewline, std::string* err) {
-  HistoryFd f(::openat(folder, kHistoryJournal, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  UniqueFd f(::openat(folder, kHistoryJournal, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
   // After a line cut short, the next one starts on a line of its own.
   const std::string line = (endsWithNewline ? "" : "\n") + JournalLine(e);
   if (f.fd < 0 || !WriteFd(f.fd, line)) {
@@ -232,7 +228,7 @@ bool StoreVersion(int folder, const std::string& name, const std::string& path, 
     }
     // No links on this file system (or another refusal): copy instead.
   }
-  HistoryFd from(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd from(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (from.fd < 0 && errno != ENOENT) {
     *err = path + ": " + Reason();
     return false;
@@ -253,14 +249,14 @@ Sameness CompareWithVersion(int folder, const std::string& name, const std::stri
   if (::stat(path.c_str(), &lst) != 0) return vst.st_size == 0 ? Sameness::kSameBytes : Sameness::kDifferent;
   if (vst.st_dev == lst.st_dev && vst.st_ino == lst.st_ino) return Sameness::kSameFile;
   if (vst.st_size != lst.st_size) return Sameness::kDifferent;
-  HistoryFd v(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  HistoryFd l(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd v(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd l(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (v.fd < 0 || l.fd < 0) return Sameness::kDifferent;
   return SameStream(v.fd, l.fd) ? Sameness::kSameBytes : Sameness::kDifferent;
 }
 
 bool FileHolds(const std::string& path, std::string_view bytes, long offset) {
-  HistoryFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (f.fd < 0) return false;
   struct stat st;
   if (::fstat(f.fd, &st) != 0) return false;
@@ -278,7 +274,7 @@ bool FileHolds(const std::string& path, std::string_view bytes, long offset) {
 }
 
 bool ReadVersionFile(int folder, const std::string& name, std::string* bytes, std::string* err) {
-  HistoryFd f(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd f(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (f.fd < 0 || !ReadFd(f.fd, bytes)) {
     *err = InFolder(name) + ": " + Reason();
     return false;
@@ -287,7 +283,7 @@ bool ReadVersionFile(int folder, const std::string& name, std::string* bytes, st
 }
 
 bool ReadLiveFile(const std::string& path, std::string* bytes, std::string* err) {
-  HistoryFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (f.fd < 0 && errno == ENOENT) {
     bytes->clear();
     return true;

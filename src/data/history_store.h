@@ -15,16 +15,7 @@
 #include <vector>
 
 #include "data/history_event.h"
-
-/// A descriptor closed on every way out of a scope.
-struct HistoryFd {
-  HistoryFd() = default;
-  explicit HistoryFd(int fd) : fd(fd) {}
-  HistoryFd(const HistoryFd&) = delete;
-  HistoryFd& operator=(const HistoryFd&) = delete;
-  ~HistoryFd();
-  int fd = -1;
-};
+#include "platform/unique_fd.h"
 
 /// Opens the history folder of dataDir, making it (mode 0700) when create is
 /// set. -1 with err on failure; -1 with err empty when there is none and

@@ -81,8 +81,12 @@ void SaveCategories(Program& p, const std::string& fileName,
 }
 
 bool SumAmounts(Program& p, const std::string& fileName, Money& total) {
+  return AddAmounts(LoadEntries(p, fileName), total);
+}
+
+bool AddAmounts(const std::vector<EntryRecord>& entries, Money& total) {
   Money sum = total;
-  for (const EntryRecord& e : LoadEntries(p, fileName)) {
+  for (const EntryRecord& e : entries) {
     auto next = AddMoney(sum, GetAmount(e));
     if (!next) return false;
     sum = *next;

@@ -66,3 +66,6 @@ void SaveCategories(Program& p, const std::string& fileName,
 /// Returns false, leaving total as it was, when the sum would leave the
 /// 64-bit range.
 bool SumAmounts(Program& p, const std::string& fileName, Money& total);
+
+/// The same for entries already in memory.
+bool AddAmounts(const std::vector<EntryRecord>& entries, Money& total);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ void SplitPath(const std::string& path, std::string* dir, std::string* base) {
     *base = path.substr(slash + 1);
   }
 }
-
-// Closes a descriptor on every way out of a scope.
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 int OpenOrCreate(const std::string& path, const std::string& name, int flags) {
   int fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0600);
@@ -128,11 +121,11 @@ bool FileExists(const std::string& dir, const std::string& name) {
 }
 
 void TouchFile(const std::string& dir, const std::string& name) {
-  Fd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
+  UniqueFd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
 }
 
 long FileLength(const std::string& dir, const std::string& name) {
-  Fd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
+  UniqueFd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
   struct stat st;
   if (::fstat(f.fd, &st) != 0) throw FileError(name, Reason());
   return static_cast<long>(st.st_size);
@@ -151,7 +144,7 @@ void ReadRecord(const std::string& dir, const std::string& name, int len, long n
 
 void ReadRecords(const std::string& dir, const std::string& name, int len, long first, long count,
                  void* out) {
-  Fd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
+  UniqueFd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
   auto* dest = static_cast<char*>(out);
   const size_t size = static_cast<size_t>(len) * static_cast<size_t>(count);
   std::memset(dest, 0, size);
@@ -169,19 +162,19 @@ void ReadRecords(const std::string& dir, const std::string& name, int len, long 
 }
 
 void WriteRecord(const std::string& dir, const std::string& name, int len, long n, const void* data) {
-  Fd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
+  UniqueFd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
   WriteAll(f.fd, static_cast<const char*>(data), static_cast<size_t>(len), (n - 1) * len, name);
 }
 
 std::string ReadWholeFile(const std::string& dir, const std::string& name) {
-  Fd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
+  UniqueFd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
   return ReadAll(f.fd, name);
 }
 
 void CreateEmptyFile(const std::string& dir, const std::string& name) { CreateFileWith(dir, name, ""); }
 
 void CreateFileWith(const std::string& dir, const std::string& name, const std::string& bytes) {
-  Fd f{CreateFresh(ResolvePath(dir, name), name, O_RDWR)};
+  UniqueFd f{CreateFresh(ResolvePath(dir, name), name, O_RDWR)};
   WriteAll(f.fd, bytes.data(), bytes.size(), -1, name);
 }
 
@@ -195,7 +188,7 @@ void ReplaceFile(const std::string& dir, const std::string& tempName, const std:
 void ReplaceWholeFile(const std::string& dir, const std::string& tempName,
                       const std::string& targetName, const std::string& bytes) {
   std::string path = ResolvePath(dir, tempName);
-  Fd f{CreateFresh(path, tempName, O_WRONLY)};
+  UniqueFd f{CreateFresh(path, tempName, O_WRONLY)};
   try {
     WriteAll(f.fd, bytes.data(), bytes.size(), -1, tempName);
     if (::fsync(f.fd) != 0) throw FileError(tempName, Reason());
@@ -209,7 +202,7 @@ void ReplaceWholeFile(const std::string& dir, const std::string& tempName,
 }
 
 void AppendToFile(const std::string& dir, const std::string& name, const std::string& bytes) {
-  Fd f{OpenOrCreate(ResolvePath(dir, name), name, O_WRONLY | O_APPEND)};
+  UniqueFd f{OpenOrCreate(ResolvePath(dir, name), name, O_WRONLY | O_APPEND)};
   WriteAll(f.fd, bytes.data(), bytes.size(), -1, name);
 }
 
@@ -218,7 +211,7 @@ void DeleteFile(const std::string& dir, const std::string& name) {
 }
 
 std::vector<std::string> ReadTextLines(const std::string& dir, const std::string& name) {
-  Fd f{::open(ResolvePath(dir, name).c_str(), O_RDONLY | O_CLOEXEC)};
+  UniqueFd f{::open(ResolvePath(dir, name).c_str(), O_RDONLY | O_CLOEXEC)};
   if (f.fd < 0) throw FileError(name, Reason());
   const std::string bytes = ReadAll(f.fd, name);
   const std::string text = ToCp437Text(bytes);

@@ -16,6 +16,8 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/shell.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -30,28 +32,6 @@ void MoveTo(int fd, int target) {
   else
     ::dup2(fd, target);
 }
-
-std::vector<std::string> SplitWords(const std::string& text) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
-  }
-  return words;
-}
-
-// Closes a descriptor on every way out of a scope.
-struct Fd {
-  int fd = -1;
-  ~Fd() { Close(); }
-  void Close() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-};
 
 // Writing to a command that has stopped reading raises SIGPIPE, which would
 // end the program where it is not ignored. While this guard lives SIGPIPE is
@@ -84,7 +64,7 @@ struct SigpipeBlock {
 
 bool AppendToPath(const std::string& port, const std::string& path, const std::string& bytes,
                   std::string* err) {
-  Fd f{::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0600)};
+  UniqueFd f{::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0600)};
   if (f.fd < 0) {
     *err = port + ": " + path + ": " + Reason(errno);
     return false;
@@ -191,18 +171,18 @@ bool PipeToCommand(const std::string& port, const std::string& command, const st
     *err = port + ": " + Reason(errno);
     return false;
   }
-  Fd in_read{in[0]}, in_write{in[1]};
+  UniqueFd in_read{in[0]}, in_write{in[1]};
   if (::pipe2(errs, O_CLOEXEC) != 0) {
     *err = port + ": " + Reason(errno);
     return false;
   }
-  Fd err_read{errs[0]}, err_write{errs[1]};
+  UniqueFd err_read{errs[0]}, err_write{errs[1]};
   if (::pipe2(exec_report, O_CLOEXEC) != 0) {
     *err = port + ": " + Reason(errno);
     return false;
   }
-  Fd report_read{exec_report[0]}, report_write{exec_report[1]};
-  Fd null_out{::open("/dev/null", O_WRONLY | O_CLOEXEC)};
+  UniqueFd report_read{exec_report[0]}, report_write{exec_report[1]};
+  UniqueFd null_out{::open("/dev/null", O_WRONLY | O_CLOEXEC)};
   if (null_out.fd < 0) {
     *err = port + ": /dev/null: " + Reason(errno);
     return false;

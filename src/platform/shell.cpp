@@ -17,6 +17,7 @@
 
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -26,18 +27,6 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 std::string Lowered(std::string text) {
   for (char& c : text) c = Lower(c);
   return text;
-}
-
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
 }
 
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
@@ -156,24 +145,17 @@ std::string WriteFailure(int err, const Target& target, const std::string& shown
   return "Cannot write " + shown + " - " + std::strerror(err);
 }
 
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 /// Copies from byte for byte into a fresh file in the target directory and
 /// renames it over to. On failure returns false and sets the message.
 bool CopyFile(const std::string& from, const std::string& to, const Target& target,
               const std::string& shownSource, const std::string& shownTarget, std::string* message) {
-  Fd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
+  UniqueFd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
   if (in.fd < 0) {
     *message = "Cannot read " + shownSource + " - " + std::strerror(errno);
     return false;
   }
   std::string temp = target.dir + "/.ledgerwise-copy-XXXXXX";
-  Fd out{::mkostemp(temp.data(), O_CLOEXEC)};  // O_EXCL, mode 0600
+  UniqueFd out{::mkostemp(temp.data(), O_CLOEXEC)};  // O_EXCL, mode 0600
   if (out.fd < 0) {
     *message = WriteFailure(errno, target, shownTarget);
     return false;
@@ -206,7 +188,7 @@ bool CopyFile(const std::string& from, const std::string& to, const Target& targ
   out.fd = -1;
   if (::close(fd) != 0) return fail(errno, false);
   if (::rename(temp.c_str(), to.c_str()) != 0) return fail(errno, false);
-  Fd dir{::open(target.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  UniqueFd dir{::open(target.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (dir.fd >= 0) ::fsync(dir.fd);  // the copy is whole already; this makes the name durable
   return true;
 }
@@ -261,7 +243,7 @@ void LineBreak(TextScreen& s) {
 std::string RunCommandLine(const std::string& data_dir, const std::string& commandLine, bool* ok) {
   bool done = false;
   std::string output;
-  const std::vector<std::string> words = Words(commandLine);
+  const std::vector<std::string> words = SplitWords(commandLine);
   if (words.empty() || Lowered(words[0]) != "copy")
     output = "Bad command or file name\n";
   else if (words.size() < 3)
@@ -291,4 +273,16 @@ void WriteConsoleText(TextScreen& s, std::string_view output) {
     if (end == std::string_view::npos) break;
     output.remove_prefix(end + 1);
   }
+}
+
+std::vector<std::string> SplitWords(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
 }

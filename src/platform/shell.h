@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text_screen.h"
 
@@ -32,3 +33,7 @@ void WriteConsoleLine(TextScreen& s, std::string_view text);
 
 /// WriteConsoleLine for every line of an interpreter's output.
 void WriteConsoleText(TextScreen& s, std::string_view output);
+
+/// The words of a command line, split at blanks and tabs; no quoting, no
+/// expansion (no shell ever sees a command line).
+std::vector<std::string> SplitWords(const std::string& line);

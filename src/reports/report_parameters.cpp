@@ -21,7 +21,8 @@
 namespace {
 
 // The report's category picker: the panel's place, 18 records a page, pages
-// 17 records apart so that neighbouring pages share one line.
+// 17 records apart so that neighbouring pages share one line (the paging
+// itself is the category list's).
 constexpr int kPageStep = 17;
 constexpr int kTopRow = 4;
 constexpr int kBottomRow = 21;
