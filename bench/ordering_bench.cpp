@@ -8,6 +8,7 @@
 #include "bench_support.h"
 #include "data/ordering.h"
 #include "data/year_files.h"
+#include "entries/ordering_screens.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// Records on a full page of a category list, screen rows 4 to 21.
 constexpr int kCategoryPageSize = 18;

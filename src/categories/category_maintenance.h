@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// Asks for a name and a two-letter code, appends the new category to the
 /// year category file and sorts the file. The form cannot be cancelled: Esc

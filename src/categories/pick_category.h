@@ -6,7 +6,7 @@
 #include <string>
 
 #include "categories/category_list.h"
-#include "data/program.h"
+#include "base/program.h"
 
 /// The name and mode that select panel mode.
 inline constexpr const char* kPanelName = "firstscreen";

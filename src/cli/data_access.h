@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/program.h"
+#include "base/program.h"
 #include "platform/clock.h"
 #include "platform/console_headless.h"
 #include "platform/text_screen.h"

@@ -6,8 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "data/history.h"
-#include "data/history_diff.h"
+#include "data/history/history.h"
+#include "cli/history_diff.h"
 #include "platform/lock.h"
 
 namespace {

@@ -7,19 +7,11 @@
 #include <map>
 
 #include "data/money.h"
+#include "data/ordering.h"
 #include "data/year_files.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/lock.h"
-
-void InsertAtOrderedPlace(std::vector<EntryRecord>& entries, std::vector<SortKey>& keys,
-                          const EntryRecord& entry) {
-  const SortKey key = SortKeyOf(entry);
-  size_t at = 0;
-  while (at < keys.size() && keys[at] > key) ++at;
-  entries.insert(entries.begin() + static_cast<long>(at), entry);
-  keys.insert(keys.begin() + static_cast<long>(at), key);
-}
 
 int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
   RequireDirectory(dir);
@@ -83,11 +75,9 @@ int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
                    " entries; a year file holds at most 32,767");
 
   std::vector<EntryRecord> entries = y.entries;
-  std::vector<SortKey> keys;
-  keys.reserve(entries.size() + fresh.size());
-  for (const EntryRecord& e : entries) keys.push_back(SortKeyOf(e));
+  std::vector<SortKey> keys = SortKeysOf(entries);
   for (const EntryRecord& e : fresh) {
-    InsertAtOrderedPlace(entries, keys, e);
+    InsertIntoOrder(entries, e, &keys);
     if (a.dry_run) c.out << "would add  " << EntryLine(e, y.categories, p.CurrencyChar) << "\n";
   }
   if (!a.dry_run && !fresh.empty()) SaveEntries(p, p.YearDataFile, entries);

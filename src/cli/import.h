@@ -9,13 +9,6 @@
 
 #include "cli/data_access.h"
 #include "cli/import_rules.h"
-#include "data/ordering.h"
-
-/// Puts entry before the first entry whose key is not greater (what the
-/// insertion of a new entry does); keys are the entries' sort keys and get
-/// the new key at the same place.
-void InsertAtOrderedPlace(std::vector<EntryRecord>& entries, std::vector<SortKey>& keys,
-                          const EntryRecord& entry);
 
 struct ImportArgs {
   std::string file;  // the CSV statement

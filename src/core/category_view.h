@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// Lists the entries filed under code (name is the category's 16-character
 /// name as picked) until the user goes back.

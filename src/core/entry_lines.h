@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// Prints records first..last of an entry file as list lines, one per row
 /// from (row, column): date, blank, currency, amount, code, note (the first

@@ -14,6 +14,7 @@
 #include "entries/edit_entry.h"
 #include "entries/macros.h"
 #include "entries/new_entry.h"
+#include "entries/ordering_screens.h"
 #include "reports/report_parameters.h"
 #include "screen/boxes.h"
 #include "screen/help.h"

@@ -2,7 +2,7 @@
 // and total, the category panel, and the command dispatch of every feature.
 #pragma once
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// Runs the main entry list until the user confirms quitting.
 void MainScreen(Program& p);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// Asks for the passcode until it is typed right; ends the program after the
 /// third wrong one.

@@ -3,7 +3,7 @@
 // program-wide values and runs the main entry list until the user quits.
 #pragma once
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// The whole run: SetDataYear with today's year, a cleared screen, StartUp,
 /// MainScreen, then light grey on black and a cleared screen again.

@@ -2,7 +2,7 @@
 // starts a new year with the categories of the year that was current.
 #pragma once
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// Lets the user step a year (starting at today's, kept within 1000 to
 /// 9999) with Up and Down and choose it with Enter. A year whose category

@@ -1,9 +1,8 @@
 // Entry ordering. The year data file stands in non-increasing SortKey order,
 // newest first. The insertion and the re-sort produce exactly the order of
 // their record-by-record forms (a linear search with a move-down, and bubble
-// passes that exchange neighbours only when the first key is smaller), but
-// they read the whole file into one buffer, work there and write it back in
-// one atomic replace.
+// passes that exchange neighbours only when the first key is smaller), on a
+// year held in memory; the screens around them write the result back.
 #include "data/ordering.h"
 
 #include <algorithm>
@@ -11,20 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <queue>
 #include <string>
-#include <string_view>
 #include <system_error>
 
-#include "data/history.h"
 #include "data/year_files.h"
-#include "platform/files.h"
-#include "screen/boxes.h"
 
 namespace {
-
-constexpr size_t kLen = kEntryLength;
 
 bool IsIgnored(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -82,24 +74,6 @@ SortKey KeyOf(const char* date, const char* code) {
   return ReadDecimal(text, static_cast<size_t>(end - text));
 }
 
-SortKey KeyOfRecordAt(const std::string& bytes, size_t i) {
-  const char* record = bytes.data() + i * kLen;
-  return KeyOf(record + offsetof(EntryRecord, date), record + offsetof(EntryRecord, category));
-}
-
-/// The year data file's records, whole (a partial last record reads
-/// zero-padded), with room for `spare` more records behind them.
-std::string ReadEntryBytes(Program& p, long n, long spare) {
-  std::string bytes(static_cast<size_t>(n + spare) * kLen, '\0');
-  if (n > 0) ReadRecords(p.data_dir, p.YearDataFile, kEntryLength, 1, n, bytes.data());
-  return bytes;
-}
-
-struct KeyedIndex {
-  SortKey key;
-  uint32_t index;  // position in the file before the passes
-};
-
 void StableSortDescending(std::vector<KeyedIndex>& keyed) {
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const KeyedIndex& a, const KeyedIndex& b) { return a.key > b.key; });
@@ -117,7 +91,7 @@ struct LeavesLater {
 /// The order after `passes` passes (fewer than n - 1): the k smallest keys
 /// have sunk to the end in order, and every other place holds the largest of
 /// a window of k + 1 entries taken in file order, the largest leaving first.
-std::vector<KeyedIndex> OrderAfterPasses(const std::vector<KeyedIndex>& keyed, long passes) {
+std::vector<KeyedIndex> WindowOrder(const std::vector<KeyedIndex>& keyed, long passes) {
   const size_t k = static_cast<size_t>(passes);
   std::priority_queue<KeyedIndex, std::vector<KeyedIndex>, LeavesLater> window;
   std::vector<KeyedIndex> order;
@@ -164,16 +138,6 @@ std::vector<KeyedIndex> KeysOf(const std::vector<EntryRecord>& entries) {
   return keyed;
 }
 
-void ShowFullFileMessage(Program& p) {
-  static_assert(kMaxRecords == 32767, "the message names the limit");
-  DrawBox(p, 15, 10, 19, 58, 0, kFrameDouble, Color(p, kWarnFg), Color(p, kWarnBg), 1);
-  PrintAt(p.screen, 16, 13, "The year file is full (32,767 entries).");
-  PrintAt(p.screen, 17, 13, "The entry was not saved.");
-  PrintAt(p.screen, 19, 27, " (any key...) ");
-  Beep(p);
-  GetKey(p);
-}
-
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool CodeLess(const CategoryRecord& a, const CategoryRecord& b) {
@@ -191,119 +155,57 @@ SortKey SortKeyOf(const EntryRecord& e) { return KeyOf(e.date, e.category); }
 
 void MakeSortKey(Program& p, SortKey& key) { key = SortKeyOf(p.EntryBuffer); }
 
-bool InsertInOrder(Program& p) {
-  DrawBox(p, 15, 10, 17, 58, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 1);
-  PrintAt(p.screen, 16, 13, "Hold on... placing new record in order...");
-  const EntryRecord fresh = p.EntryBuffer;
-  SortKey newkey;
-  MakeSortKey(p, newkey);
+std::vector<SortKey> SortKeysOf(const std::vector<EntryRecord>& entries) {
+  std::vector<SortKey> keys;
+  keys.reserve(entries.size() + 1);
+  for (const EntryRecord& e : entries) keys.push_back(SortKeyOf(e));
+  return keys;
+}
 
-  const long n = RecordCount(p, p.YearDataFile, kEntryLength);  // creates a missing file
-  if (n >= kMaxRecords) {
-    // One more record could no longer be counted: refuse and keep the file.
-    ShowFullFileMessage(p);
-    return false;
-  }
-  if (n < 100) PauseSeconds(p, 1);
-
-  std::string bytes = ReadEntryBytes(p, n, 1);
+size_t InsertIntoOrder(std::vector<EntryRecord>& entries, const EntryRecord& entry,
+                       std::vector<SortKey>* keys) {
+  const SortKey key = SortKeyOf(entry);
   size_t place = 0;
-  while (place < static_cast<size_t>(n) && KeyOfRecordAt(bytes, place) > newkey) ++place;
-  std::memmove(bytes.data() + (place + 1) * kLen, bytes.data() + place * kLen,
-               (static_cast<size_t>(n) - place) * kLen);
-  std::memcpy(bytes.data() + place * kLen, &fresh, kLen);
-  KeepBeforeReplace(p.data_dir, p.YearDataFile, bytes);
-  ReplaceWholeFile(p.data_dir, kOrderTemp, p.YearDataFile, bytes);
-  // The record handled last: the old last record carried to the end by the
-  // move-down, or the new entry itself when it was appended.
-  std::memcpy(&p.EntryBuffer, bytes.data() + static_cast<size_t>(n) * kLen, kLen);
-  return true;
+  if (keys) {
+    while (place < keys->size() && (*keys)[place] > key) ++place;
+    keys->insert(keys->begin() + static_cast<long>(place), key);
+  } else {
+    // The search stops at the place, so a new entry near the top of a full
+    // year costs only the keys before it.
+    while (place < entries.size() && SortKeyOf(entries[place]) > key) ++place;
+  }
+  entries.insert(entries.begin() + static_cast<long>(place), entry);
+  return place;
+}
+
+ResortPlan PlanResort(const std::vector<EntryRecord>& entries) {
+  ResortPlan plan;
+  plan.keyed = KeysOf(entries);
+  plan.sorted = plan.keyed;
+  StableSortDescending(plan.sorted);
+  plan.exchanging = PassesThatExchange(plan.keyed, plan.sorted);
+  return plan;
+}
+
+std::vector<EntryRecord> OrderAfterPasses(const ResortPlan& plan, const std::vector<EntryRecord>& entries,
+                                          long passes) {
+  if (passes <= 0 || plan.exchanging == 0) return entries;
+  std::vector<KeyedIndex> partial;
+  if (passes < plan.exchanging) partial = WindowOrder(plan.keyed, passes);
+  const std::vector<KeyedIndex>& order = passes < plan.exchanging ? partial : plan.sorted;
+  std::vector<EntryRecord> result;
+  result.reserve(entries.size());
+  for (const KeyedIndex& k : order) result.push_back(entries[k.index]);
+  return result;
 }
 
 long ResortPassesThatExchange(const std::vector<EntryRecord>& entries) {
-  std::vector<KeyedIndex> keyed = KeysOf(entries);
-  std::vector<KeyedIndex> sorted = keyed;
-  StableSortDescending(sorted);
-  return PassesThatExchange(keyed, sorted);
+  return PlanResort(entries).exchanging;
 }
 
 void ApplyResortPasses(std::vector<EntryRecord>& entries, long passes) {
-  const size_t n = entries.size();
-  if (passes <= 0 || n < 2) return;
-  std::vector<KeyedIndex> order = KeysOf(entries);
-  // n - 1 passes sort completely, and equal keys are never exchanged.
-  if (passes >= static_cast<long>(n) - 1)
-    StableSortDescending(order);
-  else
-    order = OrderAfterPasses(order, passes);
-  std::vector<EntryRecord> result;
-  result.reserve(n);
-  for (const KeyedIndex& k : order) result.push_back(entries[k.index]);
-  entries = std::move(result);
-}
-
-void ResortEntries(Program& p) {
-  const long n = RecordCount(p, p.YearDataFile, kEntryLength);
-  const int fg = Color(p, kInfoFg), bg = Color(p, kInfoBg);
-  DrawBox(p, 12, 18, 14, 62, 0, kFrameDouble, fg, bg, 0);
-  PrintAt(p.screen, 13, 22, "Hold on while file is re-sorted...");
-  PrintAt(p.screen, 14, 26, " <ESC> to stop at next pass ");
-  DrawBox(p, 16, 18, 18, 62, 0, kFrameDouble, fg, bg, 0);
-
-  const std::string bytes = ReadEntryBytes(p, n, 0);
-  std::vector<KeyedIndex> keyed(static_cast<size_t>(n));
-  for (size_t i = 0; i < keyed.size(); ++i) keyed[i] = {KeyOfRecordAt(bytes, i), static_cast<uint32_t>(i)};
-  std::vector<KeyedIndex> sorted = keyed;
-  StableSortDescending(sorted);
-
-  // Only the passes up to the first one that exchanges nothing can change
-  // the order; after it the work is done. Each pass reads at most one
-  // waiting key first, and Esc stops with the passes completed so far.
-  const long exchanging = PassesThatExchange(keyed, sorted);
-  const long to_run = std::min(exchanging + 1, n);
-  // "pass number ", the pass and " of " n, each number with a blank on both
-  // sides; built in place, since a long re-sort shows tens of thousands.
-  const std::string of_n = " of " + FormatNumber(n);
-  char line[64] = "pass number  ";
-  constexpr size_t kPrefix = 13;
-  auto show_pass = [&](long pass) {
-    char* end = std::to_chars(line + kPrefix, line + 32, pass).ptr;
-    *end++ = ' ';
-    std::memcpy(end, of_n.data(), of_n.size());
-    PrintAt(p.screen, 17, 22, std::string_view(line, static_cast<size_t>(end - line) + of_n.size()));
-  };
-  long done = 0;
-  bool stopped = false;
-  for (long pass = 1; pass <= to_run; ++pass) {
-    std::optional<KeyCode> key = p.console.PollKey(p.screen);  // presents at most once a frame
-    if (key && *key == kKeyEsc) {
-      stopped = true;
-      break;
-    }
-    if (n > 1) show_pass(pass);  // a single record is never compared
-    done = pass;
-  }
-  if (!stopped && n > 1) show_pass(n);
-
-  if (done > 0 && exchanging > 0) {
-    std::vector<KeyedIndex> partial;
-    if (done < exchanging) partial = OrderAfterPasses(keyed, done);
-    const std::vector<KeyedIndex>& order = done < exchanging ? partial : sorted;
-    std::string out(bytes.size(), '\0');
-    for (size_t i = 0; i < order.size(); ++i)
-      std::memcpy(out.data() + i * kLen, bytes.data() + order[i].index * kLen, kLen);
-    KeepBeforeReplace(p.data_dir, p.YearDataFile, out);
-    ReplaceWholeFile(p.data_dir, kOrderTemp, p.YearDataFile, out);
-    std::memcpy(&p.EntryBuffer, out.data() + (out.size() - kLen), kLen);  // the last record compared
-  } else if (done > 0 && n > 1) {
-    std::memcpy(&p.EntryBuffer, bytes.data() + (bytes.size() - kLen), kLen);
-  }
-  if (stopped) return;
-
-  SetColor(p.screen, fg, bg);
-  PrintAt(p.screen, 20, 37, " DONE! ");
-  Beep(p);
-  PauseSeconds(p, 2);
+  if (passes <= 0 || entries.size() < 2) return;
+  entries = OrderAfterPasses(PlanResort(entries), entries, passes);
 }
 
 void SortCategories(Program& p) {

@@ -1,12 +1,15 @@
-// Entry ordering: the SortKey of an entry, the insertion of a new entry at
-// its place, the re-sort of the year data file in passes that Esc can stop,
-// and the sort of the year category file by upper-cased code. The year file
-// is worked on in memory and replaced in one step.
+// Entry ordering: the SortKey of an entry, the ordered insert into a year in
+// memory, the order after a number of re-sort passes and the count of passes
+// that change anything, and the sort of the year category file by
+// upper-cased code. Nothing here draws or reads a key: the notices, the pass
+// line and Esc belong to the screens that call it (entries/ordering_screens).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
-#include "data/program.h"
+#include "base/program.h"
 
 using SortKey = double;
 
@@ -16,15 +19,6 @@ void MakeSortKey(Program& p, SortKey& key);
 
 /// The key of any entry (what MakeSortKey computes for EntryBuffer).
 SortKey SortKeyOf(const EntryRecord& e);
-
-/// Writes the entry in EntryBuffer into the year data file before the first
-/// entry whose key is not greater. Returns false (and shows a message box,
-/// waiting for a key) when the file is full and the entry was not written.
-bool InsertInOrder(Program& p);
-
-/// Re-sorts the year data file in passes, showing the pass number; Esc
-/// between passes stops with the order reached so far.
-void ResortEntries(Program& p);
 
 /// Sorts the year category file by upper-cased code; equal codes keep their
 /// order. Draws nothing.
@@ -37,3 +31,30 @@ void ApplyResortPasses(std::vector<EntryRecord>& entries, long passes);
 /// How many of those passes exchange anything: every later pass leaves the
 /// order as it is (0 for a file already in order).
 long ResortPassesThatExchange(const std::vector<EntryRecord>& entries);
+
+/// The keys of entries, in file order.
+std::vector<SortKey> SortKeysOf(const std::vector<EntryRecord>& entries);
+
+/// Inserts entry before the first of entries whose key is not greater (the
+/// record-by-record search and move-down) and returns its place. keys, when
+/// given, are the keys of entries in step with them, and are kept so.
+size_t InsertIntoOrder(std::vector<EntryRecord>& entries, const EntryRecord& entry,
+                       std::vector<SortKey>* keys = nullptr);
+
+struct KeyedIndex {
+  SortKey key;
+  uint32_t index;  // position in the file before the passes
+};
+
+/// What a re-sort of a year needs to know before its first pass: the keys in
+/// file order, the final order, and how many passes exchange anything.
+struct ResortPlan {
+  std::vector<KeyedIndex> keyed;
+  std::vector<KeyedIndex> sorted;
+  long exchanging = 0;
+};
+ResortPlan PlanResort(const std::vector<EntryRecord>& entries);
+
+/// entries (those the plan was made of) in the order after `passes` passes.
+std::vector<EntryRecord> OrderAfterPasses(const ResortPlan& plan, const std::vector<EntryRecord>& entries,
+                                          long passes);

@@ -2,7 +2,7 @@
 // copied from it into the program.
 #include "data/settings.h"
 
-#include "data/history.h"
+#include "data/history/history.h"
 #include "data/year_files.h"
 #include "platform/files.h"
 
@@ -48,8 +48,7 @@ void ReadSettings(Program& p) {
 }
 
 void WriteSettings(Program& p) {
-  KeepBeforeWrite(p.data_dir, kSettingsFile, 0, &p.settings, kSettingsLength);
-  WriteRecord(p.data_dir, kSettingsFile, kSettingsLength, 1, &p.settings);
+  WriteRecordKeepingHistory(p.data_dir, kSettingsFile, kSettingsLength, 1, &p.settings);
 }
 
 void ApplySettings(Program& p) {

@@ -3,7 +3,7 @@
 // date of the last run.
 #pragma once
 
-#include "data/program.h"
+#include "base/program.h"
 
 inline constexpr const char* kSettingsFile = "PERSONAL.DAT";
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "data/history.h"
+#include "data/history/history.h"
 #include "platform/files.h"
 
 void SetDataYear(Program& p, const std::string& yearText) {
@@ -27,8 +27,7 @@ void ReadEntry(Program& p, const std::string& fileName, long n) {
 }
 
 void WriteEntry(Program& p, const std::string& fileName, long n) {
-  KeepBeforeWrite(p.data_dir, fileName, (n - 1) * kEntryLength, &p.EntryBuffer, kEntryLength);
-  WriteRecord(p.data_dir, fileName, kEntryLength, n, &p.EntryBuffer);
+  WriteRecordKeepingHistory(p.data_dir, fileName, kEntryLength, n, &p.EntryBuffer);
 }
 
 void ReadCategory(Program& p, const std::string& fileName, long n) {
@@ -36,8 +35,7 @@ void ReadCategory(Program& p, const std::string& fileName, long n) {
 }
 
 void WriteCategory(Program& p, const std::string& fileName, long n) {
-  KeepBeforeWrite(p.data_dir, fileName, (n - 1) * kCategoryLength, &p.CategoryBuffer, kCategoryLength);
-  WriteRecord(p.data_dir, fileName, kCategoryLength, n, &p.CategoryBuffer);
+  WriteRecordKeepingHistory(p.data_dir, fileName, kCategoryLength, n, &p.CategoryBuffer);
 }
 
 namespace {
@@ -56,8 +54,7 @@ template <typename Record>
 void SaveRecords(Program& p, const std::string& fileName, const std::vector<Record>& records,
                  const std::string& tempName) {
   std::string bytes(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(Record));
-  KeepBeforeReplace(p.data_dir, fileName, bytes);
-  ReplaceWholeFile(p.data_dir, tempName, fileName, bytes);
+  ReplaceKeepingHistory(p.data_dir, tempName, fileName, bytes);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/program.h"
+#include "base/program.h"
 
 // Temporary files that replace a year file; built in the data directory.
 inline constexpr const char* kDeleteTemp = "temp.$$$";          // delete entry

@@ -6,7 +6,7 @@
 // by its record number.
 #pragma once
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// Edits record `record` (1 = first) of the year data file; the caller
 /// repaints its own screen afterwards. The saved entry stays at its record:

@@ -17,6 +17,7 @@
 
 #include "data/ordering.h"
 #include "data/year_files.h"
+#include "entries/ordering_screens.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"

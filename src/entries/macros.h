@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// Asks for the macro name (default "standard"; ".mcr" is appended) and plays
 /// the file. Esc in the name field returns with nothing played; a name whose

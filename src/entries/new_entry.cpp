@@ -10,6 +10,7 @@
 #include "categories/pick_category.h"
 #include "data/ordering.h"
 #include "data/year_files.h"
+#include "entries/ordering_screens.h"
 #include "platform/keys.h"
 #include "screen/boxes.h"
 #include "screen/edit_field.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/money.h"
-#include "data/program.h"
+#include "base/program.h"
 
 /// Runs the dialogue over whatever screen is showing; the caller repaints.
 /// Leaving the category picker without a code, or n at "SAVE? (Y/n)",

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "data/program.h"
+#include "base/program.h"
 #include "reports/report_layout.h"
 
 /// The options for a report of the program's user, date, data year and

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// The report screen opened with F4 from the main entry list; returns after
 /// the report, or at once when the user backs out with Esc.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/program.h"
+#include "base/program.h"
 
 // Frame styles.
 constexpr int kFrameNone = 0;

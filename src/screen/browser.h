@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// Shows fileName (found in the data directory first, then among the
 /// installed documents) with pageLength lines per window until Esc.

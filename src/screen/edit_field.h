@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "data/program.h"
+#include "base/program.h"
 
 constexpr int kFieldText = 0;
 constexpr int kFieldNumeric = 1;

@@ -2,7 +2,7 @@
 // the manual (M) and the about text (A) one key away.
 #pragma once
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// Shows the help screen until the user leaves it with Esc.
 void ShowHelp(Program& p);

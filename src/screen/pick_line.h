@@ -3,7 +3,7 @@
 // every other recognised key gives a fixed code of 100 or more.
 #pragma once
 
-#include "data/program.h"
+#include "base/program.h"
 
 using ActionCode = int;
 

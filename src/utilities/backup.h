@@ -3,7 +3,7 @@
 // the command interpreter, on a plain text screen.
 #pragma once
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// Asks for a drive letter (Esc returns at once, other keys are ignored),
 /// runs "copy *.dat X:" and shows the interpreter's output, then "Done!" or,

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "data/money.h"
-#include "data/program.h"
+#include "base/program.h"
 
 /// Runs the calculator with its box anchored at (row, column): the box
 /// covers rows row-1 to row+3 and columns column-2 to column+15. It returns

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// Runs the colour screen until " Save Colors and EXIT" (which writes the
 /// whole settings record with the program-wide colours in it) or Esc / the

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "data/program.h"
+#include "base/program.h"
 
 /// Runs the setup screen until Esc or the Left arrow on its item list. Every
 /// change is written to PERSONAL.DAT at once (all 640 bytes); the user name,

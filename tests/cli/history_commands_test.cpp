@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/cli_run.h"
-#include "data/history.h"
+#include "data/history/history.h"
 #include "data/settings.h"
 #include "data/year_files.h"
 #include "platform/lock.h"

@@ -8,6 +8,7 @@
 #include "cli/import.h"
 #include "data/ordering.h"
 #include "data/year_files.h"
+#include "entries/ordering_screens.h"
 #include "support/test_program.h"
 
 namespace {

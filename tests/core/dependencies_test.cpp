@@ -1,5 +1,7 @@
 // Keeps the module dependencies pointing downward: platform at the bottom,
-// then data and screen, categories, entries/reports/utilities, core on top;
+// then the record values, Program (base), the data files, the screen
+// widgets, categories, entries/reports/utilities, core, and the command line
+// on top;
 // no module includes one of a higher layer, no two modules include each other
 // through any path, and only the platform layer talks to curses.
 #include <gtest/gtest.h>
@@ -16,10 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 
 int Layer(const std::string& module) {
+  // The record and money values are held by everything, Program included.
+  if (module == "data/records" || module == "data/money") return 1;
   const std::string folder = module.substr(0, module.find('/'));
   static const std::map<std::string, int> layers = {
-      {"platform", 0}, {"data", 1}, {"screen", 1}, {"categories", 2}, {"entries", 3},
-      {"reports", 3},  {"utilities", 3}, {"core", 4}, {"cli", 5}, {"main.cpp", 5}, {"main", 5}};
+      {"platform", 0}, {"base", 2},     {"data", 3},      {"screen", 4},
+      {"categories", 5}, {"entries", 6}, {"reports", 6},  {"utilities", 6},
+      {"core", 7},     {"cli", 8},      {"main.cpp", 8},  {"main", 8}};
   auto it = layers.find(folder);
   return it == layers.end() ? -1 : it->second;
 }
@@ -90,5 +95,22 @@ TEST(Dependencies, NoModuleDependsOnItselfThroughOthers) {
       for (const auto& step : path) cycle += step + " -> ";
       FAIL() << "include cycle: " << cycle;
     }
+  }
+}
+
+// A data file is replaced or written only through the history's write route,
+// which keeps the version it overwrites; no other module may reach the raw
+// replace or record write and so forget the history.
+TEST(Dependencies, OnlyTheHistoryWritesDataFilesRaw) {
+  const fs::path src = fs::path(LEDGERWISE_SOURCE_DIR) / "src";
+  const std::regex raw_write(R"(\b(ReplaceWholeFile|WriteRecord)\s*\()");
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string rel = fs::relative(entry.path(), src).string();
+    if (rel.rfind("platform/files", 0) == 0 || rel.rfind("data/history/history.", 0) == 0) continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+      EXPECT_FALSE(std::regex_search(line, raw_write)) << rel << ":" << number << ": " << line;
   }
 }

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "categories/category_maintenance.h"
-#include "data/history.h"
-#include "data/history_diff.h"
+#include "cli/history_diff.h"
+#include "data/history/history.h"
 #include "data/ordering.h"
 #include "data/settings.h"
 #include "data/year_files.h"
 #include "entries/edit_entry.h"
+#include "entries/ordering_screens.h"
 #include "platform/keys.h"
 #include "platform/shell.h"
 #include "support/scoped_env.h"

@@ -7,6 +7,7 @@
 #include "core/main_screen.h"
 #include "data/ordering.h"
 #include "data/year_files.h"
+#include "entries/ordering_screens.h"
 #include "fuzz/report_checks.h"
 #include "fuzz/support.h"
 #include "platform/keys.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/program.h"
+#include "base/program.h"
 #include "platform/console_headless.h"
 
 /// A program of the year 1996 (today 03-15-1996), default colours, on a

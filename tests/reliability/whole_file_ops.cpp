@@ -13,6 +13,7 @@
 #include "data/year_files.h"
 #include "entries/edit_entry.h"
 #include "entries/macros.h"
+#include "entries/ordering_screens.h"
 #include "platform/keys.h"
 #include "support/test_program.h"
 

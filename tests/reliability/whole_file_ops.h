@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/program.h"
+#include "base/program.h"
 #include "platform/console_headless.h"
 
 /// A headless program on a directory: fixed date 03-15-1996, year 1996,

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/program.h"
+#include "base/program.h"
 #include "platform/console_headless.h"
 
 /// A fresh directory under the system temp dir, removed with its files.

@@ -1,5 +1,5 @@
 // Which files the history keeps, and how an event's time is shown.
-#include "data/history_event.h"
+#include "data/history/history_event.h"
 
 #include <ctime>
 

@@ -16,22 +16,24 @@
 #include <string_view>
 #include <vector>
 
-#include "data/history_event.h"
+#include "data/history/history_event.h"
 
 /// The temporary file that an undo builds beside the year files.
 inline constexpr const char* kUndoTemp = "tempundo.$$$";
 
-/// Before fileName in dataDir is replaced as a whole by newBytes: keeps the
-/// file's current content as a version, unless the file is missing, the
-/// replace would change nothing or the newest version kept already holds
-/// that content. Never throws; false (and the journal notes the loss) when
-/// a version that was due could not be kept.
-bool KeepBeforeReplace(const std::string& dataDir, const std::string& fileName,
-                       std::string_view newBytes);
+/// The one way a year data file, a year category file or PERSONAL.DAT is
+/// replaced as a whole: the content it has is kept as a version (unless the
+/// file is missing, the replace would change nothing or the newest version
+/// already holds it), then bytes are written as tempName and renamed over it
+/// in one step. Keeping the version never stops the replace; the replace
+/// throws FileError as ReplaceWholeFile does.
+void ReplaceKeepingHistory(const std::string& dataDir, const std::string& tempName,
+                           const std::string& fileName, const std::string& bytes);
 
-/// The same before size bytes at data are written in place at offset.
-bool KeepBeforeWrite(const std::string& dataDir, const std::string& fileName, long offset,
-                     const void* data, size_t size);
+/// The one way a record of len bytes is written in place as record n (from
+/// 1; count + 1 appends) of such a file, its content kept first likewise.
+void WriteRecordKeepingHistory(const std::string& dataDir, const std::string& fileName, int len,
+                               long n, const void* data);
 
 /// The journal of dataDir, oldest event first, with `undone` worked out.
 /// No history folder is an empty history. False, with err, when the

@@ -1,6 +1,6 @@
 // The history folder on disk: journal lines, version files, streamed
 // comparisons and copies (see history_store.h).
-#include "data/history_store.h"
+#include "data/history/history_store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/history_event.h"
+#include "data/history/history_event.h"
 #include "platform/unique_fd.h"
 
 /// Opens the history folder of dataDir, making it (mode 0700) when create is

@@ -3,7 +3,7 @@
 // bytes (it renames a new file over the name), so the version kept before it
 // is a hard link to the old file and costs nothing; an in-place write needs
 // a real copy first.
-#include "data/history.h"
+#include "data/history/history.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <ctime>
 #include <exception>
 
-#include "data/history_store.h"
+#include "data/history/history_store.h"
 #include "platform/files.h"
 
 namespace {
@@ -211,15 +211,18 @@ bool OpenForChange(const std::string& dataDir, UniqueFd* folder, std::vector<His
 
 }  // namespace
 
-bool KeepBeforeReplace(const std::string& dataDir, const std::string& fileName,
-                       std::string_view newBytes) {
-  return KeepBefore(dataDir, fileName, newBytes, -1, false);
+void ReplaceKeepingHistory(const std::string& dataDir, const std::string& tempName,
+                           const std::string& fileName, const std::string& bytes) {
+  KeepBefore(dataDir, fileName, bytes, -1, false);
+  ReplaceWholeFile(dataDir, tempName, fileName, bytes);
 }
 
-bool KeepBeforeWrite(const std::string& dataDir, const std::string& fileName, long offset,
-                     const void* data, size_t size) {
-  return KeepBefore(dataDir, fileName, std::string_view(static_cast<const char*>(data), size),
-                    offset, true);
+void WriteRecordKeepingHistory(const std::string& dataDir, const std::string& fileName, int len,
+                               long n, const void* data) {
+  KeepBefore(dataDir, fileName,
+             std::string_view(static_cast<const char*>(data), static_cast<size_t>(len)),
+             (n - 1) * len, true);
+  WriteRecord(dataDir, fileName, len, n, data);
 }
 
 bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, std::string* err) {

@@ -3,7 +3,7 @@
 // the same number of records, a record that differs at its own place was
 // changed there (an edit, a recode), and equal multisets in another order are
 // a re-sort.
-#include "data/history_diff.h"
+#include "cli/history_diff.h"
 
 #include <algorithm>
 #include <cstddef>
