@@ -1,16 +1,51 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks to build and test the program.
+# Installs the Debian packages a fresh machine lacks: "deps.sh run" what
+# building and running the program needs, "deps.sh test" that and what the
+# tests need as well.
 set -euo pipefail
-packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux faketime libcli11-dev ledger hledger
-          clang libclang-rt-14-dev dpkg-dev man-db)  # clang: the fuzz runs; dpkg-dev, man-db: the package test
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
+what=${1:-run}
+run=(g++ cmake make pkg-config libncurses-dev libcli11-dev)
+# clang: the fuzz runs; dpkg-dev, man-db, lintian: the package test;
+# ledger, hledger: reading the exported journals back.
+test=(libgtest-dev libbenchmark-dev tmux faketime ledger hledger clang dpkg-dev man-db lintian)
+case $what in
+  run) packages=("${run[@]}") ;;
+  test) packages=("${run[@]}" "${test[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+updated=""
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+install_missing() {
+  local missing=() p
+  for p in "$@"; do installed "$p" || missing+=("$p"); done
+  [ ${#missing[@]} -gt 0 ] || return 0
   echo "installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  if [ -z "$updated" ]; then
+    $sudo apt-get update -q
+    updated=yes
+  fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+}
+
+install_missing "${packages[@]}"
+
+if [ "$what" = test ]; then
+  # The sanitizer and libFuzzer runtime of the installed clang, in a package
+  # named for its major version (libclang-rt-14-dev on Debian 12); older
+  # releases ship it in libclang-common-NN-dev, which clang already pulls in.
+  runtime="libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+  if ! installed "$runtime"; then
+    if ! apt-cache show "$runtime" >/dev/null 2>&1 && [ -z "$updated" ]; then
+      $sudo apt-get update -q
+      updated=yes
+    fi
+    if apt-cache show "$runtime" >/dev/null 2>&1; then install_missing "$runtime"; fi
+  fi
 fi

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "data/year_files.h"
@@ -183,15 +184,17 @@ std::string FindDocument(const Program& p, const std::string& fileName) {
   if (FileExists(p.data_dir, fileName)) return fileName;
   // Only a bare document name is looked for among the installed documents.
   if (fileName.empty() || fileName.find_first_of("/\\") != std::string::npos) return fileName;
+  // LEDGERWISE_DOC_DIR first, then the documents installed beside the
+  // program, then those of the source tree, which a build directory links to
+  // beside the program as ledgerwise-docs. No path is compiled in.
   std::vector<std::string> dirs;
+  const char* doc_dir = std::getenv("LEDGERWISE_DOC_DIR");
+  if (doc_dir != nullptr && *doc_dir != '\0') dirs.emplace_back(doc_dir);
   const std::string program_dir = ProgramDirectory();
-  if (!program_dir.empty()) dirs.push_back(program_dir + "/../share/ledgerwise");
-#ifdef LEDGERWISE_DOC_DIR
-  dirs.emplace_back(LEDGERWISE_DOC_DIR);
-#endif
-#ifdef LEDGERWISE_SOURCE_DOC_DIR
-  dirs.emplace_back(LEDGERWISE_SOURCE_DOC_DIR);
-#endif
+  if (!program_dir.empty()) {
+    dirs.push_back(program_dir + "/../share/ledgerwise");
+    dirs.push_back(program_dir + "/ledgerwise-docs");
+  }
   for (const auto& dir : dirs)
     if (FileExists(dir, fileName)) return ResolvePath(dir, fileName);
   return fileName;

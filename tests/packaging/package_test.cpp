@@ -1,7 +1,10 @@
-// The Debian package of this build: made by cpack, unpacked into a scratch
-// root with dpkg -x (no superuser needed), and the program run from there:
-// its version, its man page, and its manual found beside it in
-// share/ledgerwise by the help screen of the real program in tmux.
+// The Debian package, made as the README says (a Release build of the program
+// alone in a fresh build directory, then cpack): lintian finds no error or
+// warning in it, and unpacked into a scratch root with dpkg -x (no superuser
+// needed) the program runs from there: its version, its man page, and its
+// manual found beside it in share/ledgerwise by the help screen of the real
+// program in tmux. And two builds of the same sources in different
+// directories give the same program, byte for byte.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -39,13 +43,30 @@ int Shell(const std::string& command, std::string* out = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string BuildDir() {
-#ifdef LEDGERWISE_BUILD_DIR
-  return LEDGERWISE_BUILD_DIR;
-#else
-  return fs::path(LEDGERWISE_BINARY).parent_path().string();
-#endif
+std::string Architecture() {
+  std::string arch;
+  Shell("dpkg --print-architecture", &arch);
+  return arch.substr(0, arch.find('\n'));
 }
+
+/// Builds the program alone (Release, no tests or benchmarks) from source in
+/// build, as the README's package command does; false with the output in out.
+bool BuildProgram(const std::string& source, const std::string& build, const std::string& target,
+                  std::string* out) {
+  return Shell("cmake -S " + Quote(source) + " -B " + Quote(build) +
+                   " -DLEDGERWISE_TESTS=OFF -DLEDGERWISE_BENCH=OFF -DCMAKE_BUILD_TYPE=Release && "
+                   "cmake --build " + Quote(build) + " -j4" + (target.empty() ? "" : " --target " + target),
+               out) == 0;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Tail(const std::string& text) { return text.size() > 4000 ? text.substr(text.size() - 4000) : text; }
 
 /// The installed program on a private tmux server, in an empty data directory.
 struct InstalledProgram {
@@ -77,26 +98,28 @@ struct InstalledProgram {
 
 }  // namespace
 
-TEST(Package, TheDebInstallsIntoAScratchRootAndTheProgramRunsAndFindsItsManual) {
+TEST(Package, TheDebPassesLintianInstallsIntoAScratchRootAndTheProgramRunsAndFindsItsManual) {
   std::string out;
-  ASSERT_EQ(Shell("command -v cpack && command -v dpkg-deb && command -v tmux", &out), 0)
-      << "cpack, dpkg-deb and tmux are needed: " << out;
-  ASSERT_TRUE(fs::exists(BuildDir() + "/CPackConfig.cmake")) << BuildDir();
+  ASSERT_EQ(Shell("command -v cmake && command -v cpack && command -v dpkg-deb && command -v lintian && "
+                  "command -v tmux", &out), 0)
+      << "cmake, cpack, dpkg-deb, lintian and tmux are needed: " << out;
   ScopedTempDir scratch;
-  const std::string packages = scratch.path + "/packages", root = scratch.path + "/root";
-  ASSERT_EQ(Shell("cpack -G DEB --config " + Quote(BuildDir() + "/CPackConfig.cmake") + " -B " +
-                      Quote(packages), &out), 0) << out;
-  const std::string deb = packages + "/ledgerwise_1.1_" + [] {
-    std::string arch;
-    Shell("dpkg --print-architecture", &arch);
-    return arch.substr(0, arch.find('\n'));
-  }() + ".deb";
+  const std::string build = scratch.path + "/build-pkg", root = scratch.path + "/root";
+  ASSERT_TRUE(BuildProgram(LEDGERWISE_SOURCE_DIR, build, "", &out)) << Tail(out);
+  ASSERT_EQ(Shell("cd " + Quote(build) + " && cpack -G DEB", &out), 0) << out;
+  const std::string deb = build + "/ledgerwise_1.1_" + Architecture() + ".deb";
   ASSERT_TRUE(fs::exists(deb)) << out;
+
+  // Errors and warnings fail; the informational tags are only shown.
+  const int lintian = Shell("lintian --display-info --fail-on error,warning " + Quote(deb), &out);
+  EXPECT_EQ(lintian, 0) << out;
+  for (const char* level : {"E: ", "W: "}) EXPECT_EQ(out.find(level), std::string::npos) << out;
+  std::cout << "lintian:\n" << out;
 
   ASSERT_EQ(Shell("dpkg-deb -f " + Quote(deb) + " Package Version Maintainer Depends", &out), 0) << out;
   EXPECT_NE(out.find("Package: ledgerwise\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Version: 1.1\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("Maintainer: Ledgerwise developers\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Maintainer: Ledgerwise developers <ledgerwise@example.org>\n"), std::string::npos) << out;
   EXPECT_NE(out.find("libncursesw6"), std::string::npos) << out;
   EXPECT_NE(out.find("libc6"), std::string::npos) << out;
 
@@ -108,6 +131,17 @@ TEST(Package, TheDebInstallsIntoAScratchRootAndTheProgramRunsAndFindsItsManual) 
     EXPECT_EQ(fs::file_size(share + "/" + doc), fs::file_size(std::string(LEDGERWISE_SOURCE_DIR) + "/docs/" + doc))
         << doc;
   EXPECT_FALSE(fs::exists(share + "/ledgerwise.1")) << "the man page goes to share/man only";
+  const std::string doc = root + "/usr/share/doc/ledgerwise";
+  EXPECT_EQ(ReadFile(doc + "/copyright"), ReadFile(std::string(LEDGERWISE_SOURCE_DIR) + "/packaging/copyright"));
+  ASSERT_EQ(Shell("gzip -dc " + Quote(doc + "/changelog.gz"), &out), 0) << out;
+  EXPECT_EQ(out, ReadFile(std::string(LEDGERWISE_SOURCE_DIR) + "/packaging/changelog"));
+
+  // Neither the source tree's nor the build directory's path is in the program.
+  for (const std::string& binary : {program, build + "/ledgerwise"}) {
+    const std::string bytes = ReadFile(binary);
+    EXPECT_EQ(bytes.find(LEDGERWISE_SOURCE_DIR), std::string::npos) << binary;
+    EXPECT_EQ(bytes.find(scratch.path), std::string::npos) << binary;
+  }
 
   ASSERT_EQ(Shell(Quote(program) + " --version", &out), 0) << out;
   EXPECT_EQ(out, "Ledgerwise 1.1(E)\n");
@@ -123,13 +157,7 @@ TEST(Package, TheDebInstallsIntoAScratchRootAndTheProgramRunsAndFindsItsManual) 
   // The help screen shows the manual beside the installed program: its first
   // line, marked here, proves that copy is the one found (before the build's
   // own docs, which this machine has too).
-  std::string manual;
-  {
-    std::ifstream in(share + "/bkl.man", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    manual = ss.str();
-  }
+  const std::string manual = ReadFile(share + "/bkl.man");
   std::ofstream(share + "/bkl.man", std::ios::binary | std::ios::trunc)
       << "  INSTALLED COPY OF THE MANUAL\r\n" << manual.substr(manual.find('\n') + 1);
   ScopedTempDir data;
@@ -142,4 +170,28 @@ TEST(Package, TheDebInstallsIntoAScratchRootAndTheProgramRunsAndFindsItsManual) 
   ASSERT_TRUE(run.WaitFor("Function Keys")) << run.Capture();
   run.Tmux("send-keys -t main M");
   EXPECT_TRUE(run.WaitFor("INSTALLED COPY OF THE MANUAL")) << run.Capture();
+}
+
+TEST(Package, TwoBuildsOfTheSameSourcesInDifferentDirectoriesGiveTheSameProgram) {
+  std::string out;
+  ScopedTempDir scratch;
+  // Copies of the source tree (its build directories and .git left out) at
+  // paths of different lengths, each built in a build directory of its own.
+  const std::string first = scratch.path + "/a/ledgerwise";
+  const std::string second = scratch.path + "/another-place/deeper/ledgerwise";
+  for (const std::string& source : {first, second}) {
+    ASSERT_EQ(Shell("mkdir -p " + Quote(source) + " && tar -C " + Quote(LEDGERWISE_SOURCE_DIR) +
+                        " --exclude=./.git --exclude='./build*' -cf - . | tar -C " + Quote(source) + " -xf -",
+                    &out), 0) << out;
+    ASSERT_TRUE(BuildProgram(source, source + "/build", "ledgerwise", &out)) << Tail(out);
+  }
+  const std::string a = ReadFile(first + "/build/ledgerwise"), b = ReadFile(second + "/build/ledgerwise");
+  ASSERT_FALSE(a.empty());
+  Shell("cmp " + Quote(first + "/build/ledgerwise") + " " + Quote(second + "/build/ledgerwise"), &out);
+  EXPECT_TRUE(a == b) << "the two programs differ: " << out;
+  EXPECT_EQ(a.find(scratch.path), std::string::npos);
+  EXPECT_EQ(b.find(scratch.path), std::string::npos);
+  // The build ID is part of what is compared: it is there, and the same.
+  ASSERT_EQ(Shell("readelf -n " + Quote(first + "/build/ledgerwise"), &out), 0) << out;
+  EXPECT_NE(out.find("Build ID: "), std::string::npos) << out;
 }

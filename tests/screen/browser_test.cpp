@@ -235,3 +235,21 @@ TEST(FindDocument, TheDataDirectoryCopyComesFirstThenTheInstalledOne) {
   EXPECT_EQ(FindDocument(t.p, "nothere.txt"), "nothere.txt");
   EXPECT_EQ(FindDocument(t.p, "sub/bkl.man"), "sub/bkl.man");
 }
+
+TEST(FindDocument, LedgerwiseDocDirComesBeforeTheInstalledDocumentsAndFallsThroughWhenItLacksOne) {
+  TestProgram t;
+  ScopedTempDir docs;
+  const std::string installed = FindDocument(t.p, "bkl.man");
+  const std::string own = docs.path + "/bkl.man";
+  FILE* f = std::fopen(own.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  {
+    ScopedEnv env("LEDGERWISE_DOC_DIR", docs.path.c_str());
+    EXPECT_EQ(FindDocument(t.p, "bkl.man"), own);
+    const std::string installed_dir = installed.substr(0, installed.size() - std::strlen("bkl.man"));
+    EXPECT_EQ(FindDocument(t.p, "aboutbkl.txt"), installed_dir + "aboutbkl.txt");
+  }
+  ScopedEnv empty("LEDGERWISE_DOC_DIR", "");
+  EXPECT_EQ(FindDocument(t.p, "bkl.man"), installed);
+}
