@@ -37,8 +37,7 @@ build() {
               ! -path 'src/cli/*' | sort)
   local flags="-std=c++20 -g -O1 -fno-omit-frame-pointer -Wall -Wextra \
 -fsanitize=address,undefined -fno-sanitize-recover=all \
--I$source_dir/src -I$source_dir/tests \
--DLEDGERWISE_DOC_DIR=\\\"$source_dir/docs\\\" -DLEDGERWISE_SOURCE_DOC_DIR=\\\"$source_dir/docs\\\""
+-I$source_dir/src -I$source_dir/tests"
   {
     echo "CXX := $cxx"
     echo "FLAGS := $flags"
