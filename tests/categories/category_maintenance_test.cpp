@@ -54,7 +54,7 @@ std::vector<std::string> EntryLines(TestProgram& t) {
 }
 
 void ExpectNoTempFiles(const TestProgram& t) {
-  for (const char* name : {kRemoveEntriesTemp, kRemoveCategoryTemp, kOrderTemp})
+  for (const char* name : {kRemoveEntriesTemp, kRemoveCategoryTemp, kOrderTemp, kExtendTemp})
     EXPECT_FALSE(t.Exists(name)) << name;
 }
 
@@ -326,7 +326,7 @@ TEST(CategorySelectionList, AnEmptyLineRepaintsFromPageOneAndChoosesNothing) {
   }
 }
 
-TEST(RemoveCategory, RemovesTheCategoryAtOnceAndItsEntriesOnlyAfterYesTwice) {
+TEST(RemoveCategory, RemovesTheCategoryWhateverTheAnswerAndItsEntriesOnlyAfterYesTwice) {
   struct Case {
     std::vector<KeyCode> answers;
     bool entries_removed;
@@ -384,7 +384,6 @@ TEST(RemoveCategory, RemovesTheCategoryAtOnceAndItsEntriesOnlyAfterYesTwice) {
     EXPECT_CELL(shown, 2, 61, 0, kWarnFgC, kWarnBgC);
     EXPECT_CELL(shown, 24, 1, 0, kWarnFgC, kWarnBgC);
     EXPECT_CELL(shown, 24, 80, 0, kWarnFgC, kWarnBgC);
-    // Already gone before the question.
     EXPECT_EQ(t.ReadBytes(t.p.YearCategoryFile).size(), 2u * 18);
   }
 }
