@@ -3,7 +3,8 @@
 // removing first choose a category from a selection list that fills the
 // panel. A recode or a removal of entries rebuilds the year data file in
 // memory and replaces it in one step, so a stop halfway leaves either the old
-// file or the new one.
+// file or the new one; the category file is changed before or after it so
+// that every entry's code is a category at every instant.
 #include "categories/category_maintenance.h"
 
 #include <cstring>

@@ -15,11 +15,18 @@ void AddCategory(Program& p);
 /// Lets the user choose a category and change its name and code; a new code
 /// is given to every entry of the year that carried the old one, and the
 /// category file is sorted. Esc in the list returns with nothing changed.
+/// A new code that entries must take is written in three replaces: the new
+/// record beside the old one, the entries, then the file without the old
+/// record; stopped in between, both records are there and each entry has its
+/// category. A failed write throws FileError saying what was done before it.
 void EditCategory(Program& p);
 
-/// Lets the user choose a category, removes it from the category file at
-/// once, and then offers (behind two y/N questions) to remove the year's
-/// entries filed under it.
+/// Lets the user choose a category, tells that it has been removed, and
+/// offers (behind two y/N questions) to remove the year's entries filed under
+/// it. The category file loses the record once the answers are known: after
+/// the entries when they go, so that no entry is left without its category,
+/// at once when they stay. A failed write throws FileError saying what was
+/// done before it.
 void RemoveCategory(Program& p);
 
 /// Gives every entry of the year data file whose code equals oldCode (case
