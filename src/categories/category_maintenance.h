@@ -9,7 +9,14 @@
 
 /// Asks for a name and a two-letter code, appends the new category to the
 /// year category file and sorts the file. The form cannot be cancelled: Esc
-/// only ends a field, so empty fields add a blank category.
+/// only ends a field, so empty fields add a blank category. The category is
+/// built in CategoryBuffer and written from there; afterwards CategoryBuffer
+/// holds the category file's last record after the sort.
+///
+/// EditCategory and RemoveCategory likewise leave CategoryBuffer holding the
+/// last record they handled, and RecodeEntries and RemoveCategoryEntries
+/// leave EntryBuffer holding the data file's last record as they read it;
+/// none of the five takes anything from a buffer that it did not put there.
 void AddCategory(Program& p);
 
 /// Lets the user choose a category and change its name and code; a new code
