@@ -268,7 +268,7 @@ void EditCategory(Program& p) {
   try {
     recoded = RecodeLoaded(p, entries, oldName, oldCode, newCode);
   } catch (const FileError& e) {
-    Stopped(e, added + "; no entry was recoded");
+    Stopped(e, bridged ? added + "; no entry was recoded" : "nothing was changed");
   }
   try {
     SaveCategories(p, p.YearCategoryFile, after);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "cli/find_check.h"
 #include "data/year_files.h"
 #include "entries/new_entry.h"
+#include "platform/files.h"
 #include "support/screen_checks.h"
 
 namespace {
@@ -219,6 +221,34 @@ TEST(EditCategory, AStoppedRecodeLeavesBothRecordsThatThePanelListsAndCheckNames
     ASSERT_TRUE(RunWith(t, keys, [&] { RemoveCategory(t.p); }));
     EXPECT_TRUE(CheckYear(t.dir.path, "1996").empty());
     EXPECT_EQ(EntryLines(t), (std::vector<std::string>{std::string(carried) + "|fuel", "FD|bread"}));
+  }
+}
+
+// A rename that keeps the code, and a recode of a code no entry carries,
+// change one file in one write: when it fails, nothing was changed.
+TEST(EditCategory, AOneWriteChangeThatFailsSaysNothingWasChanged) {
+  struct Case { const char* what; std::vector<KeyCode> code_keys; const char* entry_code; };
+  const Case cases[] = {{"rename", {kKeyEnter}, "AA"}, {"unused code", {'z', 'z', kKeyEnter}, "BB"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestProgram t;
+    t.WriteCategories(t.p.YearCategoryFile, {MakeCategory("AA", "Food"), MakeCategory("BB", "Rent")});
+    t.WriteEntries(t.p.YearDataFile, {Entry(c.entry_code, "one")});
+    const std::string cats = t.ReadBytes(t.p.YearCategoryFile);
+    const std::string data = t.ReadBytes(t.p.YearDataFile);
+    std::filesystem::create_directory(t.dir.path + "/" + kOrderTemp);  // no temporary file can be made
+    t.Keys({kKeyEnter});
+    t.Type("Groceries");
+    t.Keys({kKeyEnter});
+    for (KeyCode k : c.code_keys) t.Keys({k});
+    try {
+      EditCategory(t.p);
+      ADD_FAILURE() << "the write should fail";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.reason.substr(e.reason.find(';')), "; nothing was changed") << e.reason;
+    }
+    EXPECT_EQ(t.ReadBytes(t.p.YearCategoryFile), cats);
+    EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), data);
   }
 }
 
