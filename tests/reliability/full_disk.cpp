@@ -1,3 +1,4 @@
+// The full disk of the tests: mounting, filling and emptying the tmpfs.
 #include "reliability/full_disk.h"
 
 #include <fcntl.h>
