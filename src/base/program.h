@@ -43,6 +43,20 @@ struct Program {
   ColorTable colors{};           // the ColorTable
 
   SettingsRecord settings{};     // the one settings record in memory
+
+  // The working records, one of each kind. Their contract:
+  // - Reading a record (ReadEntry, ReadCategory) fills the buffer, and
+  //   writing a record (WriteEntry, WriteCategory) writes what it holds.
+  // - A buffer carries a record into an operation only where that
+  //   operation's header says so: the entry to place (InsertInOrder, and
+  //   through it NewEntry and the macro player) or to key (MakeSortKey), the
+  //   record to write, the category that AddCategory builds.
+  // - Every operation that passes records through a buffer leaves it holding
+  //   the last record it handled, as its header says; no caller takes
+  //   anything from a buffer after another operation has run. What must
+  //   outlast a screen that uses the buffers (the entry under edit while the
+  //   category picker runs) lives in a record of its own or is passed as an
+  //   argument or result (the picker's name and code).
   EntryRecord EntryBuffer{};
   CategoryRecord CategoryBuffer{};
 };

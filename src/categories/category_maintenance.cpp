@@ -3,7 +3,8 @@
 // removing first choose a category from a selection list that fills the
 // panel. A recode or a removal of entries rebuilds the year data file in
 // memory and replaces it in one step, so a stop halfway leaves either the old
-// file or the new one.
+// file or the new one; the category file is changed before or after it so
+// that every entry's code is a category at every instant.
 #include "categories/category_maintenance.h"
 
 #include <cstring>
@@ -12,6 +13,8 @@
 #include "categories/category_list.h"
 #include "data/ordering.h"
 #include "data/year_files.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "screen/boxes.h"
 #include "screen/edit_field.h"
@@ -152,6 +155,55 @@ long SelectCategory(Program& p, const ListVariant& v) {
   }
 }
 
+/// A failure after the first write of a change that takes several: the
+/// error still names the file and the cause, and says what was done and
+/// what was not.
+[[noreturn]] void Stopped(const FileError& e, const std::string& state) {
+  throw FileError(e.file, e.reason + "; " + state);
+}
+
+std::string Utf8(const std::string& cp437) { return Cp437ToUtf8(cp437); }
+
+/// A category as a message names it: its code and its name.
+std::string Named(const CategoryRecord& c) {
+  return Utf8(FieldText(c.code)) + " " + Utf8(TrimRight(FieldText(c.name)));
+}
+
+/// Shows how many entries carry oldCode and gives them newCode, the whole
+/// file rewritten in one replace in its order, so it never holds some
+/// entries recoded and others not. True when entries were recoded ("Done!"
+/// is still to show). EntryBuffer is left holding the file's last record.
+bool RecodeLoaded(Program& p, std::vector<EntryRecord>& entries, const std::string& oldName,
+                  const std::string& oldCode, const std::string& newCode) {
+  const std::string from = CodeField(oldCode);
+  const std::string to = CodeField(newCode);
+  const long count = CountWithCode(entries, from);
+  if (!entries.empty()) p.EntryBuffer = entries.back();  // the last record read
+  if (!ShowMatches(p, 13, 16, count, oldCode + " " + oldName, "entries found...")) return false;
+  for (EntryRecord& e : entries)
+    if (HasCode(e, from)) std::memcpy(e.category, to.data(), sizeof e.category);
+  SaveEntries(p, p.YearDataFile, entries);
+  p.EntryBuffer = entries.back();
+  return true;
+}
+
+/// Shows how many entries carry code and rewrites the year data file
+/// without them, in one replace that keeps the order of the others. True
+/// when entries were removed ("Done!" is still to show).
+bool DropEntries(Program& p, const std::string& name, const std::string& code) {
+  const std::string match = CodeField(code);
+  const std::vector<EntryRecord> entries = LoadEntries(p, p.YearDataFile);
+  const long count = CountWithCode(entries, match);
+  if (!entries.empty()) p.EntryBuffer = entries.back();  // the last record read
+  if (!ShowMatches(p, 18, 20, count, code + " " + name, "entries found")) return false;
+  std::vector<EntryRecord> kept;
+  kept.reserve(entries.size() - static_cast<size_t>(count));
+  for (const EntryRecord& e : entries)
+    if (!HasCode(e, match)) kept.push_back(e);
+  SaveEntries(p, p.YearDataFile, kept, kRemoveEntriesTemp);
+  return true;
+}
+
 }  // namespace
 
 void AddCategory(Program& p) {
@@ -173,9 +225,12 @@ void EditCategory(Program& p) {
   const long rec = SelectCategory(p, EditVariant(p));
   if (rec == 0) return;
 
-  ReadCategory(p, p.YearCategoryFile, rec);
-  const std::string oldName = FieldText(p.CategoryBuffer.name);
-  const std::string oldCode = FieldText(p.CategoryBuffer.code);
+  std::vector<CategoryRecord> categories = LoadCategories(p, p.YearCategoryFile);
+  if (rec > static_cast<long>(categories.size())) return;
+  p.CategoryBuffer = categories[static_cast<size_t>(rec - 1)];
+  const CategoryRecord old = p.CategoryBuffer;
+  const std::string oldName = FieldText(old.name);
+  const std::string oldCode = FieldText(old.code);
 
   DrawForm(p);
   SetField(p.CategoryBuffer.name, EditFormField(p, oldName, 20, kNameWidth));
@@ -183,13 +238,47 @@ void EditCategory(Program& p) {
   // Trimmed, then upper-cased: a leading blank is dropped.
   SetField(p.CategoryBuffer.code, UpperText(Trim(FieldText(p.CategoryBuffer.code))));
 
-  const std::string newName = FieldText(p.CategoryBuffer.name);
-  const std::string newCode = FieldText(p.CategoryBuffer.code);
-  WriteCategory(p, p.YearCategoryFile, rec);
+  const CategoryRecord edited = p.CategoryBuffer;
+  const std::string newName = FieldText(edited.name);
+  const std::string newCode = FieldText(edited.code);
+  std::vector<CategoryRecord> after = categories;
+  after[static_cast<size_t>(rec - 1)] = edited;
+  SortCategoryRecords(after);
+
+  // Every entry's code stays a category at every instant: the new record
+  // joins the old one before any entry takes the new code, and the old
+  // record goes only once the entries carry the new one.
+  std::vector<EntryRecord> entries = LoadEntries(p, p.YearDataFile);
+  const bool bridged = CodeField(oldCode) != CodeField(newCode) &&
+                       CountWithCode(entries, CodeField(oldCode)) > 0;
+  if (bridged) {
+    std::vector<CategoryRecord> both = categories;
+    both.push_back(edited);
+    SortCategoryRecords(both);
+    try {
+      SaveCategories(p, p.YearCategoryFile, both);
+    } catch (const FileError& e) {
+      Stopped(e, "nothing was changed");
+    }
+  }
 
   DrawBox(p, 2, 61, 23, 80, 0, kFrameDouble, Color(p, kMainFg), Color(p, kMainBg), 1);
-  RecodeEntries(p, oldName, oldCode, newName, newCode);
-  SortCategories(p);
+  const std::string added = "the category " + Named(edited) + " was added beside " + Named(old);
+  bool recoded = false;
+  try {
+    recoded = RecodeLoaded(p, entries, oldName, oldCode, newCode);
+  } catch (const FileError& e) {
+    Stopped(e, bridged ? added + "; no entry was recoded" : "nothing was changed");
+  }
+  try {
+    SaveCategories(p, p.YearCategoryFile, after);
+  } catch (const FileError& e) {
+    if (!bridged) Stopped(e, "nothing was changed");
+    Stopped(e, "the entries now carry " + Utf8(CodeField(newCode)) + ", but " + Named(old) +
+                   " is still there beside " + Named(edited));
+  }
+  p.CategoryBuffer = after.back();  // the last record of the sorted file
+  if (recoded) ShowDone(p, 18);
 }
 
 void RemoveCategory(Program& p) {
@@ -203,9 +292,11 @@ void RemoveCategory(Program& p) {
   const std::string code = FieldText(removed.code);
   p.CategoryBuffer = categories.back();  // the last record read
   categories.erase(categories.begin() + (rec - 1));
-  SaveCategories(p, p.YearCategoryFile, categories, kRemoveCategoryTemp);
 
-  // The category is gone now; what remains to ask is its entries.
+  // The notice says the category is gone; its record is taken out of the
+  // file once the answers are known: at once when the entries stay, and
+  // only after them when they go, so that no entry is ever without its
+  // category unless the user chose to keep it so.
   SetColor(p.screen, Color(p, kWarnFg), Color(p, kWarnBg));
   BlankRow(p, 24);
   DrawBox(p, 2, 61, 23, 80, 0, kFrameNone, Color(p, kWarnFg), Color(p, kWarnBg), 0);
@@ -220,41 +311,35 @@ void RemoveCategory(Program& p) {
   PrintAt(p.screen, 10, kMessageColumn, "to remove all ");
   PrintAt(p.screen, 11, kMessageColumn, "associated ");
   PrintAt(p.screen, 12, kMessageColumn, "records? (y/N)");
-  if (UpperKey(GetKey(p)) != 'Y') return;
-  PrintAt(p.screen, 15, kMessageColumn, "ARE YOU SURE? (y/N)");
-  if (UpperKey(GetKey(p)) != 'Y') return;
-  RemoveCategoryEntries(p, name, code);
+  bool withEntries = UpperKey(GetKey(p)) == 'Y';
+  if (withEntries) {
+    PrintAt(p.screen, 15, kMessageColumn, "ARE YOU SURE? (y/N)");
+    withEntries = UpperKey(GetKey(p)) == 'Y';
+  }
+  const std::string category = "the category " + Named(removed);
+  bool dropped = false;
+  if (withEntries) {
+    try {
+      dropped = DropEntries(p, name, code);
+    } catch (const FileError& e) {
+      Stopped(e, "nothing was removed: " + category + " and its entries are still there");
+    }
+  }
+  try {
+    SaveCategories(p, p.YearCategoryFile, categories, kRemoveCategoryTemp);
+  } catch (const FileError& e) {
+    if (!dropped) Stopped(e, "nothing was removed: " + category + " is still there");
+    Stopped(e, "the entries of " + Utf8(code) + " were removed, but " + category + " is still there");
+  }
+  if (dropped) ShowDone(p, 22);
 }
 
 void RecodeEntries(Program& p, const std::string& oldName, const std::string& oldCode,
                    const std::string& /*newName*/, const std::string& newCode) {
-  const std::string from = CodeField(oldCode);
-  const std::string to = CodeField(newCode);
   std::vector<EntryRecord> entries = LoadEntries(p, p.YearDataFile);
-  const long count = CountWithCode(entries, from);
-  if (!entries.empty()) p.EntryBuffer = entries.back();  // the last record read
-  if (!ShowMatches(p, 13, 16, count, oldCode + " " + oldName, "entries found...")) return;
-
-  // The whole file is rewritten in one replace, in its order, so it never
-  // holds some entries recoded and others not.
-  for (EntryRecord& e : entries)
-    if (HasCode(e, from)) std::memcpy(e.category, to.data(), sizeof e.category);
-  SaveEntries(p, p.YearDataFile, entries);
-  p.EntryBuffer = entries.back();
-  ShowDone(p, 18);
+  if (RecodeLoaded(p, entries, oldName, oldCode, newCode)) ShowDone(p, 18);
 }
 
 void RemoveCategoryEntries(Program& p, const std::string& name, const std::string& code) {
-  const std::string match = CodeField(code);
-  const std::vector<EntryRecord> entries = LoadEntries(p, p.YearDataFile);
-  const long count = CountWithCode(entries, match);
-  if (!entries.empty()) p.EntryBuffer = entries.back();  // the last record read
-  if (!ShowMatches(p, 18, 20, count, code + " " + name, "entries found")) return;
-
-  std::vector<EntryRecord> kept;
-  kept.reserve(entries.size() - static_cast<size_t>(count));
-  for (const EntryRecord& e : entries)
-    if (!HasCode(e, match)) kept.push_back(e);
-  SaveEntries(p, p.YearDataFile, kept, kRemoveEntriesTemp);
-  ShowDone(p, 22);
+  if (DropEntries(p, name, code)) ShowDone(p, 22);
 }

@@ -9,17 +9,31 @@
 
 /// Asks for a name and a two-letter code, appends the new category to the
 /// year category file and sorts the file. The form cannot be cancelled: Esc
-/// only ends a field, so empty fields add a blank category.
+/// only ends a field, so empty fields add a blank category. The category is
+/// built in CategoryBuffer and written from there; afterwards CategoryBuffer
+/// holds the category file's last record after the sort.
+///
+/// EditCategory and RemoveCategory likewise leave CategoryBuffer holding the
+/// last record they handled, and RecodeEntries and RemoveCategoryEntries
+/// leave EntryBuffer holding the data file's last record as they read it;
+/// none of the five takes anything from a buffer that it did not put there.
 void AddCategory(Program& p);
 
 /// Lets the user choose a category and change its name and code; a new code
 /// is given to every entry of the year that carried the old one, and the
 /// category file is sorted. Esc in the list returns with nothing changed.
+/// A new code that entries must take is written in three replaces: the new
+/// record beside the old one, the entries, then the file without the old
+/// record; stopped in between, both records are there and each entry has its
+/// category. A failed write throws FileError saying what was done before it.
 void EditCategory(Program& p);
 
-/// Lets the user choose a category, removes it from the category file at
-/// once, and then offers (behind two y/N questions) to remove the year's
-/// entries filed under it.
+/// Lets the user choose a category, tells that it has been removed, and
+/// offers (behind two y/N questions) to remove the year's entries filed under
+/// it. The category file loses the record once the answers are known: after
+/// the entries when they go, so that no entry is left without its category,
+/// at once when they stay. A failed write throws FileError saying what was
+/// done before it.
 void RemoveCategory(Program& p);
 
 /// Gives every entry of the year data file whose code equals oldCode (case

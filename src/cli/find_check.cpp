@@ -88,13 +88,24 @@ std::vector<std::string> CheckYear(const std::string& dir, const std::string& ye
   const std::vector<CategoryRecord> categories = CategoryRecordsOf(cats_bytes);
   if (has_cats) {
     CheckLength(findings, cats_name, cats_bytes.size(), sizeof(CategoryRecord));
-    std::map<std::string, size_t> first_of;
+    std::map<std::string, size_t> first_of, first_named;
     for (size_t i = 0; i < categories.size(); ++i) {
       const std::string code = FieldText(categories[i].code);
       auto [it, fresh] = first_of.emplace(code, i + 1);
       if (!fresh)
         findings.push_back(cats_name + " record " + std::to_string(i + 1) + ": code " + Quoted(code) +
                            " is also record " + std::to_string(it->second) + "'s");
+      // One name under two codes is what a recode stopped halfway leaves:
+      // the new code's record is added before the entries take the code.
+      const std::string name = Trim(FieldText(categories[i].name));
+      if (name.empty()) continue;
+      auto [named, first] = first_named.emplace(name, i + 1);
+      const CategoryRecord& other = categories[named->second - 1];
+      if (!first && std::memcmp(other.code, categories[i].code, sizeof other.code) != 0)
+        findings.push_back(cats_name + " record " + std::to_string(i + 1) + ": name " + Quoted(name) +
+                           " is also record " + std::to_string(named->second) + "'s, code " +
+                           Quoted(FieldText(other.code)) +
+                           " (a recode that was stopped leaves both; remove the one no entry uses)");
     }
   }
   if (!has_data) return findings;

@@ -212,8 +212,12 @@ void SortCategories(Program& p) {
   std::vector<CategoryRecord> categories = LoadCategories(p, p.YearCategoryFile);
   if (categories.size() < 2) return;
   if (!std::is_sorted(categories.begin(), categories.end(), CodeLess)) {
-    std::stable_sort(categories.begin(), categories.end(), CodeLess);
+    SortCategoryRecords(categories);
     SaveCategories(p, p.YearCategoryFile, categories);
   }
   p.CategoryBuffer = categories.back();  // the last record compared
+}
+
+void SortCategoryRecords(std::vector<CategoryRecord>& categories) {
+  std::stable_sort(categories.begin(), categories.end(), CodeLess);
 }

@@ -21,8 +21,12 @@ void MakeSortKey(Program& p, SortKey& key);
 SortKey SortKeyOf(const EntryRecord& e);
 
 /// Sorts the year category file by upper-cased code; equal codes keep their
-/// order. Draws nothing.
+/// order. Draws nothing. Afterwards CategoryBuffer holds the file's last
+/// record, when it has two or more.
 void SortCategories(Program& p);
+
+/// The same order for categories in memory.
+void SortCategoryRecords(std::vector<CategoryRecord>& categories);
 
 /// The order after `passes` bubble passes that exchange neighbours only when
 /// the first key is less than the second (what the re-sort's passes do).

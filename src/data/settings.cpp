@@ -8,6 +8,7 @@
 
 namespace {
 
+constexpr const char* kNewSettingsTemp = "tempset.$$$";
 constexpr ColorTable kDefaultColors = {15, 1, 0, 7, 15, 0, 11, 0, 15, 5, 15, 4, 15, 12, 7, 14};
 
 void PutColors(SettingsRecord& s, const ColorTable& colors) {
@@ -37,7 +38,10 @@ SettingsRecord NewSettingsRecord(Program& p) {
 void LoadSettings(Program& p) {
   if (FileLength(p.data_dir, kSettingsFile) == 0) {
     p.settings = NewSettingsRecord(p);
-    WriteSettings(p);
+    // The first record makes the file longer: written whole through a
+    // temporary file, so a full disk cannot leave part of it.
+    ReplaceKeepingHistory(p.data_dir, kNewSettingsTemp, kSettingsFile,
+                          std::string(reinterpret_cast<const char*>(&p.settings), sizeof p.settings));
   } else {
     ReadSettings(p);
   }

@@ -22,12 +22,43 @@ long RecordCount(Program& p, const std::string& fileName, int recordLength) {
   return RecordsInLength(FileLength(p.data_dir, fileName), recordLength);
 }
 
+namespace {
+
+/// tempName in the directory of fileName (a scratch file's prefix included),
+/// so that the temporary file is renamed within one directory.
+std::string TempBeside(const std::string& fileName, const std::string& tempName) {
+  const size_t slash = fileName.find_last_of("/\\");
+  return slash == std::string::npos ? tempName : fileName.substr(0, slash + 1) + tempName;
+}
+
+/// Writes record n of len bytes. A record that lies within the file is
+/// written in place; one that reaches past the end would make the file
+/// longer, and a write cut short there (a full disk, a kill) would leave part
+/// of a record behind, so the file is then rewritten whole with the record in
+/// its place, bytes between the old end and the record zero as a write past
+/// the end leaves them.
+void WriteRecordOf(Program& p, const std::string& fileName, int len, long n, const void* data) {
+  const long offset = (n - 1) * len;
+  const bool exists = FileExists(p.data_dir, fileName);
+  if (exists && offset + len <= FileLength(p.data_dir, fileName)) {
+    WriteRecordKeepingHistory(p.data_dir, fileName, len, n, data);
+    return;
+  }
+  std::string bytes = exists ? ReadWholeFile(p.data_dir, fileName) : std::string();
+  const size_t at = static_cast<size_t>(offset), size = static_cast<size_t>(len);
+  if (bytes.size() < at + size) bytes.resize(at + size, '\0');
+  bytes.replace(at, size, static_cast<const char*>(data), size);
+  ReplaceKeepingHistory(p.data_dir, TempBeside(fileName, kExtendTemp), fileName, bytes);
+}
+
+}  // namespace
+
 void ReadEntry(Program& p, const std::string& fileName, long n) {
   ReadRecord(p.data_dir, fileName, kEntryLength, n, &p.EntryBuffer);
 }
 
 void WriteEntry(Program& p, const std::string& fileName, long n) {
-  WriteRecordKeepingHistory(p.data_dir, fileName, kEntryLength, n, &p.EntryBuffer);
+  WriteRecordOf(p, fileName, kEntryLength, n, &p.EntryBuffer);
 }
 
 void ReadCategory(Program& p, const std::string& fileName, long n) {
@@ -35,7 +66,7 @@ void ReadCategory(Program& p, const std::string& fileName, long n) {
 }
 
 void WriteCategory(Program& p, const std::string& fileName, long n) {
-  WriteRecordKeepingHistory(p.data_dir, fileName, kCategoryLength, n, &p.CategoryBuffer);
+  WriteRecordOf(p, fileName, kCategoryLength, n, &p.CategoryBuffer);
 }
 
 namespace {

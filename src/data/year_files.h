@@ -13,6 +13,7 @@ inline constexpr const char* kDeleteTemp = "temp.$$$";          // delete entry
 inline constexpr const char* kRemoveEntriesTemp = "tempfile.$$$";  // remove a category's entries
 inline constexpr const char* kRemoveCategoryTemp = "tempkeys.$$$"; // remove category
 inline constexpr const char* kOrderTemp = "tempsort.$$$";       // insert, re-sort, recode, category sort
+inline constexpr const char* kExtendTemp = "tempadd.$$$";       // a record written past the end
 // Temporary files that are read back and deleted; under the scratch path.
 inline constexpr const char* kMacroStore = "tempmac.$$$";       // in the data directory
 inline constexpr const char* kCategoryCopy = "tempcont.$$$";
@@ -42,7 +43,9 @@ std::string ScratchName(const Program& p, const std::string& name);
 long RecordCount(Program& p, const std::string& fileName, int recordLength);
 
 /// Record n of an entry file into EntryBuffer, and EntryBuffer back as record n
-/// (n = count + 1 appends).
+/// (n = count + 1 appends). A record within the file is written in place; a
+/// record that makes the file longer rewrites it whole through a temporary
+/// file beside it, so no stop or full disk can leave part of a record.
 void ReadEntry(Program& p, const std::string& fileName, long n);
 void WriteEntry(Program& p, const std::string& fileName, long n);
 /// The same for category files and CategoryBuffer.

@@ -1,9 +1,9 @@
 // The edit screen and the deletion of an entry. The entry under edit is kept
-// in a local record (and mirrored in EntryBuffer) together with the entry as
-// it was read; before anything is written the entry is found again by its
-// content, because category maintenance opened from the picker may have
-// recoded or rebuilt the year data file meanwhile. A save then never lands
-// on another entry, and an entry that is gone is neither saved nor deleted.
+// in a local record together with the entry as it was read; before anything
+// is written the entry is found again by its content, because category
+// maintenance opened from the picker may have recoded or rebuilt the year
+// data file meanwhile. A save then never lands on another entry, and an
+// entry that is gone is neither saved nor deleted.
 #include "entries/edit_entry.h"
 
 #include <cstring>
@@ -128,7 +128,6 @@ void EditEntry(Program& p, long record) {
 
   ClearPointerStrip(p);
   for (;;) {
-    p.EntryBuffer = edited;  // the picker's maintenance may have used the buffer
     PaintEditScreen(p, edited);
     const ActionCode r =
         PickLine(p, kDateRow, kPointerColumn, kNoteRow, Color(p, kInfoFg), Color(p, kInfoBg));
@@ -154,7 +153,7 @@ void EditEntry(Program& p, long record) {
         return;
       }
       ShowNotice(p, 43, "Saving changes...");
-      p.EntryBuffer = edited;
+      p.EntryBuffer = edited;  // what WriteEntry writes
       WriteEntry(p, p.YearDataFile, place.record);
       return;
     } else if (r == kActionF10 || r == kActionDel) {

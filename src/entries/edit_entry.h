@@ -11,11 +11,19 @@
 /// Edits record `record` (1 = first) of the year data file; the caller
 /// repaints its own screen afterwards. The saved entry stays at its record:
 /// only a re-sort puts it at its ordered place.
+///
+/// The entry under edit is held in a record of the edit's own from the read
+/// to the save, not in EntryBuffer: the category maintenance that the picker
+/// opens reads the year data file through EntryBuffer. The record is put in
+/// EntryBuffer only as what WriteEntry writes at the save. Afterwards
+/// EntryBuffer holds the saved entry, or whatever the edit, the picker or the
+/// deletion read last; no caller relies on it.
 void EditEntry(Program& p, long record);
 
 /// Asks "DELETE? (N/y)" and, only on y or Y, rebuilds the year data file
 /// without record `record` and puts it in place in one atomic step; the
-/// records behind it move up by one.
+/// records behind it move up by one. Afterwards EntryBuffer holds the file's
+/// last record as it was before the deletion (every record passes through it).
 void DeleteEntry(Program& p, long record);
 
 /// Where an entry under edit stands in the year data file.

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -80,6 +82,50 @@ int CreateFresh(const std::string& path, const std::string& name, int flags) {
   int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) throw FileError(name, Reason());
   return fd;
+}
+
+// Writes size bytes at offset (-1: at the end, for a file opened to append)
+// to a file that they make longer. A write cut short (a full disk) would
+// leave part of a record behind, so on a failure the file is put back as it
+// was: cut to its old length and its own bytes written back where the write
+// covered them.
+void WriteExtending(int fd, const char* data, size_t size, long offset, const std::string& name) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) throw FileError(name, Reason());
+  const long length = static_cast<long>(st.st_size);
+  const long at = offset >= 0 ? offset : length;
+  std::string covered;
+  if (at < length) {
+    covered.resize(static_cast<size_t>(std::min<long>(length - at, static_cast<long>(size))));
+    ssize_t r = ::pread(fd, covered.data(), covered.size(), at);
+    covered.resize(r > 0 ? static_cast<size_t>(r) : 0);
+  }
+  try {
+    WriteAll(fd, data, size, offset, name);
+  } catch (...) {
+    if (::ftruncate(fd, length) == 0 && !covered.empty())
+      (void)!::pwrite(fd, covered.data(), covered.size(), at);
+    throw;
+  }
+}
+
+// The file a replace really changes: the path itself, or, when that is a
+// symbolic link, the file the link leads to, so that the link stays a link.
+std::string ReplaceTarget(const std::string& path, const std::string& name) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) throw FileError(name, Reason());
+  std::string target = real;
+  std::free(real);
+  return target;
+}
+
+// The permission bits a replacement takes: those of the file it replaces;
+// a file that is new is the user's alone.
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0600;
 }
 
 void SyncDirectory(const std::string& path) {
@@ -163,7 +209,14 @@ void ReadRecords(const std::string& dir, const std::string& name, int len, long 
 
 void WriteRecord(const std::string& dir, const std::string& name, int len, long n, const void* data) {
   UniqueFd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
-  WriteAll(f.fd, static_cast<const char*>(data), static_cast<size_t>(len), (n - 1) * len, name);
+  struct stat st;
+  if (::fstat(f.fd, &st) != 0) throw FileError(name, Reason());
+  const long offset = (n - 1) * len;
+  const auto* bytes = static_cast<const char*>(data);
+  if (offset + len <= static_cast<long>(st.st_size))
+    WriteAll(f.fd, bytes, static_cast<size_t>(len), offset, name);
+  else
+    WriteExtending(f.fd, bytes, static_cast<size_t>(len), offset, name);
 }
 
 std::string ReadWholeFile(const std::string& dir, const std::string& name) {
@@ -174,36 +227,62 @@ std::string ReadWholeFile(const std::string& dir, const std::string& name) {
 void CreateEmptyFile(const std::string& dir, const std::string& name) { CreateFileWith(dir, name, ""); }
 
 void CreateFileWith(const std::string& dir, const std::string& name, const std::string& bytes) {
-  UniqueFd f{CreateFresh(ResolvePath(dir, name), name, O_RDWR)};
-  WriteAll(f.fd, bytes.data(), bytes.size(), -1, name);
+  const std::string path = ResolvePath(dir, name);
+  UniqueFd f{CreateFresh(path, name, O_RDWR)};
+  try {
+    WriteAll(f.fd, bytes.data(), bytes.size(), -1, name);
+  } catch (...) {
+    ::unlink(path.c_str());  // no file cut short is left under the name
+    throw;
+  }
 }
 
 void ReplaceFile(const std::string& dir, const std::string& tempName, const std::string& targetName) {
-  std::string from = ResolvePath(dir, tempName);
-  std::string to = ResolvePath(dir, targetName);
+  const std::string from = ResolvePath(dir, tempName);
+  const std::string to = ReplaceTarget(ResolvePath(dir, targetName), targetName);
+  struct stat st;
+  if (::stat(to.c_str(), &st) == 0 && ::chmod(from.c_str(), st.st_mode & 0777) != 0)
+    throw FileError(tempName, Reason());
   if (::rename(from.c_str(), to.c_str()) != 0) throw FileError(targetName, Reason());
   SyncDirectory(to);
 }
 
 void ReplaceWholeFile(const std::string& dir, const std::string& tempName,
                       const std::string& targetName, const std::string& bytes) {
+  const std::string named = ResolvePath(dir, targetName);
+  const std::string target = ReplaceTarget(named, targetName);
   std::string path = ResolvePath(dir, tempName);
+  if (target != named) {
+    // A link: the new file is made beside the file it leads to, so that
+    // the rename stays within one directory and the link is left alone.
+    std::string targetDir, base, tempDir, tempBase;
+    SplitPath(target, &targetDir, &base);
+    SplitPath(path, &tempDir, &tempBase);
+    path = ResolvePath(targetDir, tempBase);
+  }
+  const mode_t mode = ModeOf(target);
   UniqueFd f{CreateFresh(path, tempName, O_WRONLY)};
   try {
     WriteAll(f.fd, bytes.data(), bytes.size(), -1, tempName);
+    if (mode != 0600 && ::fchmod(f.fd, mode) != 0) throw FileError(tempName, Reason());
     if (::fsync(f.fd) != 0) throw FileError(tempName, Reason());
   } catch (...) {
     ::unlink(path.c_str());
     throw;
   }
-  ::close(f.fd);
-  f.fd = -1;
-  ReplaceFile(dir, tempName, targetName);
+  f.Close();
+  if (::rename(path.c_str(), target.c_str()) != 0) {
+    const int cause = errno;
+    ::unlink(path.c_str());
+    errno = cause;
+    throw FileError(targetName, Reason());
+  }
+  SyncDirectory(target);
 }
 
 void AppendToFile(const std::string& dir, const std::string& name, const std::string& bytes) {
   UniqueFd f{OpenOrCreate(ResolvePath(dir, name), name, O_WRONLY | O_APPEND)};
-  WriteAll(f.fd, bytes.data(), bytes.size(), -1, name);
+  WriteExtending(f.fd, bytes.data(), bytes.size(), -1, name);
 }
 
 void DeleteFile(const std::string& dir, const std::string& name) {

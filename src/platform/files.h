@@ -47,20 +47,27 @@ void ReadRecord(const std::string& dir, const std::string& name, int len, long n
 void ReadRecords(const std::string& dir, const std::string& name, int len, long first, long count,
                  void* out);
 
-/// Writes record n of length len; n = count + 1 appends.
+/// Writes record n of length len; n = count + 1 appends. A write that makes
+/// the file longer and fails (a full disk) leaves the file as it was.
 void WriteRecord(const std::string& dir, const std::string& name, int len, long n, const void* data);
 
 /// The whole file; a missing file is created empty and reads as nothing.
 std::string ReadWholeFile(const std::string& dir, const std::string& name);
 
 /// Writes bytes as a fresh file tempName (a stale one is removed first; the
-/// new one is created exclusively, never through a link, mode 0600), flushes
-/// it to disk and renames it over targetName in one step, so targetName is
-/// at every instant either the old file or the new one, whole.
+/// new one is created exclusively, never through a link), flushes it to disk
+/// and renames it over targetName in one step, so targetName is at every
+/// instant either the old file or the new one, whole. The new file takes the
+/// permission bits of the one it replaces (0600 when there was none). When
+/// targetName is a symbolic link, the file it leads to is replaced and the
+/// link stays: the temporary file is then made in that file's directory. On
+/// a failure the temporary file is removed and targetName is untouched.
 void ReplaceWholeFile(const std::string& dir, const std::string& tempName,
                       const std::string& targetName, const std::string& bytes);
 
-/// Renames a finished file over another in one step and flushes the directory.
+/// Renames a finished file over another in one step and flushes the
+/// directory; the finished file takes the replaced one's permission bits, and
+/// a symbolic link is followed to the file it leads to.
 void ReplaceFile(const std::string& dir, const std::string& tempName, const std::string& targetName);
 
 /// Starts a temporary file empty: a file left under that name is removed and
@@ -69,10 +76,12 @@ void CreateEmptyFile(const std::string& dir, const std::string& name);
 
 /// Starts a temporary file with bytes as its content: a file left under that
 /// name is removed, and the new one is created exclusively, never through a
-/// link (O_EXCL|O_NOFOLLOW), mode 0600, and written through the same descriptor.
+/// link (O_EXCL|O_NOFOLLOW), mode 0600, and written through the same
+/// descriptor. When the bytes cannot all be written the file is removed.
 void CreateFileWith(const std::string& dir, const std::string& name, const std::string& bytes);
 
-/// Appends bytes to a file (created 0600 if missing).
+/// Appends bytes to a file (created 0600 if missing). When they cannot all
+/// be written (a full disk), the file is cut back to what it was.
 void AppendToFile(const std::string& dir, const std::string& name, const std::string& bytes);
 
 /// Removes a file; a missing one is not an error.

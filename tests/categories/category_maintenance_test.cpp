@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "categories/category_maintenance.h"
 #include "categories/pick_category.h"
+#include "cli/find_check.h"
 #include "data/year_files.h"
+#include "entries/new_entry.h"
+#include "platform/files.h"
 #include "support/screen_checks.h"
 
 namespace {
@@ -54,7 +58,7 @@ std::vector<std::string> EntryLines(TestProgram& t) {
 }
 
 void ExpectNoTempFiles(const TestProgram& t) {
-  for (const char* name : {kRemoveEntriesTemp, kRemoveCategoryTemp, kOrderTemp})
+  for (const char* name : {kRemoveEntriesTemp, kRemoveCategoryTemp, kOrderTemp, kExtendTemp})
     EXPECT_FALSE(t.Exists(name)) << name;
 }
 
@@ -181,6 +185,70 @@ TEST(EditCategory, RecodesEveryEntryOfTheOldCodeInPlaceAndReportsTheCount) {
     EXPECT_EQ(t.console.pauses, 1);
     EXPECT_EQ(FieldText(t.p.EntryBuffer.note).substr(0, 4), "five");  // the last record
     ExpectNoTempFiles(t);
+  }
+}
+
+// A recode stopped between its writes (a kill, a full disk) leaves the old
+// and the new code's record side by side, the entries under either code:
+// each entry still has its category, the panel lists both, check names the
+// pair, and removing the record no entry uses (keeping the entries) ends it.
+TEST(EditCategory, AStoppedRecodeLeavesBothRecordsThatThePanelListsAndCheckNames) {
+  for (const char* carried : {"CA", "ZZ"}) {
+    SCOPED_TRACE(std::string("entries under ") + carried);
+    TestProgram t;
+    t.WriteCategories(t.p.YearCategoryFile,
+                      {MakeCategory("CA", "Car"), MakeCategory("FD", "Food"), MakeCategory("ZZ", "Car")});
+    t.WriteEntries(t.p.YearDataFile, {MakeEntry("03-15-96", carried, -100, "fuel"),
+                                      MakeEntry("03-10-96", "FD", -100, "bread")});
+
+    const std::vector<std::string> findings = CheckYear(t.dir.path, "1996");
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_NE(findings[0].find("1996CATS.DAT record 3: name \"Car\" is also record 1's"),
+              std::string::npos) << findings[0];
+
+    std::string name = kPanelName, code;
+    int mode = kPanelMode;
+    PickCategory(t.p, name, code, mode);
+    EXPECT_TEXT(t, 4, 64, "CA Car");
+    EXPECT_TEXT(t, 5, 64, "FD Food");
+    EXPECT_TEXT(t, 6, 64, "ZZ Car");
+    EXPECT_EQ(TrimRight(LookupCategoryName(t.p, carried)), "Car");
+
+    // The record the entries do not use is removed, the entries kept.
+    const std::vector<KeyCode> keys = std::string(carried) == "CA"
+                                          ? std::vector<KeyCode>{kKeyDown, kKeyDown, kKeyEnter, 'n'}
+                                          : std::vector<KeyCode>{kKeyEnter, 'n'};
+    ASSERT_TRUE(RunWith(t, keys, [&] { RemoveCategory(t.p); }));
+    EXPECT_TRUE(CheckYear(t.dir.path, "1996").empty());
+    EXPECT_EQ(EntryLines(t), (std::vector<std::string>{std::string(carried) + "|fuel", "FD|bread"}));
+  }
+}
+
+// A rename that keeps the code, and a recode of a code no entry carries,
+// change one file in one write: when it fails, nothing was changed.
+TEST(EditCategory, AOneWriteChangeThatFailsSaysNothingWasChanged) {
+  struct Case { const char* what; std::vector<KeyCode> code_keys; const char* entry_code; };
+  const Case cases[] = {{"rename", {kKeyEnter}, "AA"}, {"unused code", {'z', 'z', kKeyEnter}, "BB"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestProgram t;
+    t.WriteCategories(t.p.YearCategoryFile, {MakeCategory("AA", "Food"), MakeCategory("BB", "Rent")});
+    t.WriteEntries(t.p.YearDataFile, {Entry(c.entry_code, "one")});
+    const std::string cats = t.ReadBytes(t.p.YearCategoryFile);
+    const std::string data = t.ReadBytes(t.p.YearDataFile);
+    std::filesystem::create_directory(t.dir.path + "/" + kOrderTemp);  // no temporary file can be made
+    t.Keys({kKeyEnter});
+    t.Type("Groceries");
+    t.Keys({kKeyEnter});
+    for (KeyCode k : c.code_keys) t.Keys({k});
+    try {
+      EditCategory(t.p);
+      ADD_FAILURE() << "the write should fail";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.reason.substr(e.reason.find(';')), "; nothing was changed") << e.reason;
+    }
+    EXPECT_EQ(t.ReadBytes(t.p.YearCategoryFile), cats);
+    EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), data);
   }
 }
 
@@ -326,7 +394,7 @@ TEST(CategorySelectionList, AnEmptyLineRepaintsFromPageOneAndChoosesNothing) {
   }
 }
 
-TEST(RemoveCategory, RemovesTheCategoryAtOnceAndItsEntriesOnlyAfterYesTwice) {
+TEST(RemoveCategory, RemovesTheCategoryWhateverTheAnswerAndItsEntriesOnlyAfterYesTwice) {
   struct Case {
     std::vector<KeyCode> answers;
     bool entries_removed;
@@ -384,8 +452,24 @@ TEST(RemoveCategory, RemovesTheCategoryAtOnceAndItsEntriesOnlyAfterYesTwice) {
     EXPECT_CELL(shown, 2, 61, 0, kWarnFgC, kWarnBgC);
     EXPECT_CELL(shown, 24, 1, 0, kWarnFgC, kWarnBgC);
     EXPECT_CELL(shown, 24, 80, 0, kWarnFgC, kWarnBgC);
-    // Already gone before the question.
     EXPECT_EQ(t.ReadBytes(t.p.YearCategoryFile).size(), 2u * 18);
+  }
+}
+
+// Stopped while it asks about the entries (the program ended, the keys ran
+// out), a removal has written nothing: the category still has its entries.
+TEST(RemoveCategory, StoppedAtEitherQuestionHasChangedNoFile) {
+  for (const std::vector<KeyCode>& keys : {std::vector<KeyCode>{kKeyEnter}, {kKeyEnter, 'y'}}) {
+    SCOPED_TRACE(keys.size());
+    TestProgram t;
+    WriteCategoryFile(t, 3);
+    t.WriteEntries(t.p.YearDataFile, {Entry("AA", "one"), Entry("AB", "two")});
+    const std::string cats = t.ReadBytes(t.p.YearCategoryFile);
+    const std::string data = t.ReadBytes(t.p.YearDataFile);
+    EXPECT_FALSE(RunWith(t, keys, [&] { RemoveCategory(t.p); }));
+    EXPECT_TEXT(t, 6, 62, "has been removed");
+    EXPECT_EQ(t.ReadBytes(t.p.YearCategoryFile), cats);
+    EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), data);
   }
 }
 

@@ -118,6 +118,12 @@ TEST_F(Check, EachDamageIsNamedWithItsRecordAndFails) {
                                             MakeCategory("FD", "Again")});
        },
        "1996CATS.DAT record 3: code \"FD\" is also record 1's"},
+      {[](TestProgram& t) {
+         t.WriteCategories("1996CATS.DAT", {MakeCategory("CA", "Car"), MakeCategory("FD", "Food"),
+                                            MakeCategory("PY", "Pay"), MakeCategory("ZZ", "Car")});
+       },
+       "1996CATS.DAT record 4: name \"Car\" is also record 1's, code \"CA\" (a recode that was "
+       "stopped leaves both; remove the one no entry uses)"},
       {[&](TestProgram& t) { settings(t, [](SettingsRecord& s) { SetInt16(s.colors + 2 * 5, 9); }); },
        "PERSONAL.DAT record 1: colour Main Screen BG is 9, not 0 to 7"},
       {[&](TestProgram& t) { settings(t, [](SettingsRecord& s) { SetInt16(s.reminder_mode, 7); }); },

@@ -129,3 +129,108 @@ TEST(YearFiles, AScratchPathThatDoesNotExistIsAnError) {
   t.p.ScratchPath = "nowhere/";
   EXPECT_THROW(CreateEmptyFile(t.p.data_dir, ScratchName(t.p, kCategoryCopy)), FileError);
 }
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+}  // namespace
+
+// A record inside the file is written in place; a record that makes the
+// file longer replaces the file whole, with exactly the bytes a write past
+// the end would leave (a partial last record and any gap included).
+TEST(YearFiles, ARecordPastTheEndRewritesTheFileWholeWithTheBytesOfAnAppend) {
+  struct Case { size_t bytes; long n; };
+  const CategoryRecord added = MakeCategory("ZZ", "Added");
+  const std::string record(reinterpret_cast<const char*>(&added), sizeof added);
+  for (Case c : {Case{0, 1}, Case{36, 3}, Case{36, 5}, Case{40, 3}, Case{46, 3}, Case{46, 4},
+                 Case{54, 3}, Case{54, 2}}) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, record " + std::to_string(c.n));
+    TestProgram t;
+    const std::string path = t.dir.path + "/" + t.p.YearCategoryFile;
+    std::string before;
+    for (size_t i = 0; i < c.bytes; ++i) before += static_cast<char>('a' + i % 26);
+    t.WriteBytes(t.p.YearCategoryFile, before);
+    chmod(path.c_str(), 0644);
+    const ino_t inode = InodeOf(path);
+    std::string expected = before;
+    const size_t at = static_cast<size_t>(c.n - 1) * 18;
+    if (expected.size() < at + 18) expected.resize(at + 18, '\0');
+    expected.replace(at, 18, record);
+
+    t.p.CategoryBuffer = added;
+    WriteCategory(t.p, t.p.YearCategoryFile, c.n);
+    EXPECT_EQ(t.ReadBytes(t.p.YearCategoryFile), expected);
+    EXPECT_EQ(InodeOf(path) == inode, at + 18 <= before.size()) << "in place only inside the file";
+    EXPECT_EQ(ModeOf(path), 0644u);
+    EXPECT_FALSE(t.Exists(kExtendTemp));
+  }
+
+  // A scratch list under a directory prefix is rewritten beside itself.
+  TestProgram t;
+  mkdir((t.dir.path + "/scratch").c_str(), 0700);
+  t.p.CategoryBuffer = added;
+  WriteCategory(t.p, "scratch/" + std::string(kReportCategories), 1);
+  WriteCategory(t.p, "scratch/" + std::string(kReportCategories), 2);
+  EXPECT_EQ(t.ReadBytes("scratch/" + std::string(kReportCategories)), record + record);
+  EXPECT_FALSE(t.Exists(kExtendTemp));
+  EXPECT_FALSE(t.Exists("scratch/" + std::string(kExtendTemp)));
+}
+
+// The version kept before a replace is a hard link to a private year file;
+// a year file open to others is copied instead, so that a replace that then
+// fails leaves the live file with its own mode, and one that works keeps it.
+TEST(YearFiles, AReplaceKeepsTheYearFilesModeWhetherItWorksOrFails) {
+  for (mode_t mode : {0644, 0600}) {
+    SCOPED_TRACE(mode);
+    TestProgram t;
+    const std::string path = t.dir.path + "/" + t.p.YearDataFile;
+    t.WriteEntries(t.p.YearDataFile, {MakeEntry("01-05-96", "PY", 1, "old")});
+    chmod(path.c_str(), mode);
+    const std::string before = t.ReadBytes(t.p.YearDataFile);
+
+    mkdir((t.dir.path + "/" + kOrderTemp).c_str(), 0700);  // the temporary file cannot be made
+    EXPECT_THROW(SaveEntries(t.p, t.p.YearDataFile, {MakeEntry("01-06-96", "FD", -2, "new")}),
+                 FileError);
+    EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), before);
+    EXPECT_EQ(ModeOf(path), mode);
+
+    rmdir((t.dir.path + "/" + kOrderTemp).c_str());
+    SaveEntries(t.p, t.p.YearDataFile, {MakeEntry("01-06-96", "FD", -2, "new")});
+    EXPECT_EQ(RecordCount(t.p, t.p.YearDataFile, kEntryLength), 1);
+    EXPECT_EQ(ModeOf(path), mode);
+  }
+}
+
+TEST(YearFiles, AYearFileThatIsALinkStaysALinkThroughEveryKindOfWrite) {
+  TestProgram t;
+  mkdir((t.dir.path + "/books").c_str(), 0700);
+  t.WriteEntries("books/1996.dat", {MakeEntry("01-05-96", "PY", 1, "old")});
+  chmod((t.dir.path + "/books/1996.dat").c_str(), 0640);
+  ASSERT_EQ(symlink("books/1996.dat", (t.dir.path + "/" + t.p.YearDataFile).c_str()), 0);
+
+  SaveEntries(t.p, t.p.YearDataFile, {MakeEntry("01-06-96", "FD", -2, "a")});  // whole
+  t.p.EntryBuffer = MakeEntry("01-07-96", "FD", -3, "b");
+  WriteEntry(t.p, t.p.YearDataFile, 2);  // past the end
+  t.p.EntryBuffer = MakeEntry("01-08-96", "FD", -4, "c");
+  WriteEntry(t.p, t.p.YearDataFile, 1);  // in place
+
+  struct stat st;
+  ASSERT_EQ(lstat((t.dir.path + "/" + t.p.YearDataFile).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  const std::vector<EntryRecord> kept = LoadEntries(t.p, "books/1996.dat");
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(TrimRight(FieldText(kept[0].note)), "c");
+  EXPECT_EQ(TrimRight(FieldText(kept[1].note)), "b");
+  EXPECT_EQ(ModeOf(t.dir.path + "/books/1996.dat"), 0640u);
+  EXPECT_FALSE(t.Exists("books/" + std::string(kOrderTemp)));
+  EXPECT_FALSE(t.Exists("books/" + std::string(kExtendTemp)));
+}

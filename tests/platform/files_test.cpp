@@ -15,16 +15,68 @@ TEST(Files, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(ResolvePath(d.path, "sub\\x.$$$"), d.path + "/sub/x.$$$");
 }
 
-TEST(Files, ReplacingKeepsTheFileWholeAndPrivate) {
-  ScopedTempDir d;
-  AppendToFile(d.path, "1996BKL.DAT", "old");
-  chmod((d.path + "/1996BKL.DAT").c_str(), 0644);
-  ReplaceWholeFile(d.path, "temp.$$$", "1996bkl.dat", "new content");
-  EXPECT_EQ(ReadWholeFile(d.path, "1996BKL.DAT"), "new content");
-  EXPECT_FALSE(FileExists(d.path, "temp.$$$"));
+mode_t ModeOf(const std::string& path) {
   struct stat st;
-  ASSERT_EQ(stat((d.path + "/1996BKL.DAT").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  return stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+TEST(Files, ReplacingKeepsTheFileWholeWithItsModeAndANewFileIsPrivate) {
+  ScopedTempDir d;
+  for (mode_t mode : {0644, 0600, 0640, 0400}) {
+    SCOPED_TRACE(mode);
+    const std::string path = d.path + "/1996BKL.DAT";
+    AppendToFile(d.path, "1996BKL.DAT", "old");
+    chmod(path.c_str(), mode);
+    ReplaceWholeFile(d.path, "temp.$$$", "1996bkl.dat", "new content");
+    EXPECT_EQ(ReadWholeFile(d.path, "1996BKL.DAT"), "new content");
+    EXPECT_FALSE(FileExists(d.path, "temp.$$$"));
+    EXPECT_EQ(ModeOf(path), mode);
+    unlink(path.c_str());
+  }
+  ReplaceWholeFile(d.path, "temp.$$$", "1997BKL.DAT", "fresh");
+  EXPECT_EQ(ModeOf(d.path + "/1997BKL.DAT"), 0600u);
+
+  // The finished file of ReplaceFile takes the replaced one's mode too.
+  AppendToFile(d.path, "1996CATS.DAT", "old");
+  chmod((d.path + "/1996CATS.DAT").c_str(), 0644);
+  CreateFileWith(d.path, "tempkeys.$$$", "new");
+  ReplaceFile(d.path, "tempkeys.$$$", "1996CATS.DAT");
+  EXPECT_EQ(ReadWholeFile(d.path, "1996CATS.DAT"), "new");
+  EXPECT_EQ(ModeOf(d.path + "/1996CATS.DAT"), 0644u);
+}
+
+// A year file kept elsewhere and linked into the data directory, directly
+// or through a second link: the content of the file it leads to is
+// replaced, built beside it, and the links stay as they were.
+TEST(Files, ReplacingALinkReplacesTheFileItLeadsToAndKeepsTheLink) {
+  ScopedTempDir d;
+  mkdir((d.path + "/elsewhere").c_str(), 0700);
+  const std::string real = d.path + "/elsewhere/real.dat";
+  AppendToFile(d.path, "elsewhere/real.dat", "old");
+  chmod(real.c_str(), 0644);
+  ASSERT_EQ(symlink("elsewhere/real.dat", (d.path + "/1996BKL.DAT").c_str()), 0);
+  ASSERT_EQ(symlink("1996BKL.DAT", (d.path + "/1996CATS.DAT").c_str()), 0);
+  for (const char* name : {"1996BKL.DAT", "1996CATS.DAT"}) {
+    SCOPED_TRACE(name);
+    const std::string content = std::string("new through ") + name;
+    ReplaceWholeFile(d.path, "tempsort.$$$", name, content);
+    struct stat st;
+    ASSERT_EQ(lstat((d.path + "/" + name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadWholeFile(d.path, "elsewhere/real.dat"), content);
+    EXPECT_EQ(ModeOf(real), 0644u);
+    EXPECT_FALSE(FileExists(d.path, "tempsort.$$$"));
+    EXPECT_FALSE(FileExists(d.path, "elsewhere/tempsort.$$$"));
+  }
+  char target[64] = {};
+  ASSERT_GT(readlink((d.path + "/1996BKL.DAT").c_str(), target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "elsewhere/real.dat");
+
+  // A link that leads nowhere is an error, and nothing is made.
+  ASSERT_EQ(symlink("elsewhere/gone.dat", (d.path + "/1995BKL.DAT").c_str()), 0);
+  EXPECT_THROW(ReplaceWholeFile(d.path, "tempsort.$$$", "1995BKL.DAT", "x"), FileError);
+  EXPECT_FALSE(FileExists(d.path, "elsewhere/gone.dat"));
+  EXPECT_FALSE(FileExists(d.path, "tempsort.$$$"));
 }
 
 TEST(Files, AFailedReplaceLeavesTheOldFile) {

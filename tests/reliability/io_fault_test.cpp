@@ -47,8 +47,12 @@ std::vector<PlannedWrite> PlannedWrites(const WholeFileCase& c, const std::vecto
     case WholeFileOp::kRemoveEntries:
       return {{kRemoveEntriesTemp, kDataFile, data(1), 0}};
     case WholeFileOp::kRemoveCategory:
-      return {{kRemoveCategoryTemp, kCategoryFile, cats(1), 0},
-              {kRemoveEntriesTemp, kDataFile, data(2), 1}};
+      return {{kRemoveEntriesTemp, kDataFile, data(1), 0},
+              {kRemoveCategoryTemp, kCategoryFile, cats(2), 1}};
+    case WholeFileOp::kEditCategory:
+      return {{kOrderTemp, kCategoryFile, cats(1), 0},
+              {kOrderTemp, kDataFile, data(2), 1},
+              {kOrderTemp, kCategoryFile, cats(3), 2}};
     case WholeFileOp::kSortCategories:
       return {{kOrderTemp, kCategoryFile, cats(1), 0}};
     case WholeFileOp::kPlayMacro: {
@@ -151,8 +155,13 @@ std::vector<PlannedFault> FaultsFor(const std::vector<PlannedWrite>& writes) {
   std::map<std::string, int> times;  // how often each file was written before
   for (size_t w = 0; w < writes.size(); ++w) {
     const PlannedWrite& pw = writes[w];
-    std::vector<long> limits = {earlier, (earlier + pw.size) / 2, pw.size - 1};
-    limits.erase(std::unique(limits.begin(), limits.end()), limits.end());
+    // A write no larger than an earlier one cannot be hit alone by a size
+    // limit; its create, flush and rename still fail below, and a real full
+    // disk hits it in the full-disk test.
+    std::vector<long> limits;
+    for (long limit : {earlier, (earlier + pw.size) / 2, pw.size - 1})
+      if (limit >= earlier && limit < pw.size && (limits.empty() || limits.back() != limit))
+        limits.push_back(limit);
     for (long limit : limits) faults.push_back({{FileFault::kFileSize, limit, "", 1, EFBIG}, w});
     earlier = std::max(earlier, pw.size);
     const int nth = ++times[pw.temp];
@@ -162,6 +171,22 @@ std::vector<PlannedFault> FaultsFor(const std::vector<PlannedWrite>& writes) {
     faults.push_back({{FileFault::kRename, 0, pw.temp, nth, EACCES}, w});
   }
   return faults;
+}
+
+/// What an operation that writes both year files adds to the cause when it
+/// stops at one of its writes: what was done before it and what was not.
+std::string StateNote(WholeFileOp op, size_t write) {
+  if (op == WholeFileOp::kRemoveCategory)
+    return write == 0 ? "; nothing was removed: the category AA Category 0 and its entries are still there"
+                      : "; the entries of AA were removed, but the category AA Category 0 is still there";
+  if (op == WholeFileOp::kEditCategory) {
+    const char* notes[] = {
+        "; nothing was changed",
+        "; the category ZZ Category 2 was added beside AC Category 2; no entry was recoded",
+        "; the entries now carry ZZ, but AC Category 2 is still there beside ZZ Category 2"};
+    return notes[write];
+  }
+  return "";
 }
 
 void InjectFaults(WholeFileOp op) {
@@ -195,7 +220,7 @@ void InjectFaults(WholeFileOp op) {
     } else {
       EXPECT_EQ(out.status, "error") << out.status;
       EXPECT_EQ(out.file, file);
-      EXPECT_EQ(out.reason, reason);
+      EXPECT_EQ(out.reason, reason + StateNote(c.op, pf.write));
     }
     if (pf.fault.kind != FileFault::kFileSize) {
       EXPECT_EQ(out.injected, 1);
@@ -237,8 +262,11 @@ TEST(IoFaultTest, RecodeEntriesStopsWithTheFileAndCauseAndKeepsTheYearFile) {
 TEST(IoFaultTest, RemoveCategoryEntriesStopsWithTheFileAndCauseAndKeepsTheYearFile) {
   InjectFaults(WholeFileOp::kRemoveEntries);
 }
-TEST(IoFaultTest, RemoveCategoryStopsAtEitherFileAndKeepsBothWhole) {
+TEST(IoFaultTest, RemoveCategoryStopsAtEitherFileKeepsBothWholeAndSaysWhatWasDone) {
   InjectFaults(WholeFileOp::kRemoveCategory);
+}
+TEST(IoFaultTest, EditCategoryStopsAtAnyOfItsThreeWritesKeepsBothWholeAndSaysWhatWasDone) {
+  InjectFaults(WholeFileOp::kEditCategory);
 }
 TEST(IoFaultTest, SortCategoriesStopsWithTheFileAndCauseAndKeepsTheCategoryFile) {
   InjectFaults(WholeFileOp::kSortCategories);

@@ -101,11 +101,15 @@ std::string Describe(const DirFiles& files) {
   return text;
 }
 
-void KillRepeatedly(WholeFileOp op) {
+void KillRepeatedly(WholeFileOp op, int kills = kKillsPerOperation) {
   const WholeFileCase c = MakeCase(op);
   const std::vector<YearState> states = ExpectedStates(c);
   ASSERT_GE(states.size(), 2u);
   ASSERT_NE(states.front(), states.back()) << "the operation must change the year files";
+  if (c.keeps_categories) {
+    ASSERT_EQ(EntriesWithoutCategory(states.front()), 0) << "every entry starts with its category";
+    for (const YearState& s : states) EXPECT_EQ(EntriesWithoutCategory(s), 0) << c.name;
+  }
   ScopedTempDir dir;
   const Timing timing = Calibrate(c, dir.path);
   ASSERT_EQ(YearStateOf(ReadDirFiles(dir.path)), states.back());
@@ -118,7 +122,7 @@ void KillRepeatedly(WholeFileOp op) {
   std::uniform_int_distribution<long> anywhere(0, timing.end_us + timing.end_us / 20);
   std::uniform_int_distribution<long> writing(0, window);
   Figures f;
-  for (int k = 0; k < kKillsPerOperation; ++k) {
+  for (int k = 0; k < kills; ++k) {
     const bool from_start = k % 3 == 0;
     const long delay = from_start ? anywhere(rng) : writing(rng);
     RestoreDirFiles(dir.path, c.before);
@@ -148,6 +152,12 @@ void KillRepeatedly(WholeFileOp op) {
     const YearState state = YearStateOf(after);
     const auto found = std::find(states.begin(), states.end(), state);
     const bool left_temp = AnyExists(dir.path, c.temps);
+    if (c.keeps_categories && EntriesWithoutCategory(state) != 0) {
+      ++f.broken;
+      ADD_FAILURE() << c.name << " killed " << delay << " us left " << EntriesWithoutCategory(state)
+                    << " entries without their category";
+      continue;
+    }
     if (found == states.end()) {
       ++f.broken;
       ADD_FAILURE() << c.name << " killed " << delay << " us after the "
@@ -200,8 +210,15 @@ TEST(KillTest, RecodeEntriesLeavesTheOldOrTheNewYearFile) { KillRepeatedly(Whole
 TEST(KillTest, RemoveCategoryEntriesLeavesTheOldOrTheNewYearFile) {
   KillRepeatedly(WholeFileOp::kRemoveEntries);
 }
-TEST(KillTest, RemoveCategoryReplacesTheCategoryFileThenTheDataFileWhole) {
-  KillRepeatedly(WholeFileOp::kRemoveCategory);
+// The two operations that change both year files, killed more often: at
+// every instant each entry's code is a category, the files whole.
+constexpr int kKillsPerTwoFileOperation = 60;
+
+TEST(KillTest, RemoveCategoryReplacesTheDataFileThenTheCategoryFileWholeNeverOrphaningAnEntry) {
+  KillRepeatedly(WholeFileOp::kRemoveCategory, kKillsPerTwoFileOperation);
+}
+TEST(KillTest, EditCategoryRecodesThroughAStateWithBothRecordsNeverOrphaningAnEntry) {
+  KillRepeatedly(WholeFileOp::kEditCategory, kKillsPerTwoFileOperation);
 }
 TEST(KillTest, SortCategoriesLeavesTheOldOrTheNewCategoryFile) {
   KillRepeatedly(WholeFileOp::kSortCategories);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,8 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr long kFullYear = 32767;
 constexpr long kDeletedRecord = 12345;
-constexpr const char* kRecodeFrom = "AC";
-constexpr const char* kRecodeTo = "ZZ";
 constexpr const char* kRemovedCode = "AD";
 
 // The three entries of the macro, each a code, an amount and a note line.
@@ -157,6 +156,13 @@ WholeFileCase MakeCase(WholeFileOp op) {
       c.name = "RemoveCategory";
       c.before = {{kDataFile, Bytes(Year(kFullYear, true))}, {kCategoryFile, cats}};
       c.temps = {kRemoveCategoryTemp, kRemoveEntriesTemp};
+      c.keeps_categories = true;
+      break;
+    case WholeFileOp::kEditCategory:
+      c.name = "EditCategory";
+      c.before = {{kDataFile, Bytes(Year(kFullYear, true))}, {kCategoryFile, cats}};
+      c.temps = {kOrderTemp};
+      c.keeps_categories = true;
       break;
     case WholeFileOp::kSortCategories:
       c.name = "SortCategories";
@@ -190,7 +196,12 @@ void RunOperation(WholeFileOp op, HeadlessProgram& h) {
       DeleteEntry(p, kDeletedRecord);
       break;
     case WholeFileOp::kRecode:
-      RecodeEntries(p, "Category 2", kRecodeFrom, "Category 2", kRecodeTo);
+      RecodeEntries(p, kRecodedName, kRecodeFrom, kRecodedName, kRecodeTo);
+      break;
+    case WholeFileOp::kEditCategory:
+      // The third category of the list, its name kept, ZZ typed over its code.
+      Queue(h, {kKeyDown, kKeyDown, kKeyEnter, kKeyEnter, 'z', 'z', kKeyEnter});
+      EditCategory(p);
       break;
     case WholeFileOp::kRemoveEntries:
       RemoveCategoryEntries(p, "Category 3", kRemovedCode);
@@ -238,11 +249,23 @@ std::vector<YearState> ExpectedStates(const WholeFileCase& c) {
       states.push_back(YearStateOf(ReadDirFiles(dir.path)));
     }
   } else if (c.op == WholeFileOp::kRemoveCategory) {
-    // The category file is replaced first; the entries follow.
+    // The entries go first; the category record follows.
     RestoreDirFiles(dir.path, c.before);
     HeadlessProgram h(dir.path);
-    h.console.keys = {kKeyEnter, 'n'};
-    RemoveCategory(h.p);
+    const CategoryRecord first = LoadCategories(h.p, kCategoryFile).front();
+    RemoveCategoryEntries(h.p, FieldText(first.name), FieldText(first.code));
+    states.push_back(YearStateOf(ReadDirFiles(dir.path)));
+  } else if (c.op == WholeFileOp::kEditCategory) {
+    // The new code's record joins the old one, the entries take the new
+    // code, and only then does the old record go.
+    RestoreDirFiles(dir.path, c.before);
+    HeadlessProgram h(dir.path);
+    std::vector<CategoryRecord> both = LoadCategories(h.p, kCategoryFile);
+    both.push_back(MakeCategory(kRecodeTo, kRecodedName));
+    SortCategoryRecords(both);
+    SaveCategories(h.p, kCategoryFile, both);
+    states.push_back(YearStateOf(ReadDirFiles(dir.path)));
+    RecodeEntries(h.p, kRecodedName, kRecodeFrom, kRecodedName, kRecodeTo);
     states.push_back(YearStateOf(ReadDirFiles(dir.path)));
   }
   RestoreDirFiles(dir.path, c.before);
@@ -253,4 +276,14 @@ std::vector<YearState> ExpectedStates(const WholeFileCase& c) {
   if (last == states.back()) return states;
   states.push_back(last);
   return states;
+}
+
+long EntriesWithoutCategory(const YearState& state) {
+  std::set<std::string> codes;
+  for (size_t at = 0; at + sizeof(CategoryRecord) <= state.categories.size(); at += sizeof(CategoryRecord))
+    codes.insert(state.categories.substr(at, 2));
+  long without = 0;
+  for (size_t at = 0; at + sizeof(EntryRecord) <= state.data.size(); at += sizeof(EntryRecord))
+    without += codes.count(state.data.substr(at + 8, 2)) == 0;
+  return without;
 }

@@ -36,7 +36,8 @@ enum class WholeFileOp {
   kDelete,          // DeleteEntry of one record of 32,767
   kRecode,          // RecodeEntries of one code among 32,767 entries
   kRemoveEntries,   // RemoveCategoryEntries of one code among 32,767 entries
-  kRemoveCategory,  // RemoveCategory, then its entries, from the screen
+  kRemoveCategory,  // RemoveCategory with its entries, from the screen
+  kEditCategory,    // EditCategory giving one code among 32,767 entries a new code, from the screen
   kSortCategories,  // SortCategories of 32,767 shuffled categories
   kPlayMacro,       // PlayMacro of three entries into 32,764 entries
 };
@@ -48,6 +49,9 @@ struct WholeFileCase {
   DirFiles before;
   /// Temporary files the operation may leave when it is stopped.
   std::vector<std::string> temps;
+  /// Whether every entry's code has a category at every instant (the
+  /// operations that change both year files).
+  bool keeps_categories = false;
 };
 
 /// The case of an operation: its data is built once per call (fixed seed).
@@ -67,8 +71,10 @@ inline constexpr const char* kMacroFile = "kill.mcr";
 /// The states the year files may be in while the operation runs, oldest
 /// first: for every operation the old and the new content; for the macro
 /// play also each state between two of its entries; for the category
-/// removal the state with the category file done and the data file not.
-/// Only the year files are held (data, categories).
+/// removal the state with the entries gone and the category not yet; for
+/// the recode the states with both the old and the new code's record, the
+/// entries not yet and then already recoded. Only the year files are held
+/// (data, categories).
 struct YearState {
   std::string data;
   std::string categories;
@@ -77,3 +83,11 @@ struct YearState {
 std::vector<YearState> ExpectedStates(const WholeFileCase& c);
 
 YearState YearStateOf(const DirFiles& files);
+
+/// How many entries of the state carry a code that no category has.
+long EntriesWithoutCategory(const YearState& state);
+
+/// The recode of EditCategory: record 3 (AC, "Category 2") takes code ZZ.
+inline constexpr const char* kRecodeFrom = "AC";
+inline constexpr const char* kRecodeTo = "ZZ";
+inline constexpr const char* kRecodedName = "Category 2";

@@ -213,14 +213,14 @@ bool StoreVersion(int folder, const std::string& name, const std::string& path, 
                   long* size, std::string* err) {
   struct stat st;
   const bool exists = ::lstat(path.c_str(), &st) == 0;
-  if (mayLink && exists && S_ISREG(st.st_mode)) {
+  // A link shares its mode with the live file, which keeps that mode (also
+  // when the replace then fails), so only a file already private is linked;
+  // any other is copied, and the copy is the user's alone.
+  if (mayLink && exists && S_ISREG(st.st_mode) && (st.st_mode & 077) == 0) {
     const std::string temp = name + ".tmp";
     ::unlinkat(folder, temp.c_str(), 0);
     if (::linkat(AT_FDCWD, path.c_str(), folder, temp.c_str(), 0) == 0) {
       if (::renameat(folder, temp.c_str(), folder, name.c_str()) == 0) {
-        // Versions are the user's alone. The live name is about to become a
-        // new file of mode 0600 anyway, so the old file may take that mode.
-        if ((st.st_mode & 077) != 0) ::fchmodat(folder, name.c_str(), 0600, 0);
         *size = static_cast<long>(st.st_size);
         return true;
       }
