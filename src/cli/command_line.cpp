@@ -343,6 +343,7 @@ bool ScreenDirectory(const std::vector<std::string>& args, std::string* dir) {
 }
 
 int RunCommandLine(int argc, char** argv) {
+  KeepStandardDescriptorsTaken();
   std::vector<std::string> args(argv + 1, argv + argc);
   SystemClock clock;
   CheckedOutput buffer(STDOUT_FILENO);

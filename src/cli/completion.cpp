@@ -13,6 +13,7 @@ namespace {
 struct ValueKind {
   enum { kNothing, kDirectories, kFiles, kCommands, kWords } kind = kNothing;
   std::string words;  // kWords: blank-separated
+  std::string type_name;
 };
 
 struct Word {
@@ -37,6 +38,7 @@ struct Table {
 
 ValueKind KindOf(const std::string& type_name) {
   ValueKind v;
+  v.type_name = type_name;
   if (type_name == "DIR") {
     v.kind = ValueKind::kDirectories;
   } else if (type_name == "FILE" || type_name == "RULES") {
@@ -151,12 +153,17 @@ std::string BashScript(const Table& table) {
       "  ((COMP_CWORD > 0)) && prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n";
   s += PathLoop(table, "1", "COMP_CWORD", "COMP_WORDS[i]");
   s += "  case \"$prev\" in\n";
+  std::string free;  // the options whose value is typed, not chosen
   for (const auto& [name, kind] : table.value_options) {
     std::string words;
     if (kind.kind == ValueKind::kCommands) words = Joined(table.top_commands);
     if (kind.kind == ValueKind::kWords) words = kind.words;
-    s += "    " + name + ") " + BashReply(kind, words) + "; return ;;\n";
+    if (kind.kind == ValueKind::kNothing)
+      free += (free.empty() ? "" : "|") + name;
+    else
+      s += "    " + name + ") " + BashReply(kind, words) + "; return ;;\n";
   }
+  if (!free.empty()) s += "    " + free + ") COMPREPLY=(); return ;;\n";
   s += "  esac\n  case \"$node\" in\n";
   for (const Node& n : table.nodes) {
     std::string words = Joined(n.commands);
@@ -218,7 +225,8 @@ std::string ZshScript(const Table& table) {
   s += "  case \"${words[CURRENT-1]}\" in\n";
   for (const auto& [name, kind] : table.value_options) {
     const std::string action = ZshValue(kind, table);
-    s += "    (" + name + ") " + (action.empty() ? "_message value" : action) + "; return ;;\n";
+    s += "    (" + name + ") " + (action.empty() ? "_message " + Quoted(kind.type_name) : action) +
+         "; return ;;\n";
   }
   s += "  esac\n  case \"$node\" in\n";
   for (const Node& n : table.nodes) {

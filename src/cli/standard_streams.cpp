@@ -4,6 +4,7 @@
 // away (a pager quit, `| head`) ends the program quietly, as it ends cat.
 #include "cli/standard_streams.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,6 +67,11 @@ int CheckedOutput::Finish() {
   }
   fd_ = -1;
   return error_;
+}
+
+void KeepStandardDescriptorsTaken() {
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", O_RDONLY);
 }
 
 std::string OutputFailureLine(int error) {

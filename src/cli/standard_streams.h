@@ -33,6 +33,12 @@ class CheckedOutput : public std::streambuf {
   char buffer_[1 << 16];
 };
 
+/// Opens /dev/null, for reading only, on each of descriptors 0, 1 and 2
+/// that is closed, so that no data file opened later takes its number and
+/// receives what is meant for the terminal; writes to it fail with EBADF, so
+/// a closed standard output is still reported as closed.
+void KeepStandardDescriptorsTaken();
+
 /// The one line that reports a failure of standard output, line end included.
 std::string OutputFailureLine(int error);
 
