@@ -1,6 +1,8 @@
 // The command line, built on CLI11: the commands and their options, parse
-// errors said in words a user can act on, and every failure of a command
-// turned into one line on standard error and an exit status.
+// errors said in words a user can act on (with the nearest command or
+// option to a mistyped one), help and completion made from the same table,
+// and every failure of a command turned into one line on standard error and
+// an exit status.
 #include "cli/command_line.h"
 
 #include <unistd.h>
@@ -25,9 +27,9 @@ namespace {
 
 constexpr const char* kIntro =
     "Ledgerwise, the cash-flow ledger. Without arguments it starts the ledger screen\n"
-    "on the current directory; with a command it works on the data files without\n"
-    "the screen. Exit status: 0 done, 1 failed (or check found problems, or find\n"
-    "found nothing), 2 bad arguments.";
+    "on the current directory (with --dir DIR alone, on DIR); with a command it\n"
+    "works on the data files without the screen. Exit status: 0 done, 1 failed (or\n"
+    "check found problems, or find found nothing), 2 bad arguments.";
 
 std::string CheckYear(const std::string& text) {
   return IsYearText(text) ? "" : "\"" + text + "\" is not a four-digit year";
@@ -99,7 +101,8 @@ std::string Alternatives(const std::vector<std::string>& names) {
 struct Walked {
   const CLI::App* app = nullptr;
   std::string path;
-  std::string problem;  // empty: every command and option is known
+  std::string problem;         // empty: every command and option is known
+  bool value_missing = false;  // the last word is an option that takes a value
 };
 
 std::string NoCommand(const CLI::App* app, const std::string& path) {
@@ -125,7 +128,10 @@ Walked WalkCommandLine(const CLI::App& top, const std::vector<std::string>& args
         w.problem = "unknown option \"" + name + "\"" + DidYouMean(name, OptionNames(w.app));
         return w;
       }
-      if (o->get_items_expected_max() > 0 && name == word) ++i;  // its value
+      if (o->get_items_expected_max() > 0 && name == word) {  // the next word is its value
+        w.value_missing = i + 1 == args.size();
+        ++i;
+      }
       continue;
     }
     if (Subcommands(w.app).empty()) continue;  // an argument of the command
@@ -149,11 +155,7 @@ std::string Explain(const CLI::ParseError& e, const std::vector<std::string>& ar
   *path = w.path;
   if (!w.problem.empty()) return w.problem;
   // A value missing after the last option is CLI11's to name.
-  const bool value_missing = !args.empty() && args.back().size() > 1 && args.back()[0] == '-' &&
-                             args.back().find('=') == std::string::npos &&
-                             FindOption(w.app, args.back()) &&
-                             FindOption(w.app, args.back())->get_items_expected_max() > 0;
-  if (!value_missing && !Subcommands(w.app).empty() && w.app->get_subcommands().empty())
+  if (!w.value_missing && !Subcommands(w.app).empty() && w.app->get_subcommands().empty())
     return NoCommand(w.app, w.path);
   return e.what();
 }

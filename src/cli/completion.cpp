@@ -220,7 +220,7 @@ std::string ZshScript(const Table& table) {
       "# zsh completion for ledgerwise, made by \"ledgerwise completion zsh\".\n"
       "_ledgerwise() {\n"
       "  local node=\"\" w i\n"
-      "  local -a commands options\n";
+      "  local -a subcommands flags  # not commands and options: zsh's own arrays\n";
   s += PathLoop(table, "2", "CURRENT", "words[i]");
   s += "  case \"${words[CURRENT-1]}\" in\n";
   for (const auto& [name, kind] : table.value_options) {
@@ -232,12 +232,12 @@ std::string ZshScript(const Table& table) {
   for (const Node& n : table.nodes) {
     const std::string value = ZshValue(n.argument, table);
     s += "    (\"" + n.path + "\")\n"
-         "      options=(" + Described(n.options) + " )\n"
-         "      commands=(" + Described(n.commands) + " )\n"
-         "      if [[ $PREFIX == -* ]]; then _describe -t options option options; return; fi\n";
-    if (!n.commands.empty()) s += "      _describe -t commands command commands\n";
+         "      flags=(" + Described(n.options) + " )\n"
+         "      subcommands=(" + Described(n.commands) + " )\n"
+         "      if [[ $PREFIX == -* ]]; then _describe -t options option flags; return; fi\n";
+    if (!n.commands.empty()) s += "      _describe -t commands command subcommands\n";
     if (!value.empty()) s += "      " + value + "\n";
-    if (n.commands.empty() && value.empty()) s += "      _describe -t options option options\n";
+    if (n.commands.empty() && value.empty()) s += "      _describe -t options option flags\n";
     s += "      ;;\n";
   }
   s += "  esac\n"
