@@ -1,8 +1,14 @@
-// Program entry: with arguments, the command line; without, builds the real
-// platform services, runs the program in the current directory and turns a
-// failed file operation into a message that names the file and the cause.
+// Program entry: with arguments, the command line; without (or with only
+// --dir DIR), builds the real platform services, runs the program in the
+// current directory (or DIR) and turns a failed file operation into a
+// message that names the file and the cause.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <string>
 
 #include "cli/command_line.h"
 #include "core/start_up.h"
@@ -12,7 +18,14 @@
 #include "platform/lock.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1) return RunCommandLine(argc, argv);  // never starts the terminal screen
+  std::string dir;
+  if (argc > 1 && !ScreenDirectory({argv + 1, argv + argc}, &dir))
+    return RunCommandLine(argc, argv);  // never starts the terminal screen
+  // `--dir DIR` alone: the program runs in DIR as if it had been started there.
+  if (!dir.empty() && ::chdir(dir.c_str()) != 0) {
+    std::fprintf(stderr, "ledgerwise: %s: %s\n", dir.c_str(), std::strerror(errno));
+    return 1;
+  }
   // One program at a time on a data directory; asked before the terminal is
   // taken over, so the refusal is an ordinary line on the terminal.
   DataLock lock;

@@ -1,6 +1,6 @@
 // The command line: what `ledgerwise` does when it is given arguments. It
-// parses them (report, export, import, find, check, demo, --help,
-// --version), runs the command on the data directory (the current one, or
+// parses them (report, export, import, find, check, demo, history, undo,
+// redo, help, completion, --help, --version), runs the command on the data directory (the current one, or
 // --dir) and never starts the terminal screen.
 #pragma once
 
@@ -20,6 +20,11 @@ inline constexpr const char* kVersionLine = "Ledgerwise 1.1(E)";
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    Clock& clock);
 
+/// True, with dir, when args (the arguments after the program name) are
+/// `--dir DIR` alone: the ledger screen then starts on DIR.
+bool ScreenDirectory(const std::vector<std::string>& args, std::string* dir);
+
 /// The same on the process's arguments, standard output and error, and the
-/// system clock.
+/// system clock. Every write to standard output is checked: a failure ends
+/// in one line on standard error and status 1.
 int RunCommandLine(int argc, char** argv);

@@ -74,7 +74,7 @@ int RunFind(CliContext& c, const std::string& dir, const FindArgs& a) {
   }
   c.out << lines << count << (count == 1 ? " entry" : " entries") << ", total "
         << ToUtf8(cp.p.CurrencyChar) << Trim(FormatPicture(total, 14, true)) << "\n";
-  return kExitOk;
+  return count > 0 ? kExitOk : kExitFailed;  // as grep: 1 when nothing matched
 }
 
 std::vector<std::string> CheckYear(const std::string& dir, const std::string& year) {

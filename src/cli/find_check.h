@@ -15,6 +15,8 @@ struct FindArgs {
   bool all_years = false;
 };
 
+/// Lists the entries found with their count and total; 0 when there is at
+/// least one, 1 (as grep) when there is none.
 int RunFind(CliContext& c, const std::string& dir, const FindArgs& a);
 
 /// The problems of one year's two files, one line each.

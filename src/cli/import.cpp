@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "cli/standard_streams.h"
 #include "data/money.h"
 #include "data/ordering.h"
 #include "data/year_files.h"
@@ -29,12 +30,11 @@ int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
   if (y.entry_bytes % sizeof(EntryRecord) != 0)
     throw CliError(p.YearDataFile + " is not a whole number of records; ledgerwise check shows more");
 
-  if (!FileExists(".", a.rules)) throw CliError(a.rules + ": no such file");
-  const ImportRules rules = ParseRules(ReadTextLines(".", a.rules), a.rules, y.categories);
+  const ImportRules rules = ParseRules(ReadInputLines(a.rules), InputLabel(a.rules), y.categories);
   std::string bytes;
-  if (!ReadExisting(".", a.file, &bytes)) throw CliError(a.file + ": no such file");
+  if (!ReadInputBytes(a.file, &bytes)) throw CliError(a.file + ": no such file");
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);  // a byte order mark
-  const std::vector<CsvRow> rows = ParseCsv(ToCp437Text(bytes), rules.separator, a.file);
+  const std::vector<CsvRow> rows = ParseCsv(ToCp437Text(bytes), rules.separator, InputLabel(a.file));
 
   std::vector<EntryRecord> added;
   int bad = 0;

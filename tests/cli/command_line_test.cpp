@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "cli/suggestion.h"
 #include "data/settings.h"
 #include "data/year_files.h"
 #include "platform/files.h"
@@ -157,6 +158,7 @@ TEST(CliArguments, VersionAndHelpGoToStandardOutputWithStatusZero) {
   CliRun r = RunCli({"--version"}, clock);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "Ledgerwise 1.1(E)\n");
+  EXPECT_EQ(RunCli({"-V"}, clock).out, r.out);
   r = RunCli({"--help"}, clock);
   EXPECT_EQ(r.status, 0);
   for (const char* command : {"report", "export", "import", "find", "check", "demo", "--dir"})
@@ -164,6 +166,132 @@ TEST(CliArguments, VersionAndHelpGoToStandardOutputWithStatusZero) {
   r = RunCli({"import", "csv", "--help"}, clock);
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("date 1 DD.MM.YYYY"), std::string::npos) << "the rules are explained";
+  r = RunCli({"find", "--help"}, clock);
+  EXPECT_NE(r.out.find("1 when none did (as grep)"), std::string::npos) << r.out;
+}
+
+TEST(CliArguments, HelpCommandShowsWhatHelpAfterTheCommandShows) {
+  FixedClock clock("03-15-1996");
+  const std::vector<std::vector<std::string>> topics = {
+      {}, {"report"}, {"export"}, {"export", "csv"}, {"import", "csv"}, {"history"}, {"completion"}};
+  for (const std::vector<std::string>& topic : topics) {
+    std::vector<std::string> help = {"help"}, flag = topic;
+    help.insert(help.end(), topic.begin(), topic.end());
+    flag.push_back("--help");
+    const CliRun a = RunCli(help, clock), b = RunCli(flag, clock);
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_NE(a.out, "");
+    EXPECT_EQ(a.out, b.out) << testing::PrintToString(topic);
+  }
+  const CliRun r = RunCli({"help", "exprot"}, clock);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "ledgerwise: help: unknown command \"exprot\"; did you mean \"export\"? (see ledgerwise help)\n");
+  EXPECT_EQ(RunCli({"help", "find", "x"}, clock).status, 2);
+}
+
+TEST(CliArguments, AMistypedCommandOrOptionIsAnsweredWithTheNearestKnownOne) {
+  FixedClock clock("03-15-1996");
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;  // the whole of standard error
+  };
+  const std::vector<Case> cases = {
+      {{"exprot"}, "unknown command \"exprot\"; did you mean \"export\"? (see ledgerwise --help)"},
+      {{"ex"}, "unknown command \"ex\"; did you mean \"export\"? (see ledgerwise --help)"},
+      {{"re"}, "unknown command \"re\"; did you mean \"report\" or \"redo\"? (see ledgerwise --help)"},
+      {{"chek", "--dir", "x"}, "unknown command \"chek\"; did you mean \"check\"? (see ledgerwise --help)"},
+      {{"frobnicate"}, "unknown command \"frobnicate\" (see ledgerwise --help)"},
+      {{"export", "jornal"},
+       "export needs csv or journal, not \"jornal\"; did you mean \"journal\"? (see ledgerwise export --help)"},
+      {{"import"}, "import needs csv (see ledgerwise import --help)"},
+      {{"report", "--mont", "3"},
+       "unknown option \"--mont\"; did you mean \"--months\"? (see ledgerwise report --help)"},
+      {{"report", "--fulll"}, "unknown option \"--fulll\"; did you mean \"--full\"? (see ledgerwise report --help)"},
+      {{"export", "csv", "-year", "1996"},
+       "unknown option \"-year\"; did you mean \"--year\"? (see ledgerwise export csv --help)"},
+      {{"find", "x", "--all-year"},
+       "unknown option \"--all-year\"; did you mean \"--all-years\"? (see ledgerwise find --help)"},
+      {{"--dri", "x", "check"}, "unknown option \"--dri\"; did you mean \"--dir\"? (see ledgerwise --help)"},
+      {{"report", "--year=1996", "--note=x", "--frobnicate=1"},
+       "unknown option \"--frobnicate\" (see ledgerwise report --help)"},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = RunCli(c.args, clock);
+    EXPECT_EQ(r.status, 2) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, "ledgerwise: " + c.line + "\n") << testing::PrintToString(c.args);
+  }
+}
+
+TEST(CliArguments, TheNearestWordIsOneEditAwayOrTwoForLongerWordsOrStartsWithTheTypedOne) {
+  const std::vector<std::string> known = {"report", "export", "import", "find", "check", "--year"};
+  struct Case {
+    std::string typed, said;
+  };
+  const std::vector<Case> cases = {
+      {"reprot", "; did you mean \"report\"?"},  // a swap is one edit
+      {"exort", "; did you mean \"export\"?"},
+      {"xport", "; did you mean \"export\"?"},
+      {"porter", ""},
+      {"fnd", "; did you mean \"find\"?"},
+      {"fxx", ""},  // two edits are too many for a short word
+      {"im", "; did you mean \"import\"?"},
+      {"x", ""},
+      {"--yaer", "; did you mean \"--year\"?"},
+      {"year", "; did you mean \"--year\"?"},
+      {"--", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DidYouMean(c.typed, known), c.said) << c.typed;
+  EXPECT_EQ(EditDistance("", "abc"), 3u);
+  EXPECT_EQ(EditDistance("check", "chekc"), 1u);
+  EXPECT_EQ(EditDistance("kitten", "sitting"), 3u);
+}
+
+TEST(CliArguments, DirAloneMeansTheScreenOnThatDirectory) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string dir;  // empty: a command line, not the screen
+  };
+  const std::vector<Case> cases = {
+      {{"--dir", "money"}, "money"},      {{"--dir=/home/pat/money"}, "/home/pat/money"},
+      {{"--dir", "money", "check"}, ""}, {{"check", "--dir", "money"}, ""},
+      {{"--dir"}, ""},                   {{"--dir", ""}, ""},
+      {{"--dir="}, ""},                  {{"--help"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string dir;
+    EXPECT_EQ(ScreenDirectory(c.args, &dir), !c.dir.empty()) << testing::PrintToString(c.args);
+    EXPECT_EQ(dir, c.dir);
+  }
+}
+
+TEST(CliArguments, StandardInputStandsForTheStatementOrTheRules) {
+  const std::string rules = "date 1 YYYY-MM-DD\namount 2\nnote 3\ndefault FD\n";
+  const std::string statement = "1996-03-20,-12.50,printer paper\n1996-03-02,40,refund\n";
+  // The same import three ways: both files named, the statement on standard
+  // input, the rules on standard input.
+  std::vector<std::string> years;
+  for (int way = 0; way < 3; ++way) {
+    TestProgram t;
+    t.WriteCategories("1996CATS.DAT", {MakeCategory("FD", "Food")});
+    t.WriteEntries("1996BKL.DAT", {MakeEntry("03-10-96", "FD", -kUnit, "old")});
+    t.WriteBytes("bank.csv", statement);
+    t.WriteBytes("bank.rules", rules);
+    const std::string csv = t.dir.path + "/bank.csv", rules_file = t.dir.path + "/bank.rules";
+    const ProgramRun r = RunProgram({"import", "csv", way == 1 ? "-" : csv, "--year", "1996", "--rules",
+                                     way == 2 ? "-" : rules_file, "--dir", t.dir.path},
+                                    Output::kFile, t.dir.path, way == 2 ? rules_file : csv);
+    EXPECT_EQ(r.status, 0) << way << ": " << r.err;
+    EXPECT_EQ(r.out.rfind("added 2 entries to 1996BKL.DAT", 0), 0u) << way << ": " << r.out;
+    years.push_back(t.ReadBytes("1996BKL.DAT"));
+  }
+  EXPECT_EQ(years[0].size(), 3 * sizeof(EntryRecord));
+  EXPECT_EQ(years[1], years[0]);
+  EXPECT_EQ(years[2], years[0]);
+
+  FixedClock clock("03-15-1996");
+  const CliRun both = RunCli({"import", "csv", "-", "--year", "1996", "--rules", "-"}, clock);
+  EXPECT_EQ(both.status, 2);
+  EXPECT_EQ(both.err, "ledgerwise: import csv: the statement and the rules cannot both be standard input\n");
 }
 
 }  // namespace

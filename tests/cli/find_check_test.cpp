@@ -43,7 +43,9 @@ TEST_F(Find, NotesAndCategoryNamesMatchWithoutRegardToCaseWithCountAndTotal) {
   r = Run({"CAFÉ", "--year", "1996"});  // an accented capital finds the small letter
   EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "2 entries, total $-5.20\n") << r.out;
   r = Run({"nothing like it"});
+  EXPECT_EQ(r.status, 1) << "as grep, when nothing matched";
   EXPECT_EQ(r.out, "0 entries, total $0.00\n");
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(Find, AllYearsSearchesEveryYearFileAndNamesTheYear) {

@@ -167,8 +167,10 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
          // AddressSanitizer insists on being loaded first; faketime preloads itself.
          << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n";
   for (const std::string& e : options.env) script << "export " << Quote(e) << "\n";
-  script << "faketime " << Quote(options.date) << " sh -c 'echo $$ > \"$0\"; exec \"$1\"' "
-         << Quote(ctl_dir_ + "/pid") << " " << Quote(LEDGERWISE_BINARY) << "\n"
+  script << "faketime " << Quote(options.date) << " sh -c 'echo $$ > \"$0\"; exec \"$@\"' "
+         << Quote(ctl_dir_ + "/pid") << " " << Quote(LEDGERWISE_BINARY);
+  for (const std::string& a : options.args) script << " " << Quote(a);
+  script << "\n"
          << "rc=$?\n"
          << "stty -g > " << Quote(ctl_dir_ + "/stty.after") << "\n"
          << "echo $rc > " << Quote(ctl_dir_ + "/status.tmp") << " && mv "

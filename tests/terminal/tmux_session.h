@@ -31,6 +31,8 @@ struct TmuxOptions {
   std::string term = "tmux-256color";
   /// More environment for the program, as "NAME=value".
   std::vector<std::string> env;
+  /// Arguments for the program.
+  std::vector<std::string> args;
   /// Files to put in the data directory before the start: {name, bytes}.
   std::vector<std::pair<std::string, std::string>> files;
 };

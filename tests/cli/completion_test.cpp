@@ -1,0 +1,130 @@
+// The completion scripts at work: the bash one sourced in a bash that
+// completes a half-typed command line, the zsh one in a zsh whose
+// completion functions are stand-ins that print what they are offered, and
+// both as the build installs them.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
+#include "support/test_program.h"
+
+namespace {
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Script(const std::string& shell) {
+  FixedClock clock("03-15-1996");
+  const CliRun r = RunCli({"completion", shell}, clock);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+bool Have(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct Completion : ::testing::Test {
+  Completion() {
+    ::mkdir((dir.path + "/money").c_str(), 0700);
+    std::ofstream(dir.path + "/bank.csv") << "x\n";
+  }
+  // The words offered for line (the cursor at its end), one per line,
+  // sorted, by a shell run in dir with the script sourced.
+  std::string Offered(const std::string& shell, const std::string& driver, const std::string& line) {
+    const std::string script = dir.path + "/script." + shell;
+    std::ofstream(script) << Script(shell);
+    const std::string command = "cd " + Quote(dir.path) + " && " + shell + " " +
+                                (shell == "bash" ? "--norc --noprofile" : "-f") + " -c " +
+                                Quote(driver) + " _ " + Quote(script) + " " + Quote(line) + " | sort";
+    return CommandOutput(command);
+  }
+  ScopedTempDir dir;
+};
+
+// The words of the line as bash splits them, the last one empty after a
+// blank, then the completion function as bash calls it on Tab.
+constexpr const char* kBashDriver =
+    "source \"$1\"; read -ra COMP_WORDS <<< \"$2\"; [[ \"$2\" == *' ' ]] && COMP_WORDS+=('');"
+    "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE=\"$2\"; COMP_POINT=${#2};"
+    "_ledgerwise ledgerwise; ((${#COMPREPLY[@]})) && printf '%s\\n' \"${COMPREPLY[@]}\"";
+
+struct Case {
+  std::string line;
+  std::string offered;  // sorted, one a line
+};
+
+TEST_F(Completion, BashCompletesCommandsOptionsAndTheirValuesFromTheCommandTable) {
+  ASSERT_TRUE(Have("bash"));
+  const std::vector<Case> cases = {
+      {"ledgerwise ex", "export\n"},
+      {"ledgerwise ", "check\ncompletion\ndemo\nexport\nfind\nhelp\nhistory\nimport\nredo\nreport\nundo\n"},
+      {"ledgerwise --dir money re", "redo\nreport\n"},
+      {"ledgerwise export ", "csv\njournal\n"},
+      {"ledgerwise export csv --", "--dir\n--help\n--year\n"},
+      {"ledgerwise report --m", "--months\n"},
+      {"ledgerwise report --year ", ""},  // a year is typed, not chosen
+      {"ledgerwise report --year 1996 --f", "--full\n"},
+      {"ledgerwise --dir ", "money\n"},
+      {"ledgerwise import csv ba", "bank.csv\n"},
+      {"ledgerwise import csv bank.csv --rules b", "bank.csv\n"},
+      {"ledgerwise help ex", "export\n"},
+      {"ledgerwise completion ", "bash\nzsh\n"},
+      {"ledgerwise find --all", "--all-years\n"},
+      {"ledgerwise -", "--dir\n--help\n--version\n-V\n-h\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Offered("bash", kBashDriver, c.line), c.offered) << c.line;
+}
+
+// zsh's completion functions stand in as printers of what they are given;
+// words and CURRENT are set as zsh sets them on Tab, PREFIX being the word
+// under the cursor, which zsh would match the offers against.
+constexpr const char* kZshDriver =
+    "compdef() { :; }; source \"$1\";"
+    "_describe() { local -a items; items=(\"${(@P)4}\"); print -rl -- ${(M)${items%%:*}:#${PREFIX}*}; };"
+    "_files() { print -r -- '(files)'; }; _directories() { print -r -- '(directories)'; };"
+    "_message() { print -r -- \"($1)\"; }; compadd() { shift; print -rl -- \"$@\"; };"
+    "words=(${=2}); [[ \"$2\" == *' ' ]] && words+=('');"
+    "CURRENT=${#words}; PREFIX=${words[CURRENT]}; _ledgerwise";
+
+TEST_F(Completion, ZshOffersTheSameCommandsOptionsAndValues) {
+  if (!Have("zsh")) GTEST_SKIP() << "zsh is not installed";
+  const std::vector<Case> cases = {
+      {"ledgerwise ex", "export\n"},
+      {"ledgerwise export ", "csv\njournal\n"},
+      {"ledgerwise --dir money re", "redo\nreport\n"},
+      {"ledgerwise report --m", "--months\n"},
+      {"ledgerwise report --year ", "(YEAR)\n"},
+      {"ledgerwise --dir ", "(directories)\n"},
+      {"ledgerwise import csv ", "(files)\n"},
+      {"ledgerwise import csv bank.csv --rules ", "(files)\n"},
+      {"ledgerwise help ex", "export\n"},
+      {"ledgerwise completion ", "bash\nzsh\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Offered("zsh", kZshDriver, c.line), c.offered) << c.line;
+}
+
+TEST(CompletionInstall, TheInstallPutsBothScriptsWhereBashAndZshLookForThem) {
+#ifdef LEDGERWISE_BUILD_DIR
+  ScopedTempDir prefix;
+  const std::string out = CommandOutput("cmake --install " + Quote(LEDGERWISE_BUILD_DIR) + " --prefix " +
+                                        Quote(prefix.path) + " 2>&1");
+  EXPECT_EQ(ReadFileBytes(prefix.path + "/share/bash-completion/completions/ledgerwise"), Script("bash"))
+      << out;
+  EXPECT_EQ(ReadFileBytes(prefix.path + "/share/zsh/vendor-completions/_ledgerwise"), Script("zsh")) << out;
+#else
+  GTEST_SKIP() << "no build directory known";
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The documents against the program: every command the command line knows
+// has its entry in section 21 of the manual and in the man page, and the
+// manual keeps the form the browser shows (78 columns, the contents list
+// naming each section, each heading between two rules).
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
+
+namespace {
+
+std::string Doc(const std::string& name) {
+  return ReadFileBytes(std::string(LEDGERWISE_SOURCE_DIR) + "/docs/" + name);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The commands, as "export csv", from the help of each command in turn.
+void AddCommands(const std::vector<std::string>& above, std::vector<std::string>& commands) {
+  FixedClock clock("03-15-1996");
+  std::vector<std::string> args = {"help"};
+  args.insert(args.end(), above.begin(), above.end());
+  const CliRun r = RunCli(args, clock);
+  ASSERT_EQ(r.status, 0) << r.err;
+  bool listed = false;
+  for (const std::string& line : Lines(r.out)) {
+    if (line == "Subcommands:") {
+      listed = true;
+    } else if (listed && line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] != ' ') {
+      std::vector<std::string> path = above;
+      path.push_back(line.substr(2, line.find(' ', 2) - 2));
+      std::string joined;
+      for (const std::string& word : path) joined += (joined.empty() ? "" : " ") + word;
+      commands.push_back(joined);
+      AddCommands(path, commands);
+    } else if (listed && line.empty()) {
+      listed = false;
+    }
+  }
+}
+
+TEST(Manual, EveryCommandHasItsEntryInSectionTwentyOneAndInTheManPage) {
+  std::vector<std::string> commands;
+  AddCommands({}, commands);
+  ASSERT_GE(commands.size(), 14u);
+  const std::string manual = Doc("bkl.man");
+  const size_t start = manual.find(" 21. THE COMMAND LINE"), end = manual.find(" 22. ", start);
+  ASSERT_NE(start, std::string::npos);
+  const std::string section = manual.substr(start, end - start);
+  const std::string page = Doc("ledgerwise.1");
+  for (const std::string& command : commands) {
+    if (command == "export" || command == "import") continue;  // only their csv and journal stand alone
+    const bool in_manual = section.find("\n  " + command + "\n") != std::string::npos ||
+                           section.find("\n  " + command + " ") != std::string::npos;
+    EXPECT_TRUE(in_manual) << command << " has no entry in section 21";
+    EXPECT_NE(page.find(".B " + command), std::string::npos) << command << " is not in the man page";
+  }
+}
+
+TEST(Manual, KeepsTheFormTheBrowserShows) {
+  const std::vector<std::string> lines = Lines(Doc("bkl.man"));
+  const std::string rule(78, '=');
+  std::vector<std::string> headings;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_LE(lines[i].size(), 78u) << "line " << i + 1 << ": " << lines[i];
+    for (unsigned char c : lines[i]) EXPECT_TRUE(c >= 32 && c < 127) << "line " << i + 1;
+    if (i > 0 && i + 1 < lines.size() && lines[i - 1] == rule && lines[i + 1] == rule)
+      headings.push_back(lines[i]);
+  }
+  // " 7. CATEGORIES (F8 or Right)" stands in the contents as
+  // "7. Categories (F8)": the number and the first word, in any case.
+  ASSERT_EQ(headings.size(), 22u);
+  const std::string contents = Doc("bkl.man").substr(0, Doc("bkl.man").find(rule));
+  for (size_t k = 0; k < headings.size(); ++k) {
+    const std::string number = std::to_string(k + 1) + ". ";
+    EXPECT_EQ(headings[k].find(number), 1u) << headings[k];
+    const size_t at = contents.find(" " + number);
+    ASSERT_NE(at, std::string::npos) << number << "is not in the contents";
+    const std::string word = headings[k].substr(1 + number.size(), 3);
+    std::string listed = contents.substr(at + 1 + number.size(), 3);
+    for (char& c : listed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(listed, word) << headings[k];
+  }
+}
+
+}  // namespace
