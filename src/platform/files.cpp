@@ -227,12 +227,3 @@ std::vector<std::string> ReadTextLines(const std::string& dir, const std::string
   }
   return lines;
 }
-
-std::string TextForOutput(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& line : lines) {
-    out += Cp437ToUtf8(line);
-    out += "\r\n";
-  }
-  return out;
-}
