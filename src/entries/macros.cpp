@@ -151,20 +151,6 @@ void PlayLines(Program& p, const std::string& date) {
 /// file system's spelling.
 }  // namespace
 
-std::string PlainAmountText(Money amount) {
-  const bool negative = amount < 0;
-  // The magnitude as unsigned, exact also for the most negative amount.
-  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
-  std::string text = (negative ? "-" : " ") + std::to_string(magnitude / kMoneyUnit);
-  uint64_t fraction = magnitude % kMoneyUnit;
-  if (fraction != 0) {
-    std::string digits = std::to_string(fraction + kMoneyUnit).substr(1);  // four digits
-    digits.erase(digits.find_last_not_of('0') + 1);
-    text += "." + digits;
-  }
-  return text;
-}
-
 void PlayMacro(Program& p, const std::string& fileName) {
   TextScreen& s = p.screen;
   ShowCursor(s, false);
