@@ -20,18 +20,6 @@
 
 namespace {
 
-template <typename Record>
-std::vector<Record> RecordsOf(const std::string& bytes) {
-  const auto count =
-      static_cast<size_t>(RecordsInLength(static_cast<long>(bytes.size()), sizeof(Record)));
-  // The count rounds to the nearest record: a short last record reads
-  // zero-padded (the records start zeroed), bytes beyond the last are left out.
-  std::vector<Record> records(count);
-  if (count > 0)
-    std::memcpy(records.data(), bytes.data(), std::min(bytes.size(), count * sizeof(Record)));
-  return records;
-}
-
 // CP437 letters with both cases: the upper-case byte of each lower-case one.
 constexpr unsigned char kCasePairs[][2] = {{135, 128}, {129, 154}, {130, 144}, {132, 142},
                                            {134, 143}, {145, 146}, {148, 153}, {164, 165}};
@@ -68,14 +56,6 @@ bool ReadExisting(const std::string& dir, const std::string& name, std::string* 
   if (in.bad()) throw FileError(name, "read error");
   *bytes = all.str();
   return true;
-}
-
-std::vector<EntryRecord> EntryRecordsOf(const std::string& bytes) {
-  return RecordsOf<EntryRecord>(bytes);
-}
-
-std::vector<CategoryRecord> CategoryRecordsOf(const std::string& bytes) {
-  return RecordsOf<CategoryRecord>(bytes);
 }
 
 YearData ReadYear(Program& p, const std::string& year) {

@@ -57,10 +57,6 @@ std::string YearOrToday(const std::string& option, Clock& clock);
 /// The whole file, when it exists; nothing is created. False when missing.
 bool ReadExisting(const std::string& dir, const std::string& name, std::string* bytes);
 
-/// Records of a record file's bytes, a partial last record zero-padded.
-std::vector<EntryRecord> EntryRecordsOf(const std::string& bytes);
-std::vector<CategoryRecord> CategoryRecordsOf(const std::string& bytes);
-
 /// A year's two files as read, without creating either.
 struct YearData {
   std::string year;  // four digits

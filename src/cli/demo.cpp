@@ -186,12 +186,8 @@ int RunDemo(CliContext& c, const std::string& dir) {
   SetDataYear(p, year);
   const std::vector<EntryRecord> entries = DemoEntries(std::stoi(year));
   const std::vector<CategoryRecord> categories = DemoCategories();
-  CreateFileWith(dir, p.YearCategoryFile,
-                 std::string(reinterpret_cast<const char*>(categories.data()),
-                             categories.size() * sizeof(CategoryRecord)));
-  CreateFileWith(
-      dir, p.YearDataFile,
-      std::string(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(EntryRecord)));
+  CreateFileWith(dir, p.YearCategoryFile, FileBytes(categories));
+  CreateFileWith(dir, p.YearDataFile, FileBytes(entries));
 
   SettingsRecord s = NewSettingsRecord(p);
   SetField(s.user_name, "Alex Sample");

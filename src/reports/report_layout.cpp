@@ -248,7 +248,7 @@ std::string SectionFileBytes(const ReportExtraction& x, const std::vector<EntryR
     for (uint32_t i : Indices(x.groups[static_cast<size_t>(g)], side)) {
       EntryRecord r = entries[i];
       if (side == ReportSide::kOut) SetAmount(r, SectionAmount(r, side));
-      bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+      bytes.append(RecordBytes(r));
     }
   }
   return bytes;
