@@ -3,7 +3,6 @@
 // entry dates, CP437 text conversion and case folding, and the entry line.
 #include "cli/data_access.h"
 
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "data/money.h"
 #include "data/settings.h"
 #include "data/year_files.h"
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 
@@ -93,7 +93,8 @@ std::vector<std::string> YearsInDirectory(const std::string& dir) {
     const std::string name = item.path().filename().string();
     if (name.size() < 11 || !std::all_of(name.begin(), name.begin() + 4, IsDigit) || name[0] == '0')
       continue;
-    if (strcasecmp(name.c_str() + 4, "BKL.DAT") != 0 && strcasecmp(name.c_str() + 4, "CATS.DAT") != 0)
+    const std::string_view rest = std::string_view(name).substr(4);
+    if (!EqualIgnoringCase(rest, "BKL.DAT") && !EqualIgnoringCase(rest, "CATS.DAT"))
       continue;
     years.push_back(name.substr(0, 4));
   }
@@ -128,13 +129,9 @@ std::string IsoDate(const Date& d) {
 std::string ToUtf8(std::string_view cp437) { return Cp437ToUtf8(cp437); }
 
 std::string FoldCase(std::string_view cp437) {
-  std::string out(cp437);
+  std::string out = UpperAsciiText(cp437);
   for (char& c : out) {
     const auto b = static_cast<unsigned char>(c);
-    if (b >= 'a' && b <= 'z') {
-      c = static_cast<char>(b - 32);
-      continue;
-    }
     for (const auto& pair : kCasePairs)
       if (b == pair[0]) c = static_cast<char>(pair[1]);
   }

@@ -85,9 +85,7 @@ std::string StoreBytes(Program& p, const std::string& fileName) {
 
 /// The category code of a code line: trimmed, upper-cased, two characters.
 std::string CodeOfLine(const std::string& line) {
-  std::string code = Trim(line).substr(0, 2);
-  for (char& c : code) c = static_cast<char>(UpperKey(c));
-  return code;
+  return UpperAsciiText(Trim(line).substr(0, 2));
 }
 
 /// The entry as row 9 shows it: date, code, amount and note, one blank apart.

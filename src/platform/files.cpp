@@ -4,13 +4,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/unique_fd.h"
 
@@ -106,7 +106,7 @@ std::string ResolvePath(const std::string& dir, const std::string& name) {
   if (!d) return path;
   std::string found = path;
   while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, base.c_str()) == 0) {
+    if (EqualIgnoringCase(e->d_name, base)) {
       found = parent + "/" + e->d_name;
       break;
     }

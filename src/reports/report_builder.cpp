@@ -9,6 +9,7 @@
 
 #include "data/money.h"
 #include "data/year_files.h"
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/printer.h"
@@ -119,8 +120,8 @@ std::vector<std::string> ReportLines(const std::vector<EntryRecord>& entries,
 
 int ReportPort(const std::string& destination) {
   if (destination.empty()) return 1;
-  if (destination.size() == 4 && (destination[0] | 0x20) == 'l' && (destination[1] | 0x20) == 'p' &&
-      (destination[2] | 0x20) == 't' && destination[3] >= '1' && destination[3] <= '3')
+  if (destination.size() == 4 && EqualIgnoringCase(destination.substr(0, 3), "LPT") &&
+      destination[3] >= '1' && destination[3] <= '3')
     return destination[3] - '0';
   return 0;
 }
