@@ -24,10 +24,6 @@ constexpr const char* kIntro =
     "the screen. Exit status: 0 done, 1 failed (or check found problems), 2 bad\n"
     "arguments.";
 
-std::string CheckYear(const std::string& text) {
-  return IsYearText(text) ? "" : "\"" + text + "\" is not a four-digit year";
-}
-
 std::string CheckMonths(const std::string& text) {
   std::string first, last;
   try {

@@ -36,13 +36,16 @@ bool IsYearText(const std::string& text) {
   return text.size() == 4 && std::all_of(text.begin(), text.end(), IsDigit) && text[0] != '0';
 }
 
+std::string CheckYear(const std::string& text) {
+  return IsYearText(text) ? "" : "\"" + text + "\" is not a four-digit year";
+}
+
 std::string YearOrToday(const std::string& option, Clock& clock) {
   if (option.empty()) {
     const std::string today = clock.Today();
     return today.substr(today.size() - 4);
   }
-  if (!IsYearText(option))
-    throw CliError("--year: \"" + option + "\" is not a four-digit year");
+  if (const std::string why = CheckYear(option); !why.empty()) throw CliError("--year: " + why);
   return option;
 }
 

@@ -51,6 +51,10 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 /// True for what --year takes: four digits, the first not 0.
 bool IsYearText(const std::string& text);
 
+/// The check of a --year option: empty when text is such a year, else the
+/// reason ("\"96\" is not a four-digit year").
+std::string CheckYear(const std::string& text);
+
 /// The year of a --year option (four digits), or today's year when empty.
 std::string YearOrToday(const std::string& option, Clock& clock);
 
