@@ -233,7 +233,7 @@ void LineBreak(TextScreen& s) {
 
 }  // namespace
 
-std::string RunCommandLine(const std::string& data_dir, const std::string& commandLine, bool* ok) {
+std::string RunDosCommand(const std::string& data_dir, const std::string& commandLine, bool* ok) {
   bool done = false;
   std::string output;
   const std::vector<std::string> words = SplitWords(commandLine);

@@ -191,7 +191,7 @@ TEST(History, TheBackupCopiesTheDataFilesButNotTheHistory) {
   ScopedTempDir drive;
   ScopedEnv b{"LEDGERWISE_DRIVE_B", drive.path.c_str()};
   bool ok = false;
-  const std::string out = RunCommandLine(t.dir.path, "copy *.dat b:", &ok);
+  const std::string out = RunDosCommand(t.dir.path, "copy *.dat b:", &ok);
   EXPECT_TRUE(ok) << out;
   std::vector<std::string> copied;
   for (const auto& f : fs::directory_iterator(drive.path)) copied.push_back(f.path().filename());
