@@ -52,7 +52,7 @@ void BM_ReportText(benchmark::State& state) {
   const auto lines = ReportLines(LoadEntries(p, p.YearDataFile),
                                  LoadCategories(p, p.YearCategoryFile),
                                  MakeReportOptions(p, "1", "12", "F", false));
-  for (auto _ : state) benchmark::DoNotOptimize(ReportText(lines));
+  for (auto _ : state) benchmark::DoNotOptimize(OutputText(lines, kReportFormFeed));
 }
 
 BENCHMARK(BM_FullReportToFile)->Unit(benchmark::kMillisecond)->UseRealTime();

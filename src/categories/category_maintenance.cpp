@@ -43,12 +43,6 @@ ListVariant RemoveVariant(const Program& p) {
   return {Color(p, kWarnFg), Color(p, kWarnBg), " REMOVE WHAT ? "};
 }
 
-/// Upper-cases the letters a to z; every other character, blanks included, stays.
-std::string UpperText(std::string text) {
-  for (char& c : text) c = static_cast<char>(UpperKey(c));
-  return text;
-}
-
 /// A code as the two characters of the code field, blank-padded or cut.
 std::string CodeField(const std::string& code) {
   CategoryRecord r{};
@@ -213,7 +207,7 @@ void AddCategory(Program& p) {
   SetField(p.CategoryBuffer.code, "");
   SetField(p.CategoryBuffer.code, EditFormField(p, "", 22, kCodeWidth));
   // The whole field upper-cased as typed: a leading blank stays in front.
-  SetField(p.CategoryBuffer.code, UpperText(FieldText(p.CategoryBuffer.code)));
+  SetField(p.CategoryBuffer.code, UpperAsciiText(FieldText(p.CategoryBuffer.code)));
 
   DrawBox(p, 18, 61, 23, 80, 0, kFrameSingle, Color(p, kWarnFg), Color(p, kWarnBg), 0);
   PrintAt(p.screen, 20, 63, " Hold on... ");
@@ -236,7 +230,7 @@ void EditCategory(Program& p) {
   SetField(p.CategoryBuffer.name, EditFormField(p, oldName, 20, kNameWidth));
   SetField(p.CategoryBuffer.code, EditFormField(p, oldCode, 22, kCodeWidth));
   // Trimmed, then upper-cased: a leading blank is dropped.
-  SetField(p.CategoryBuffer.code, UpperText(Trim(FieldText(p.CategoryBuffer.code))));
+  SetField(p.CategoryBuffer.code, UpperAsciiText(Trim(FieldText(p.CategoryBuffer.code))));
 
   const CategoryRecord edited = p.CategoryBuffer;
   const std::string newName = FieldText(edited.name);

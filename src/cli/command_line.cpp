@@ -31,10 +31,6 @@ constexpr const char* kIntro =
     "works on the data files without the screen. Exit status: 0 done, 1 failed (or\n"
     "check found problems, or find found nothing), 2 bad arguments.";
 
-std::string CheckYear(const std::string& text) {
-  return IsYearText(text) ? "" : "\"" + text + "\" is not a four-digit year";
-}
-
 std::string CheckMonths(const std::string& text) {
   std::string first, last;
   try {

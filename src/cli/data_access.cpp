@@ -3,7 +3,6 @@
 // entry dates, CP437 text conversion and case folding, and the entry line.
 #include "cli/data_access.h"
 
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,22 +14,11 @@
 #include "data/money.h"
 #include "data/settings.h"
 #include "data/year_files.h"
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 
 namespace {
-
-template <typename Record>
-std::vector<Record> RecordsOf(const std::string& bytes) {
-  const auto count =
-      static_cast<size_t>(RecordsInLength(static_cast<long>(bytes.size()), sizeof(Record)));
-  // The count rounds to the nearest record: a short last record reads
-  // zero-padded (the records start zeroed), bytes beyond the last are left out.
-  std::vector<Record> records(count);
-  if (count > 0)
-    std::memcpy(records.data(), bytes.data(), std::min(bytes.size(), count * sizeof(Record)));
-  return records;
-}
 
 // CP437 letters with both cases: the upper-case byte of each lower-case one.
 constexpr unsigned char kCasePairs[][2] = {{135, 128}, {129, 154}, {130, 144}, {132, 142},
@@ -48,13 +36,16 @@ bool IsYearText(const std::string& text) {
   return text.size() == 4 && std::all_of(text.begin(), text.end(), IsDigit) && text[0] != '0';
 }
 
+std::string CheckYear(const std::string& text) {
+  return IsYearText(text) ? "" : "\"" + text + "\" is not a four-digit year";
+}
+
 std::string YearOrToday(const std::string& option, Clock& clock) {
   if (option.empty()) {
     const std::string today = clock.Today();
     return today.substr(today.size() - 4);
   }
-  if (!IsYearText(option))
-    throw CliError("--year: \"" + option + "\" is not a four-digit year");
+  if (const std::string why = CheckYear(option); !why.empty()) throw CliError("--year: " + why);
   return option;
 }
 
@@ -68,14 +59,6 @@ bool ReadExisting(const std::string& dir, const std::string& name, std::string* 
   if (in.bad()) throw FileError(name, "read error");
   *bytes = all.str();
   return true;
-}
-
-std::vector<EntryRecord> EntryRecordsOf(const std::string& bytes) {
-  return RecordsOf<EntryRecord>(bytes);
-}
-
-std::vector<CategoryRecord> CategoryRecordsOf(const std::string& bytes) {
-  return RecordsOf<CategoryRecord>(bytes);
 }
 
 YearData ReadYear(Program& p, const std::string& year) {
@@ -113,7 +96,8 @@ std::vector<std::string> YearsInDirectory(const std::string& dir) {
     const std::string name = item.path().filename().string();
     if (name.size() < 11 || !std::all_of(name.begin(), name.begin() + 4, IsDigit) || name[0] == '0')
       continue;
-    if (strcasecmp(name.c_str() + 4, "BKL.DAT") != 0 && strcasecmp(name.c_str() + 4, "CATS.DAT") != 0)
+    const std::string_view rest = std::string_view(name).substr(4);
+    if (!EqualIgnoringCase(rest, "BKL.DAT") && !EqualIgnoringCase(rest, "CATS.DAT"))
       continue;
     years.push_back(name.substr(0, 4));
   }
@@ -148,13 +132,9 @@ std::string IsoDate(const Date& d) {
 std::string ToUtf8(std::string_view cp437) { return Cp437ToUtf8(cp437); }
 
 std::string FoldCase(std::string_view cp437) {
-  std::string out(cp437);
+  std::string out = UpperAsciiText(cp437);
   for (char& c : out) {
     const auto b = static_cast<unsigned char>(c);
-    if (b >= 'a' && b <= 'z') {
-      c = static_cast<char>(b - 32);
-      continue;
-    }
     for (const auto& pair : kCasePairs)
       if (b == pair[0]) c = static_cast<char>(pair[1]);
   }

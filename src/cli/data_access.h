@@ -51,15 +51,15 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 /// True for what --year takes: four digits, the first not 0.
 bool IsYearText(const std::string& text);
 
+/// The check of a --year option: empty when text is such a year, else the
+/// reason ("\"96\" is not a four-digit year").
+std::string CheckYear(const std::string& text);
+
 /// The year of a --year option (four digits), or today's year when empty.
 std::string YearOrToday(const std::string& option, Clock& clock);
 
 /// The whole file, when it exists; nothing is created. False when missing.
 bool ReadExisting(const std::string& dir, const std::string& name, std::string* bytes);
-
-/// Records of a record file's bytes, a partial last record zero-padded.
-std::vector<EntryRecord> EntryRecordsOf(const std::string& bytes);
-std::vector<CategoryRecord> CategoryRecordsOf(const std::string& bytes);
 
 /// A year's two files as read, without creating either.
 struct YearData {

@@ -15,6 +15,7 @@
 #include "data/ordering.h"
 #include "data/settings.h"
 #include "data/year_files.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 
 namespace {
@@ -185,12 +186,8 @@ int RunDemo(CliContext& c, const std::string& dir) {
   SetDataYear(p, year);
   const std::vector<EntryRecord> entries = DemoEntries(std::stoi(year));
   const std::vector<CategoryRecord> categories = DemoCategories();
-  CreateFileWith(dir, p.YearCategoryFile,
-                 std::string(reinterpret_cast<const char*>(categories.data()),
-                             categories.size() * sizeof(CategoryRecord)));
-  CreateFileWith(
-      dir, p.YearDataFile,
-      std::string(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(EntryRecord)));
+  CreateFileWith(dir, p.YearCategoryFile, FileBytes(categories));
+  CreateFileWith(dir, p.YearDataFile, FileBytes(entries));
 
   SettingsRecord s = NewSettingsRecord(p);
   SetField(s.user_name, "Alex Sample");
@@ -200,7 +197,7 @@ int RunDemo(CliContext& c, const std::string& dir) {
   AddReminder(s, 3, "09-01-" + year, "dentist check-up");
   AddReminder(s, 4, "12-01-" + year, "book the train for the holidays");
   CreateFileWith(dir, kSettingsFile, std::string(reinterpret_cast<const char*>(&s), sizeof s));
-  CreateFileWith(dir, "standard.mcr", TextForOutput(DemoMacroLines()));
+  CreateFileWith(dir, "standard.mcr", OutputText(DemoMacroLines(), FormFeed::kGlyph));
 
   c.out << "demo data of " << year << " in " << dir << ": " << entries.size() << " entries in "
         << categories.size() << " categories, a standard.mcr and five reminders\n"

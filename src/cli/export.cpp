@@ -177,7 +177,7 @@ int RunReport(CliContext& c, const std::string& dir, const ReportArgs& a) {
       ReportCategories(y.categories, a.categories, cp.p.YearCategoryFile);
   const std::string note = ToCp437Text(a.note).substr(0, kNoteWidth);
   const ReportOptions options = MakeReportOptions(cp.p, first, last, a.full ? "F" : "S", false, note);
-  c.out << ReportText(ReportLines(y.entries, categories, options));
+  c.out << OutputText(ReportLines(y.entries, categories, options), kReportFormFeed);
   return kExitOk;
 }
 

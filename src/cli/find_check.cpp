@@ -77,7 +77,7 @@ int RunFind(CliContext& c, const std::string& dir, const FindArgs& a) {
   return count > 0 ? kExitOk : kExitFailed;  // as grep: 1 when nothing matched
 }
 
-std::vector<std::string> CheckYear(const std::string& dir, const std::string& year) {
+std::vector<std::string> CheckYearFiles(const std::string& dir, const std::string& year) {
   std::vector<std::string> findings;
   const std::string data_name = year + "BKL.DAT", cats_name = year + "CATS.DAT";
   const int y = std::stoi(year);
@@ -172,7 +172,7 @@ int RunCheck(CliContext& c, const std::string& dir, const std::string& year) {
   }
   std::vector<std::string> findings = CheckSettings(dir);
   for (const std::string& y : years)
-    for (std::string& f : CheckYear(dir, y)) findings.push_back(std::move(f));
+    for (std::string& f : CheckYearFiles(dir, y)) findings.push_back(std::move(f));
   for (const std::string& f : findings) c.out << f << "\n";
   if (findings.empty()) {
     std::string checked;

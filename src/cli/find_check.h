@@ -20,7 +20,7 @@ struct FindArgs {
 int RunFind(CliContext& c, const std::string& dir, const FindArgs& a);
 
 /// The problems of one year's two files, one line each.
-std::vector<std::string> CheckYear(const std::string& dir, const std::string& year);
+std::vector<std::string> CheckYearFiles(const std::string& dir, const std::string& year);
 
 /// The problems of PERSONAL.DAT (none when it is missing or empty: the
 /// program then starts it afresh).

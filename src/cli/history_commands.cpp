@@ -14,11 +14,6 @@ namespace {
 
 constexpr const char* kIndent = "      ";
 
-std::string CheckYear(const std::string& text) {
-  const bool ok = text.size() == 4 && text.find_first_not_of("0123456789") == std::string::npos;
-  return ok ? "" : "\"" + text + "\" is not a four-digit year";
-}
-
 std::string CheckFile(const std::string& text) {
   return HistoryName(text).empty()
              ? "\"" + text + "\" is not a file the history keeps (YYYYBKL.DAT, YYYYCATS.DAT, PERSONAL.DAT)"

@@ -8,53 +8,68 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <string_view>
 
 #include "data/money.h"
 #include "data/records.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
 
 namespace {
 
-using Records = std::vector<std::string_view>;
+/// Records of a file, compared by their bytes.
+template <typename Record>
+using Records = std::vector<const Record*>;
 
-/// The records of a file's bytes, as the program counts them; a partial
-/// last record is zero-padded in padded.
-Records Split(const std::string& bytes, size_t len, std::string* padded) {
-  const long count = RecordsInLength(static_cast<long>(bytes.size()), static_cast<int>(len));
-  *padded = bytes;
-  padded->resize(static_cast<size_t>(count) * len, '\0');
-  Records records;
-  for (size_t i = 0; i < static_cast<size_t>(count); ++i)
-    records.push_back(std::string_view(*padded).substr(i * len, len));
-  return records;
+template <typename Record>
+Records<Record> Pointers(const std::vector<Record>& records) {
+  Records<Record> pointers;
+  pointers.reserve(records.size());
+  for (const Record& r : records) pointers.push_back(&r);
+  return pointers;
+}
+
+template <typename Record>
+bool Same(const Record* a, const Record* b) {
+  return RecordBytes(*a) == RecordBytes(*b);
+}
+
+template <typename Record>
+bool Less(const Record* a, const Record* b) {
+  return RecordBytes(*a) < RecordBytes(*b);
+}
+
+template <typename Record>
+bool SameRecords(const Records<Record>& a, const Records<Record>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), Same<Record>);
 }
 
 /// before minus after (removed) and after minus before (added), each in the
 /// order of its file. The records the two share at the front and at the end
 /// are set aside first: the difference is the same without them, and after
 /// an insert or a delete that leaves almost nothing to sort.
-void MultisetDiff(const Records& allBefore, const Records& allAfter, Records* removed, Records* added) {
+template <typename Record>
+void MultisetDiff(const Records<Record>& allBefore, const Records<Record>& allAfter,
+                  Records<Record>* removed, Records<Record>* added) {
   size_t front = 0, back = 0;
   const size_t shorter = std::min(allBefore.size(), allAfter.size());
-  while (front < shorter && allBefore[front] == allAfter[front]) ++front;
+  while (front < shorter && Same(allBefore[front], allAfter[front])) ++front;
   while (back < shorter - front &&
-         allBefore[allBefore.size() - 1 - back] == allAfter[allAfter.size() - 1 - back])
+         Same(allBefore[allBefore.size() - 1 - back], allAfter[allAfter.size() - 1 - back]))
     ++back;
-  const Records before(allBefore.begin() + static_cast<long>(front), allBefore.end() - static_cast<long>(back));
-  const Records after(allAfter.begin() + static_cast<long>(front), allAfter.end() - static_cast<long>(back));
-  auto minus = [](const Records& a, const Records& b, Records* out) {
-    Records sorted = b;
-    std::sort(sorted.begin(), sorted.end());
+  const Records<Record> before(allBefore.begin() + static_cast<long>(front),
+                               allBefore.end() - static_cast<long>(back));
+  const Records<Record> after(allAfter.begin() + static_cast<long>(front),
+                              allAfter.end() - static_cast<long>(back));
+  auto minus = [](const Records<Record>& a, const Records<Record>& b, Records<Record>* out) {
+    Records<Record> sorted = b;
+    std::sort(sorted.begin(), sorted.end(), Less<Record>);
     std::vector<bool> used(sorted.size(), false);
-    for (std::string_view r : a) {
-      auto it = std::lower_bound(sorted.begin(), sorted.end(), r);
+    for (const Record* r : a) {
+      auto it = std::lower_bound(sorted.begin(), sorted.end(), r, Less<Record>);
       size_t i = static_cast<size_t>(it - sorted.begin());
-      while (i < sorted.size() && sorted[i] == r && used[i]) ++i;
-      if (i < sorted.size() && sorted[i] == r)
+      while (i < sorted.size() && Same(sorted[i], r) && used[i]) ++i;
+      if (i < sorted.size() && Same(sorted[i], r))
         used[i] = true;
       else
         out->push_back(r);
@@ -66,15 +81,13 @@ void MultisetDiff(const Records& allBefore, const Records& allAfter, Records* re
 
 std::string Text(std::string_view cp437) { return Cp437ToUtf8(TrimRight(cp437)); }
 
-std::string EntryText(std::string_view record) {
-  EntryRecord e;
-  std::memcpy(&e, record.data(), sizeof e);
-  return Text(std::string_view(e.date, 8)) + " " + Text(std::string_view(e.category, 2)) +
-         FormatAmount(GetAmount(e)) + "  " + Text(std::string_view(e.note, 40));
+std::string EntryText(const EntryRecord* e) {
+  return Text(std::string_view(e->date, 8)) + " " + Text(std::string_view(e->category, 2)) +
+         FormatAmount(GetAmount(*e)) + "  " + Text(std::string_view(e->note, 40));
 }
 
-std::string CategoryText(std::string_view record) {
-  return Text(record.substr(0, 2)) + " " + Text(record.substr(2));
+std::string CategoryText(const CategoryRecord* c) {
+  return Text(std::string_view(c->code, 2)) + " " + Text(std::string_view(c->name, 16));
 }
 
 std::string Counted(size_t n, const char* one, const char* many) {
@@ -104,15 +117,15 @@ void Examples(std::vector<std::string>* lines, const std::vector<std::string>& i
 }
 
 ChangeDescription DescribeEntries(const std::string& before, const std::string& after, size_t examples) {
-  std::string b_bytes, a_bytes;
-  const Records b = Split(before, kEntryLength, &b_bytes), a = Split(after, kEntryLength, &a_bytes);
-  Records removed, added;
+  const std::vector<EntryRecord> b_records = EntryRecordsOf(before), a_records = EntryRecordsOf(after);
+  const Records<EntryRecord> b = Pointers(b_records), a = Pointers(a_records);
+  Records<EntryRecord> removed, added;
   MultisetDiff(b, a, &removed, &added);
   ChangeDescription d;
   if (b.size() == a.size()) {
     std::vector<size_t> moved;
     for (size_t i = 0; i < b.size(); ++i)
-      if (b[i] != a[i]) moved.push_back(i);
+      if (!Same(b[i], a[i])) moved.push_back(i);
     if (moved.empty()) {
       d.summary = "no difference";
       return d;
@@ -132,22 +145,23 @@ ChangeDescription DescribeEntries(const std::string& before, const std::string& 
   }
   d.summary = Summary({{added.size(), "added"}, {removed.size(), "removed"}}, "entry", "entries");
   std::vector<std::string> plus, minus;
-  for (std::string_view r : added) plus.push_back("+ " + EntryText(r));
-  for (std::string_view r : removed) minus.push_back("- " + EntryText(r));
+  for (const EntryRecord* r : added) plus.push_back("+ " + EntryText(r));
+  for (const EntryRecord* r : removed) minus.push_back("- " + EntryText(r));
   Examples(&d.lines, plus, examples);
   Examples(&d.lines, minus, examples);
   return d;
 }
 
 ChangeDescription DescribeCategories(const std::string& before, const std::string& after, size_t examples) {
-  std::string b_bytes, a_bytes;
-  const Records b = Split(before, kCategoryLength, &b_bytes), a = Split(after, kCategoryLength, &a_bytes);
+  const std::vector<CategoryRecord> b_records = CategoryRecordsOf(before),
+                                    a_records = CategoryRecordsOf(after);
+  const Records<CategoryRecord> b = Pointers(b_records), a = Pointers(a_records);
   ChangeDescription d;
-  if (b == a) {
+  if (SameRecords(b, a)) {
     d.summary = "no difference";
     return d;
   }
-  Records removed, added;
+  Records<CategoryRecord> removed, added;
   MultisetDiff(b, a, &removed, &added);
   if (removed.empty() && added.empty()) {
     d.summary = "re-sorted";
@@ -158,8 +172,8 @@ ChangeDescription DescribeCategories(const std::string& before, const std::strin
   std::vector<std::string> renamed, recoded, plus, minus;
   auto pair_by = [&](size_t from, size_t length, std::vector<std::string>* out) {
     for (auto r = removed.begin(); r != removed.end();) {
-      auto match = std::find_if(added.begin(), added.end(), [&](std::string_view x) {
-        return x.substr(from, length) == r->substr(from, length);
+      auto match = std::find_if(added.begin(), added.end(), [&](const CategoryRecord* x) {
+        return RecordBytes(*x).substr(from, length) == RecordBytes(**r).substr(from, length);
       });
       if (match == added.end()) {
         ++r;
@@ -170,10 +184,10 @@ ChangeDescription DescribeCategories(const std::string& before, const std::strin
       r = removed.erase(r);
     }
   };
-  pair_by(0, 2, &renamed);
-  pair_by(2, 16, &recoded);
-  for (std::string_view r : added) plus.push_back("+ " + CategoryText(r));
-  for (std::string_view r : removed) minus.push_back("- " + CategoryText(r));
+  pair_by(offsetof(CategoryRecord, code), sizeof(CategoryRecord::code), &renamed);
+  pair_by(offsetof(CategoryRecord, name), sizeof(CategoryRecord::name), &recoded);
+  for (const CategoryRecord* r : added) plus.push_back("+ " + CategoryText(r));
+  for (const CategoryRecord* r : removed) minus.push_back("- " + CategoryText(r));
   d.summary = Summary({{plus.size(), "added"},
                        {minus.size(), "removed"},
                        {renamed.size(), "renamed"},

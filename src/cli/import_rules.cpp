@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "data/money.h"
+#include "platform/ascii_case.h"
 
 const char* const kRulesHelp =
     R"(The rules file says how to read the statement, one setting a line; blank
@@ -43,11 +44,7 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-std::string Lower(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-  return text;
-}
+std::string Lower(std::string text) { return LowerAsciiText(text); }
 
 // A column number of a rules line, or 0.
 int Column(const std::string& word) {

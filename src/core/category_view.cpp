@@ -72,9 +72,7 @@ void CategoryView(Program& p, const std::string& name, const std::string& code) 
       ShowNoRecords(p, name);
       return;
     }
-    CreateFileWith(p.data_dir, copy,
-                   std::string(reinterpret_cast<const char*>(matching.data()),
-                               matching.size() * sizeof(EntryRecord)));
+    CreateFileWith(p.data_dir, copy, FileBytes(matching));
     Money total = 0;
     const bool in_range = AddAmounts(matching, total);  // what the copy holds
     ShowStatusLine(p, matches, name, in_range, total);

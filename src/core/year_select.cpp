@@ -59,7 +59,7 @@ int ChooseYear(Program& p, int year) {
 void CopyCategories(Program& p, const std::string& previousCategoryFile) {
   const std::string command = "copy " + previousCategoryFile + " " + p.YearCategoryFile;
   bool ok = false;
-  const std::string output = RunCommandLine(p.data_dir, command, &ok);
+  const std::string output = RunDosCommand(p.data_dir, command, &ok);
   Locate(p.screen, kOutputRow, 1);
   WriteConsoleText(p.screen, output);
   if (!ok) PauseSeconds(p, kFailureSeconds);

@@ -10,17 +10,6 @@ using Wide = __int128;
 constexpr Wide kMax = std::numeric_limits<Money>::max();
 constexpr Wide kMin = std::numeric_limits<Money>::min();
 
-// Digits of a non-negative value with commas every three places.
-std::string GroupDigits(std::string digits) {
-  std::string out;
-  int n = static_cast<int>(digits.size());
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 std::string Digits(unsigned __int128 v) {
   if (v == 0) return "0";
   std::string s;
@@ -81,13 +70,16 @@ std::optional<Money> ParseMoney(std::string_view text) {
 
 Money NumericText(std::string_view text) { return ParseMoney(text).value_or(0); }
 
-int64_t RoundToWhole(Money value) {
-  Wide q = value / kMoneyUnit;
-  Wide r = value % kMoneyUnit;
-  Wide twice = 2 * (r < 0 ? -r : r);
-  if (twice > kMoneyUnit || (twice == kMoneyUnit && q % 2 != 0)) q += (value < 0 ? -1 : 1);
-  return static_cast<int64_t>(q);
+__int128 RoundedQuotient(__int128 n, __int128 d) {
+  Wide q = n / d;  // toward zero
+  const Wide r = n % d;
+  const Wide twice = 2 * (r < 0 ? -r : r);
+  const Wide half = d < 0 ? -d : d;
+  if (twice > half || (twice == half && q % 2 != 0)) q += (n < 0) == (d < 0) ? 1 : -1;
+  return q;
 }
+
+int64_t RoundToWhole(Money value) { return static_cast<int64_t>(RoundedQuotient(value, kMoneyUnit)); }
 
 std::string FormatNumber(int64_t value) {
   if (value < 0) return "-" + Digits(static_cast<unsigned __int128>(-static_cast<Wide>(value))) + " ";
@@ -96,28 +88,64 @@ std::string FormatNumber(int64_t value) {
 
 namespace {
 
-std::string Picture(Wide v, int width, bool commas) {
-  bool negative = v < 0;
-  if (negative) v = -v;
-  Wide cents = (v + 50) / 100;  // two decimals, halves away from zero
-  std::string whole = Digits(static_cast<unsigned __int128>(cents / 100));
-  if (commas) whole = GroupDigits(whole);
-  int frac = static_cast<int>(cents % 100);
-  std::string text = whole + "." + static_cast<char>('0' + frac / 10) + static_cast<char>('0' + frac % 10);
-  if (negative) text = "-" + text;
-  if (static_cast<int>(text.size()) > width) return "%" + text;
-  return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+// The one picture routine: the magnitude rounded to two decimals (halves
+// away from zero), with commas between thousands when asked, a minus sign
+// when negative, right-aligned in width positions or, when wider, "%" and
+// every digit. Appended without temporary strings: a report prints many.
+void AppendPicture(std::string& out, uint64_t magnitude, bool negative, int width, bool commas) {
+  // Every magnitude of a Money fits: the largest is 2^63, and so does 2^63 + 50.
+  const uint64_t cents = (magnitude + 50) / 100;
+  char text[40];
+  int n = 0;  // text holds the picture backwards
+  text[n++] = static_cast<char>('0' + cents % 10);
+  text[n++] = static_cast<char>('0' + cents / 10 % 10);
+  text[n++] = '.';
+  uint64_t whole = cents / 100;
+  int digits = 0;
+  do {
+    if (commas && digits > 0 && digits % 3 == 0) text[n++] = ',';
+    text[n++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+    ++digits;
+  } while (whole > 0);
+  if (negative) text[n++] = '-';
+  if (n > width)
+    out += '%';
+  else
+    out.append(static_cast<size_t>(width - n), ' ');
+  while (n > 0) out += text[--n];
 }
+
+// The magnitude of a value, exact also for the most negative one.
+uint64_t Magnitude(Money value) {
+  return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+}
+
+constexpr int kAmountWidth = 13;
 
 }  // namespace
 
-std::string FormatPicture(Money value, int width, bool commas) { return Picture(value, width, commas); }
+std::string FormatPicture(Money value, int width, bool commas) {
+  std::string text;
+  AppendPicture(text, Magnitude(value), value < 0, width, commas);
+  return text;
+}
 
-std::string FormatAmount(Money value) { return " " + Picture(value, 13, true); }
+void AppendAmount(std::string& out, Money value) {
+  out += ' ';
+  AppendPicture(out, Magnitude(value), value < 0, kAmountWidth, true);
+}
+
+std::string FormatAmount(Money value) {
+  std::string text;
+  AppendAmount(text, value);
+  return text;
+}
 
 std::string FormatAbsAmount(Money value) {
-  Wide v = value;
-  return " " + Picture(v < 0 ? -v : v, 13, true);
+  std::string text = " ";
+  AppendPicture(text, Magnitude(value), false, kAmountWidth, true);
+  return text;
 }
 
 std::string ScreenAbsAmount(Money value) {
@@ -132,6 +160,13 @@ std::string MoneyText(Money value) {
   std::string frac = Digits(static_cast<unsigned __int128>(v % kMoneyUnit));
   frac.insert(0, 4 - frac.size(), '0');
   return (negative ? "-" : "") + Digits(static_cast<unsigned __int128>(v / kMoneyUnit)) + "." + frac;
+}
+
+std::string PlainAmountText(Money value) {
+  std::string text = MoneyText(value);
+  text.erase(text.find_last_not_of('0') + 1);  // the point stops it before the units
+  if (text.back() == '.') text.pop_back();
+  return value < 0 ? text : " " + text;
 }
 
 std::optional<Money> AddMoney(Money a, Money b) {

@@ -22,6 +22,10 @@ std::optional<Money> ParseMoney(std::string_view text);
 /// ParseMoney, with a value outside the range read as 0.
 Money NumericText(std::string_view text);
 
+/// n / d rounded to the nearest whole number, exact halves to the even
+/// neighbour; d must not be 0. 128-bit, so a product of two amounts fits.
+__int128 RoundedQuotient(__int128 n, __int128 d);
+
 /// The value rounded to a whole number, halves to the even neighbour.
 int64_t RoundToWhole(Money value);
 
@@ -38,6 +42,10 @@ std::string FormatPicture(Money value, int width, bool commas);
 /// " ##,###,###.##": a blank and the value in 13 positions (14 characters).
 std::string FormatAmount(Money value);
 
+/// FormatAmount's text appended to out (no temporary string: for the many
+/// amounts of a report).
+void AppendAmount(std::string& out, Money value);
+
 /// The picture " ##,###,###.##" of the absolute value (the sign is shown
 /// by colour), exact also for the most negative amount.
 std::string FormatAbsAmount(Money value);
@@ -52,6 +60,10 @@ std::string ScreenAbsAmount(Money value);
 
 /// Decimal text of a money value with four decimals ("-12.3400").
 std::string MoneyText(Money value);
+
+/// A plain signed decimal: a minus sign or a blank, the whole units and only
+/// the decimals needed (" 12.5", "-450", " 0"), as the macro player shows it.
+std::string PlainAmountText(Money value);
 
 /// Checked arithmetic: empty when the result leaves the 64-bit range.
 std::optional<Money> AddMoney(Money a, Money b);

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "data/year_files.h"
+#include "platform/ascii_case.h"
 
 namespace {
 
@@ -137,8 +138,6 @@ std::vector<KeyedIndex> KeysOf(const std::vector<EntryRecord>& entries) {
     keyed[i] = {SortKeyOf(entries[i]), static_cast<uint32_t>(i)};
   return keyed;
 }
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool CodeLess(const CategoryRecord& a, const CategoryRecord& b) {
   for (int i = 0; i < 2; ++i) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/money.h"
 
@@ -85,6 +86,21 @@ inline void SetInt16(uint8_t* p, int value) {
 
 Money GetAmount(const EntryRecord& e);
 void SetAmount(EntryRecord& e, Money amount);
+
+/// The records that a record file's bytes hold, counted as RecordCount counts
+/// them (the length divided by the record length, halves to even): a partial
+/// last record reads zero-padded, bytes past the last counted record are
+/// left out.
+std::vector<EntryRecord> EntryRecordsOf(std::string_view bytes);
+std::vector<CategoryRecord> CategoryRecordsOf(std::string_view bytes);
+
+/// A record's bytes as its file holds them.
+std::string_view RecordBytes(const EntryRecord& e);
+std::string_view RecordBytes(const CategoryRecord& c);
+
+/// Records as the whole content of their file, record 1 first.
+std::string FileBytes(const std::vector<EntryRecord>& entries);
+std::string FileBytes(const std::vector<CategoryRecord>& categories);
 
 /// An entry with every field set (texts padded or cut).
 EntryRecord MakeEntry(std::string_view date, std::string_view code, Money amount,

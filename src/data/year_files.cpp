@@ -2,8 +2,6 @@
 // version kept in the history.
 #include "data/year_files.h"
 
-#include <cstring>
-
 #include "data/history/history.h"
 #include "platform/files.h"
 
@@ -69,43 +67,22 @@ void WriteCategory(Program& p, const std::string& fileName, long n) {
   WriteRecordOf(p, fileName, kCategoryLength, n, &p.CategoryBuffer);
 }
 
-namespace {
-
-template <typename Record>
-std::vector<Record> LoadRecords(Program& p, const std::string& fileName) {
-  std::string bytes = ReadWholeFile(p.data_dir, fileName);
-  long count = RecordsInLength(static_cast<long>(bytes.size()), sizeof(Record));
-  bytes.resize(static_cast<size_t>(count) * sizeof(Record), '\0');  // zero-pad a partial record
-  std::vector<Record> records(static_cast<size_t>(count));
-  if (count > 0) std::memcpy(records.data(), bytes.data(), bytes.size());
-  return records;
-}
-
-template <typename Record>
-void SaveRecords(Program& p, const std::string& fileName, const std::vector<Record>& records,
-                 const std::string& tempName) {
-  std::string bytes(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(Record));
-  ReplaceKeepingHistory(p.data_dir, tempName, fileName, bytes);
-}
-
-}  // namespace
-
 std::vector<EntryRecord> LoadEntries(Program& p, const std::string& fileName) {
-  return LoadRecords<EntryRecord>(p, fileName);
+  return EntryRecordsOf(ReadWholeFile(p.data_dir, fileName));
 }
 
 std::vector<CategoryRecord> LoadCategories(Program& p, const std::string& fileName) {
-  return LoadRecords<CategoryRecord>(p, fileName);
+  return CategoryRecordsOf(ReadWholeFile(p.data_dir, fileName));
 }
 
 void SaveEntries(Program& p, const std::string& fileName, const std::vector<EntryRecord>& entries,
                  const std::string& tempName) {
-  SaveRecords(p, fileName, entries, tempName);
+  ReplaceKeepingHistory(p.data_dir, tempName, fileName, FileBytes(entries));
 }
 
 void SaveCategories(Program& p, const std::string& fileName,
                     const std::vector<CategoryRecord>& categories, const std::string& tempName) {
-  SaveRecords(p, fileName, categories, tempName);
+  ReplaceKeepingHistory(p.data_dir, tempName, fileName, FileBytes(categories));
 }
 
 bool SumAmounts(Program& p, const std::string& fileName, Money& total) {

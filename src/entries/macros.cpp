@@ -85,9 +85,7 @@ std::string StoreBytes(Program& p, const std::string& fileName) {
 
 /// The category code of a code line: trimmed, upper-cased, two characters.
 std::string CodeOfLine(const std::string& line) {
-  std::string code = Trim(line).substr(0, 2);
-  for (char& c : code) c = static_cast<char>(UpperKey(c));
-  return code;
+  return UpperAsciiText(Trim(line).substr(0, 2));
 }
 
 /// The entry as row 9 shows it: date, code, amount and note, one blank apart.
@@ -150,20 +148,6 @@ void PlayLines(Program& p, const std::string& date) {
 /// A text of the program's own (CP437) from one that names a file in the
 /// file system's spelling.
 }  // namespace
-
-std::string PlainAmountText(Money amount) {
-  const bool negative = amount < 0;
-  // The magnitude as unsigned, exact also for the most negative amount.
-  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
-  std::string text = (negative ? "-" : " ") + std::to_string(magnitude / kMoneyUnit);
-  uint64_t fraction = magnitude % kMoneyUnit;
-  if (fraction != 0) {
-    std::string digits = std::to_string(fraction + kMoneyUnit).substr(1);  // four digits
-    digits.erase(digits.find_last_not_of('0') + 1);
-    text += "." + digits;
-  }
-  return text;
-}
 
 void PlayMacro(Program& p, const std::string& fileName) {
   TextScreen& s = p.screen;

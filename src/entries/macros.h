@@ -26,7 +26,3 @@ void MacroUtility(Program& p);
 /// error ends the play with the system's message and "can't find macro file "
 /// and the name; the entries written before it stay.
 void PlayMacro(Program& p, const std::string& fileName);
-
-/// How the entry line at row 9 writes an amount: a minus sign or a blank,
-/// the whole units and only the decimals needed (" 12.5", "-450", " 0").
-std::string PlainAmountText(Money amount);

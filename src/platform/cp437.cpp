@@ -1,10 +1,11 @@
 // Code page 437: the glyph table of the IBM PC character set, the reverse map
 // built from it, and the UTF-8 conversions used at the program's edges (the
-// terminal, text files read and written).
+// terminal, text files read and written, reports and printouts).
 #include "platform/cp437.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -96,17 +97,63 @@ constexpr auto kReverse = [] {
   return map;
 }();
 
-void AppendUtf8(char32_t cp, std::string* out) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    // Every glyph of the table lies in the basic plane.
-    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+// The UTF-8 form of every glyph, built at compile time from the table.
+struct Utf8Glyph {
+  uint8_t size;
+  char bytes[3];  // every glyph of the table lies in the basic plane
+};
+constexpr auto kUtf8Glyphs = [] {
+  std::array<Utf8Glyph, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    const char32_t cp = kGlyphs[b];
+    Utf8Glyph& g = table[b];
+    if (cp < 0x80) {
+      g = {1, {static_cast<char>(cp), 0, 0}};
+    } else if (cp < 0x800) {
+      g = {2, {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}};
+    } else {
+      g = {3,
+           {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (cp & 0x3F))}};
+    }
+  }
+  return table;
+}();
+
+constexpr char kFormFeedByte = 12;
+
+// True when all eight bytes at s are printable ASCII (32 to 126), tested a
+// word at a time: a high bit, a byte below 32, or a byte equal to 127.
+bool PlainAscii8(const char* s) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  uint64_t w;
+  std::memcpy(&w, s, sizeof w);
+  const uint64_t below_space = (w - 0x20 * kOnes) & ~w & kHigh;
+  const uint64_t del = w ^ (0x7F * kOnes);
+  const uint64_t is_del = (del - kOnes) & ~del & kHigh;
+  return ((w & kHigh) | below_space | is_del) == 0;
+}
+
+// Appends the glyphs of text as UTF-8; with keepFormFeed a form feed stays
+// byte 12. Runs of plain ASCII, which are their own glyphs, are copied whole
+// (reports are mostly such runs).
+void AppendGlyphs(std::string* out, std::string_view text, bool keepFormFeed) {
+  const char* s = text.data();
+  const char* end = s + text.size();
+  while (s < end) {
+    const char* run = s;
+    while (end - s >= 8 && PlainAscii8(s)) s += 8;
+    while (s < end && *s >= 0x20 && *s < 0x7F) ++s;
+    out->append(run, static_cast<size_t>(s - run));
+    if (s == end) break;
+    if (keepFormFeed && *s == kFormFeedByte) {
+      out->push_back(kFormFeedByte);
+    } else {
+      const Utf8Glyph& g = kUtf8Glyphs[static_cast<uint8_t>(*s)];
+      out->append(g.bytes, g.size);
+    }
+    ++s;
   }
 }
 
@@ -167,7 +214,24 @@ std::optional<uint8_t> UnicodeToCp437(char32_t cp) {
 std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  for (char c : cp437) AppendUtf8(kGlyphs[static_cast<uint8_t>(c)], &out);
+  AppendGlyphs(&out, cp437, false);
+  return out;
+}
+
+void AppendOutputLine(std::string* out, std::string_view line, FormFeed formFeed) {
+  if (formFeed == FormFeed::kOwnLine && line.size() == 1 && line[0] == kFormFeedByte)
+    out->push_back(kFormFeedByte);
+  else
+    AppendGlyphs(out, line, formFeed == FormFeed::kEverywhere);
+  out->append("\r\n");
+}
+
+std::string OutputText(const std::vector<std::string>& lines, FormFeed formFeed) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  std::string out;
+  out.reserve(size + size / 8);  // room for some glyphs of two or three bytes
+  for (const std::string& line : lines) AppendOutputLine(&out, line, formFeed);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// The Unicode code point shown for a CP437 byte (0 shows as a blank).
 char32_t Cp437ToUnicode(uint8_t byte);
@@ -14,6 +15,21 @@ std::optional<uint8_t> UnicodeToCp437(char32_t cp);
 
 /// CP437 bytes to UTF-8.
 std::string Cp437ToUtf8(std::string_view cp437);
+
+/// What a form feed (byte 12) in a line becomes in the text written out.
+enum class FormFeed {
+  kGlyph,       // its glyph, like every other byte (text files the program writes)
+  kOwnLine,     // the page end when it is the whole line, elsewhere its glyph (reports)
+  kEverywhere,  // the page end wherever it stands (printouts of text files)
+};
+
+/// Appends one CP437 line as written text: UTF-8, ended by CR LF, every
+/// byte as its glyph but the form feeds that formFeed keeps as byte 12.
+void AppendOutputLine(std::string* out, std::string_view line, FormFeed formFeed);
+
+/// CP437 lines as written text (files, reports, printers): each line
+/// through AppendOutputLine. Nothing is added after the last line.
+std::string OutputText(const std::vector<std::string>& lines, FormFeed formFeed);
 
 /// UTF-8 to CP437; false when the text is not valid UTF-8. Characters with
 /// no CP437 form become '?'.

@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/unique_fd.h"
 
@@ -152,7 +152,7 @@ std::string ResolvePath(const std::string& dir, const std::string& name) {
   if (!d) return path;
   std::string found = path;
   while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, base.c_str()) == 0) {
+    if (EqualIgnoringCase(e->d_name, base)) {
       found = parent + "/" + e->d_name;
       break;
     }
@@ -305,13 +305,4 @@ std::vector<std::string> ReadTextLines(const std::string& dir, const std::string
     start = end + 1;
   }
   return lines;
-}
-
-std::string TextForOutput(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& line : lines) {
-    out += Cp437ToUtf8(line);
-    out += "\r\n";
-  }
-  return out;
 }

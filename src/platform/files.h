@@ -90,6 +90,3 @@ void DeleteFile(const std::string& dir, const std::string& name);
 /// Text lines as CP437 byte strings: UTF-8 text is converted when the whole
 /// file is valid UTF-8, otherwise the bytes are taken as CP437. LF or CR LF.
 std::vector<std::string> ReadTextLines(const std::string& dir, const std::string& name);
-
-/// CP437 text lines to UTF-8 with CR LF line ends.
-std::string TextForOutput(const std::vector<std::string>& lines);

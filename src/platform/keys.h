@@ -2,6 +2,8 @@
 // key is its negated scan code. Every screen tells keys apart by these numbers.
 #pragma once
 
+#include "platform/ascii_case.h"
+
 using KeyCode = int;
 
 constexpr KeyCode kKeyBackspace = 8;
@@ -35,4 +37,6 @@ constexpr KeyCode kKeyDel = -83;
 constexpr KeyCode FunctionKey(int n) { return -58 - n; }
 
 /// Upper-cases a one-character key; extended keys come back unchanged.
-constexpr KeyCode UpperKey(KeyCode k) { return (k >= 'a' && k <= 'z') ? k - 32 : k; }
+constexpr KeyCode UpperKey(KeyCode k) {
+  return k >= 0 && k < 128 ? UpperAscii(static_cast<char>(k)) : k;
+}

@@ -279,18 +279,3 @@ bool PrintToPort(int port, const std::string& bytes, std::string* err) {
   if (target[0] == '|') return PipeToCommand(name, target.substr(1), bytes, err);
   return AppendToPath(name, target, bytes, err);
 }
-
-std::string PrinterText(const std::vector<std::string>& cp437_lines) {
-  std::string out;
-  for (const auto& line : cp437_lines) {
-    size_t start = 0;
-    for (size_t i = 0; i <= line.size(); ++i) {
-      if (i < line.size() && line[i] != '\f') continue;
-      out += Cp437ToUtf8(std::string_view(line).substr(start, i - start));
-      if (i < line.size()) out += '\f';
-      start = i + 1;
-    }
-    out += "\r\n";
-  }
-  return out;
-}

@@ -6,7 +6,7 @@
 //
 // A printout is text lines, each ended with CR LF, and ends with a line that
 // holds only the form feed (character 12). Callers build the whole printout
-// with PrinterText and send it in one PrintToPort call.
+// with OutputText (platform/cp437) and send it in one PrintToPort call.
 #pragma once
 
 #include <string>
@@ -17,9 +17,3 @@
 /// that cannot be opened or written, a command that cannot be started, stops
 /// reading, or ends with a non-zero exit status.
 bool PrintToPort(int port, const std::string& bytes, std::string* err);
-
-/// CP437 lines as printer output: each line converted to UTF-8 and ended
-/// with CR LF. The form feed byte stays a form feed (it is not turned into
-/// its screen glyph); every other byte becomes its glyph. Nothing is added:
-/// the caller's last line is the form feed line.
-std::string PrinterText(const std::vector<std::string>& cp437_lines);

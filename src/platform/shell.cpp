@@ -15,19 +15,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/unique_fd.h"
 
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Lowered(std::string text) {
-  for (char& c : text) c = Lower(c);
-  return text;
-}
 
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
@@ -35,7 +28,7 @@ bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != s
 bool Matches(const std::string& pattern, const std::string& name) {
   size_t p = 0, n = 0, star = std::string::npos, resume = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
+    if (p < pattern.size() && (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {
@@ -88,8 +81,8 @@ struct Target {
 bool ParseTarget(const std::string& data_dir, const std::string& dst, Target* target,
                  std::string* message) {
   std::string name = dst;
-  if (dst.size() >= 2 && dst[1] == ':' && Upper(dst[0]) >= 'A' && Upper(dst[0]) <= 'Z') {
-    target->drive = Upper(dst[0]);
+  if (dst.size() >= 2 && dst[1] == ':' && UpperAscii(dst[0]) >= 'A' && UpperAscii(dst[0]) <= 'Z') {
+    target->drive = UpperAscii(dst[0]);
     const std::string variable = std::string("LEDGERWISE_DRIVE_") + target->drive;
     const char* dir = std::getenv(variable.c_str());
     struct stat st;
@@ -129,7 +122,7 @@ std::vector<std::string> Sources(const std::string& data_dir, const std::string&
   }
   ::closedir(d);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string la = Lowered(a), lb = Lowered(b);
+    const std::string la = LowerAsciiText(a), lb = LowerAsciiText(b);
     return la != lb ? la < lb : a < b;
   });
   return names;
@@ -240,11 +233,11 @@ void LineBreak(TextScreen& s) {
 
 }  // namespace
 
-std::string RunCommandLine(const std::string& data_dir, const std::string& commandLine, bool* ok) {
+std::string RunDosCommand(const std::string& data_dir, const std::string& commandLine, bool* ok) {
   bool done = false;
   std::string output;
   const std::vector<std::string> words = SplitWords(commandLine);
-  if (words.empty() || Lowered(words[0]) != "copy")
+  if (words.empty() || !EqualIgnoringCase(words[0], "copy"))
     output = "Bad command or file name\n";
   else if (words.size() < 3)
     output = "Required parameter missing\n";

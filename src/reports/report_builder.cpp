@@ -5,13 +5,11 @@
 // written to its destination in one piece.
 #include "reports/report_builder.h"
 
-#include <array>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "data/money.h"
 #include "data/year_files.h"
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/printer.h"
@@ -23,48 +21,8 @@ namespace {
 
 constexpr char kScreenBarChar = static_cast<char>(177);  // medium shade
 constexpr char kPrintBarChar = '|';
-constexpr char kFormFeed = 12;
 constexpr int kNoteWidth = 76;
 constexpr int kPageLength = 22;
-// True when all eight bytes at s are printable ASCII (32 to 126), tested a
-// word at a time: a high bit, a byte below 32, or a byte equal to 127.
-bool PlainAscii8(const char* s) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHigh = 0x8080808080808080ULL;
-  uint64_t w;
-  std::memcpy(&w, s, sizeof w);
-  const uint64_t below_space = (w - 0x20 * kOnes) & ~w & kHigh;
-  const uint64_t del = w ^ (0x7F * kOnes);
-  const uint64_t is_del = (del - kOnes) & ~del & kHigh;
-  return ((w & kHigh) | below_space | is_del) == 0;
-}
-
-// Appends one line as a destination holds it: UTF-8 and CR LF, a line of
-// only the form feed as the printer's page end rather than the glyph of 12.
-void AppendOutputLine(std::string& text, std::string_view line) {
-  // The UTF-8 form of every CP437 byte, built once.
-  static const std::array<std::string, 256> kUtf8 = [] {
-    std::array<std::string, 256> table;
-    for (int b = 0; b < 256; ++b)
-      table[static_cast<size_t>(b)] = Cp437ToUtf8(std::string(1, static_cast<char>(b)));
-    return table;
-  }();
-  if (line.size() == 1 && line[0] == kFormFeed) {
-    text += kFormFeed;
-  } else {
-    // Runs of plain ASCII are copied whole; only the other bytes need the table.
-    const char* s = line.data();
-    const char* end = s + line.size();
-    while (s < end) {
-      const char* run = s;
-      while (end - s >= 8 && PlainAscii8(s)) s += 8;
-      while (s < end && *s >= 0x20 && *s < 0x7F) ++s;
-      text.append(run, static_cast<size_t>(s - run));
-      if (s < end) text += kUtf8[static_cast<uint8_t>(*s++)];
-    }
-  }
-  text += "\r\n";
-}
 
 // Where the report's lines go: kept as lines, or turned at once into the
 // text a destination receives (no line is kept, which saves a string each).
@@ -73,9 +31,9 @@ struct LineList final : ReportSink {
   void Add(std::string_view line) override { lines.emplace_back(line); }
   std::vector<std::string>& lines;
 };
-struct OutputText final : ReportSink {
-  explicit OutputText(std::string& t) : text(t) {}
-  void Add(std::string_view line) override { AppendOutputLine(text, line); }
+struct DestinationText final : ReportSink {
+  explicit DestinationText(std::string& t) : text(t) {}
+  void Add(std::string_view line) override { AppendOutputLine(&text, line, kReportFormFeed); }
   std::string& text;
 };
 
@@ -160,19 +118,10 @@ std::vector<std::string> ReportLines(const std::vector<EntryRecord>& entries,
   return lines;
 }
 
-std::string ReportText(const std::vector<std::string>& lines) {
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
-  std::string text;
-  text.reserve(size + size / 8);
-  for (const std::string& line : lines) AppendOutputLine(text, line);
-  return text;
-}
-
 int ReportPort(const std::string& destination) {
   if (destination.empty()) return 1;
-  if (destination.size() == 4 && (destination[0] | 0x20) == 'l' && (destination[1] | 0x20) == 'p' &&
-      (destination[2] | 0x20) == 't' && destination[3] >= '1' && destination[3] <= '3')
+  if (destination.size() == 4 && EqualIgnoringCase(destination.substr(0, 3), "LPT") &&
+      destination[3] >= '1' && destination[3] <= '3')
     return destination[3] - '0';
   return 0;
 }
@@ -208,7 +157,7 @@ void BuildReport(Program& p, const std::string& categoryList, const std::string&
   const ReportOptions options = MakeReportOptions(p, firstMonth, lastMonth, reportKind, to_screen, note);
   std::string text;
   text.reserve(4096 + (options.full ? ReportItemCount(x) * (80 + options.currency.size()) : 0));
-  OutputText sink(text);
+  DestinationText sink(text);
   LayOutReport(sink, x, entries, categories, options);
   if (to_screen) {
     ShowOnScreen(p, reportDestination, text);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/program.h"
+#include "platform/cp437.h"
 #include "reports/report_layout.h"
 
 /// The options for a report of the program's user, date, data year and
@@ -31,9 +32,10 @@ std::vector<std::string> ReportLines(const std::vector<EntryRecord>& entries,
                                      const std::vector<CategoryRecord>& categories,
                                      const ReportOptions& options);
 
-/// The lines as written to a destination: UTF-8, each ended by CR LF; a line
-/// of only the form feed is written as the form feed itself.
-std::string ReportText(const std::vector<std::string>& lines);
+/// How the lines are written to a destination (OutputText, AppendOutputLine):
+/// UTF-8, each ended by CR LF; a line of only the form feed is written as the
+/// form feed itself.
+inline constexpr FormFeed kReportFormFeed = FormFeed::kOwnLine;
 
 /// The printer port (1 to 3) a destination names: "LPT1" to "LPT3" in any
 /// case, and the empty name, which means the first port. 0 for a file name.

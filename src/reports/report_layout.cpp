@@ -67,43 +67,6 @@ SectionTotals Totals(const ReportExtraction& x, ReportSide side) {
   return t;
 }
 
-// num / den rounded to a whole number, exact halves to the even neighbour.
-Wide RoundedQuotient(Wide num, Wide den) {
-  Wide q = num / den;
-  const Wide twice = 2 * (num % den);
-  if (twice > den || (twice == den && q % 2 != 0)) ++q;
-  return q;
-}
-
-// " ##,###,###.##" of an amount that is zero or more, appended: the text of
-// FormatAmount, without its temporary strings (the line items are many).
-void AppendAmount(std::string& out, Money value) {
-  if (value < 0) {
-    out += FormatAmount(value);
-    return;
-  }
-  const uint64_t cents = (static_cast<uint64_t>(value) + 50) / 100;  // halves away from zero
-  char text[40];
-  int n = 0;  // text holds the picture backwards
-  text[n++] = static_cast<char>('0' + cents % 10);
-  text[n++] = static_cast<char>('0' + cents / 10 % 10);
-  text[n++] = '.';
-  uint64_t whole = cents / 100;
-  int digits = 0;
-  do {
-    if (digits > 0 && digits % 3 == 0) text[n++] = ',';
-    text[n++] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-    ++digits;
-  } while (whole > 0);
-  out += ' ';
-  if (n > 13)
-    out += '%';
-  else
-    out.append(static_cast<size_t>(13 - n), ' ');
-  while (n > 0) out += text[--n];
-}
-
 std::string Padded(std::string_view text, size_t width) {
   std::string s(text.substr(0, width));
   s.resize(width, ' ');
@@ -285,7 +248,7 @@ std::string SectionFileBytes(const ReportExtraction& x, const std::vector<EntryR
     for (uint32_t i : Indices(x.groups[static_cast<size_t>(g)], side)) {
       EntryRecord r = entries[i];
       if (side == ReportSide::kOut) SetAmount(r, SectionAmount(r, side));
-      bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+      bytes.append(RecordBytes(r));
     }
   }
   return bytes;

@@ -93,7 +93,7 @@ void PrintText(Program& p, const std::string& path) {
   std::vector<std::string> lines = ReadTextLines(p.data_dir, path);
   lines.emplace_back("\f");
   std::string err;
-  if (!PrintToPort(port, PrinterText(lines), &err)) throw FileError(path, err);
+  if (!PrintToPort(port, OutputText(lines, FormFeed::kEverywhere), &err)) throw FileError(path, err);
 }
 
 void RunBrowser(Program& p, const std::string& fileName, int pageLength, StoreGuard& guard) {

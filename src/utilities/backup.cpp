@@ -33,7 +33,7 @@ void BackupToFloppy(Program& p) {
   // The letter goes into the command as typed, in either case.
   const std::string command = std::string("copy *.dat ") + static_cast<char>(key) + ":";
   bool ok = false;
-  WriteConsoleText(s, RunCommandLine(p.data_dir, command, &ok));
+  WriteConsoleText(s, RunDosCommand(p.data_dir, command, &ok));
   // Only a copy of every file is a backup; otherwise the interpreter's
   // message above says why, and this line says that the backup is not whole.
   WriteConsoleLine(s, ok ? "Done!" : "Backup failed!");

@@ -20,17 +20,10 @@ constexpr int kOperatorCount = 4;
 constexpr const char* kOverflowMark = "**OVERFLOW**";  // as wide as the picture
 
 /// n / d rounded to the nearest whole number, halves to the even one;
-/// empty when it does not fit the money type.
-std::optional<Money> RoundedQuotient(Wide n, Wide d) {
+/// empty when d is 0 or the result does not fit the money type.
+std::optional<Money> QuotientInMoneyRange(Wide n, Wide d) {
   if (d == 0) return std::nullopt;
-  if (d < 0) {
-    n = -n;
-    d = -d;
-  }
-  Wide q = n / d;
-  Wide r = n % d;
-  Wide twice = 2 * (r < 0 ? -r : r);
-  if (twice > d || (twice == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
+  const Wide q = RoundedQuotient(n, d);
   if (q > INT64_MAX || q < INT64_MIN) return std::nullopt;
   return static_cast<Money>(q);
 }
@@ -94,9 +87,9 @@ std::optional<Money> Calculate(char op, Money first, Money second) {
       if (__builtin_sub_overflow(first, second, &sum)) return std::nullopt;
       return sum;
     case '*':
-      return RoundedQuotient(static_cast<Wide>(first) * second, kMoneyUnit);
+      return QuotientInMoneyRange(static_cast<Wide>(first) * second, kMoneyUnit);
     case '/':
-      return RoundedQuotient(static_cast<Wide>(first) * kMoneyUnit, second);
+      return QuotientInMoneyRange(static_cast<Wide>(first) * kMoneyUnit, second);
     default:
       return std::nullopt;
   }

@@ -23,7 +23,7 @@ TEST(Demo, TheSampleYearIsCleanCoversEveryMonthAndBothDirections) {
   const CliRun r = RunCli({"demo", dir}, t.clock);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("demo data of 1996 in " + dir), std::string::npos) << r.out;
-  EXPECT_TRUE(CheckYear(dir, "1996").empty());
+  EXPECT_TRUE(CheckYearFiles(dir, "1996").empty());
   EXPECT_TRUE(CheckSettings(dir).empty());
 
   t.p.data_dir = dir;

@@ -102,6 +102,7 @@ TEST_F(HistoryCli, BadArgumentsAndImpossibleUndosGiveOneLineAndAFailingStatus) {
   };
   const Case cases[] = {
       {{"history", "--year", "96"}, 2, "four-digit year"},
+      {{"history", "--year", "0996"}, 2, "\"0996\" is not a four-digit year"},  // as every --year
       {{"history", "--file", "temp.$$$"}, 2, "not a file the history keeps"},
       {{"history", "--year", "1996", "--file", "PERSONAL.DAT"}, 2, "excludes"},
       {{"undo", "--to", "0"}, 2, "--to"},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "data/money.h"
 
 TEST(Money, NumericTextTakesTheLongestLeadingNumber) {
@@ -50,4 +52,43 @@ TEST(Money, NumbersPrintWithSignPositionAndTrailingBlank) {
   EXPECT_EQ(FormatNumber(-5), "-5 ");
   EXPECT_EQ(MoneyText(-123400), "-12.3400");
   EXPECT_EQ(MoneyText(5), "0.0005");
+}
+
+TEST(MacroLine, AmountsAreShownAsPlainSignedDecimals) {
+  struct Case {
+    Money amount;
+    const char* text;
+  };
+  for (Case c : {Case{-4500000, "-450"}, Case{125000, " 12.5"}, Case{0, " 0"}, Case{1, " 0.0001"},
+                 Case{-123456789012345, "-12345678901.2345"},
+                 Case{std::numeric_limits<Money>::min(), "-922337203685477.5808"}})
+    EXPECT_EQ(PlainAmountText(c.amount), c.text) << c.amount;
+}
+
+TEST(Money, QuotientsRoundToTheNearestWholeNumberWithHalvesToEven) {
+  struct Case { __int128 n, d; int64_t q; };
+  const Case cases[] = {
+      {7, 2, 4},    {5, 2, 2},    {-5, 2, -2},  {-7, 2, -4}, {5, -2, -2}, {-5, -2, 2},
+      {7, -2, -4},  {10, 3, 3},   {11, 3, 4},   {-11, 3, -4}, {0, 5, 0},  {1, 3, 0},
+      {25 * 34, 75, 11},  // a bar: 25 % of 34 characters where 75 % is the full bar
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(static_cast<int64_t>(RoundedQuotient(c.n, c.d)), c.q)
+        << static_cast<int64_t>(c.n) << " / " << static_cast<int64_t>(c.d);
+  // A product of two amounts stays exact.
+  const __int128 big = static_cast<__int128>(INT64_MAX) * INT64_MAX;
+  EXPECT_TRUE(RoundedQuotient(big, INT64_MAX) == INT64_MAX);
+}
+
+TEST(Money, AmountsAppendAsTheirPicture) {
+  for (Money v : {Money{0}, Money{49}, Money{12345000}, Money{-12345000}, Money{999999999999},
+                  INT64_MAX, INT64_MIN}) {
+    std::string line = "x$";
+    AppendAmount(line, v);
+    EXPECT_EQ(line, "x$" + FormatAmount(v)) << v;
+  }
+  EXPECT_EQ(FormatAbsAmount(-12345000), "      1,234.50");
+  EXPECT_EQ(FormatAbsAmount(INT64_MIN), " %922,337,203,685,477.58");
+  EXPECT_EQ(FormatPicture(750000, 6, false), " 75.00");  // a report percentage
+  EXPECT_EQ(FormatPicture(-1234567, 12, false), "     -123.46");
 }

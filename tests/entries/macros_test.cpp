@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <set>
 #include <vector>
 
@@ -224,17 +223,6 @@ TEST(PlayMacro, AFileErrorDuringThePlayNamesTheMacroFileAndStops) {
     EXPECT_GE(t.console.paused_seconds, 2);
     EXPECT_FALSE(t.Exists(kMacroStore));
   }
-}
-
-TEST(MacroLine, AmountsAreShownAsPlainSignedDecimals) {
-  struct Case {
-    Money amount;
-    const char* text;
-  };
-  for (Case c : {Case{-4500000, "-450"}, Case{125000, " 12.5"}, Case{0, " 0"}, Case{1, " 0.0001"},
-                 Case{-123456789012345, "-12345678901.2345"},
-                 Case{std::numeric_limits<Money>::min(), "-922337203685477.5808"}})
-    EXPECT_EQ(PlainAmountText(c.amount), c.text) << c.amount;
 }
 
 TEST_F(MacroUtilityTest, TheShippedStandardMacroPlaysItsThreeBills) {

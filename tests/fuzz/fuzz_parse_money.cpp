@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "data/money.h"
-#include "entries/macros.h"
 #include "fuzz/support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

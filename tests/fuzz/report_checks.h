@@ -26,7 +26,7 @@ inline void CheckReportText(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
     if (line.size() > 80)
       Finding("a report line of " + std::to_string(line.size()) + " characters: " + line);
-  const std::string text = ReportText(lines);
+  const std::string text = OutputText(lines, kReportFormFeed);
   size_t width = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);

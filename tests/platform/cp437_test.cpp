@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -72,5 +75,66 @@ TEST(Cp437, InvalidUtf8IsRejectedAndLeavesTheOutputAlone) {
     std::string out = "unchanged";
     EXPECT_FALSE(Utf8ToCp437(text, &out)) << text;
     EXPECT_EQ(out, "unchanged");
+  }
+}
+
+TEST(OutputText, TheFormFeedRuleIsTheOnlyDifferenceBetweenTheWrittenForms) {
+  // What each rule writes for a line: a text file keeps the glyph of every
+  // byte, a report keeps a form feed that is a whole line, a printout every one.
+  struct Case {
+    std::string line;
+    const char* glyph;
+    const char* own_line;
+    const char* everywhere;
+  };
+  const Case cases[] = {
+      {"\f", "\u2640\r\n", "\f\r\n", "\f\r\n"},
+      {"a\fb", "a\u2640b\r\n", "a\u2640b\r\n", "a\fb\r\n"},
+      {"\f\f", "\u2640\u2640\r\n", "\u2640\u2640\r\n", "\f\f\r\n"},
+      {"x\f", "x\u2640\r\n", "x\u2640\r\n", "x\f\r\n"},
+      {"", "\r\n", "\r\n", "\r\n"},
+      {"Caf\x82", "Caf\u00e9\r\n", "Caf\u00e9\r\n", "Caf\u00e9\r\n"},
+      {"\x01\xB0", "\u263a\u2591\r\n", "\u263a\u2591\r\n", "\u263a\u2591\r\n"},
+      {std::string(1, '\0') + "\r\n\t", " \u266a\u25d9\u25cb\r\n", " \u266a\u25d9\u25cb\r\n",
+       " \u266a\u25d9\u25cb\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OutputText({c.line}, FormFeed::kGlyph), c.glyph) << c.line;
+    EXPECT_EQ(OutputText({c.line}, FormFeed::kOwnLine), c.own_line) << c.line;
+    EXPECT_EQ(OutputText({c.line}, FormFeed::kEverywhere), c.everywhere) << c.line;
+  }
+  for (FormFeed rule : {FormFeed::kGlyph, FormFeed::kOwnLine, FormFeed::kEverywhere}) {
+    EXPECT_EQ(OutputText({}, rule), "");
+    EXPECT_EQ(OutputText({"caf\x82", "\xB0"}, rule), "caf\xC3\xA9\r\n\xE2\x96\x91\r\n");
+  }
+}
+
+TEST(OutputText, IsUtf8WithCrLfAndAReportsFormFeedLineStaysTheFormFeed) {
+  EXPECT_EQ(OutputText({"a|b", std::string("x") + static_cast<char>(177), "\f", ""}, FormFeed::kOwnLine),
+            "a|b\r\nx\u2592\r\n\f\r\n\r\n");
+  // Bytes that are not plain ASCII anywhere in a long line, control bytes
+  // included, become their glyphs; only a line of the form feed alone stays 12.
+  const std::string plain = "0123456789abcdefghij";
+  const std::pair<char, std::string> odd[] = {
+      {'\x7f', "\u2302"}, {'\x05', "\u2663"}, {'\x0c', "\u2640"}, {'\x80', "\u00c7"}, {'\xff', "\u00a0"}};
+  for (const auto& [byte, glyph] : odd) {
+    for (size_t at : {0u, 7u, 8u, 15u, 19u}) {
+      std::string line = plain;
+      line[at] = byte;
+      std::string expected = plain;
+      expected.replace(at, 1, glyph);
+      EXPECT_EQ(OutputText({line}, FormFeed::kOwnLine), expected + "\r\n")
+          << int(static_cast<unsigned char>(byte)) << " at " << at;
+      EXPECT_EQ(Cp437ToUtf8(line), expected) << int(static_cast<unsigned char>(byte)) << " at " << at;
+    }
+  }
+}
+
+TEST(OutputText, AppendsLineByLineAsTheWholeTextIsWritten) {
+  const std::vector<std::string> lines = {"one \xB1\xB1", "\f", "", "two"};
+  for (FormFeed rule : {FormFeed::kGlyph, FormFeed::kOwnLine, FormFeed::kEverywhere}) {
+    std::string text = "kept";
+    for (const std::string& line : lines) AppendOutputLine(&text, line, rule);
+    EXPECT_EQ(text, "kept" + OutputText(lines, rule));
   }
 }

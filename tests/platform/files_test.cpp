@@ -105,6 +105,5 @@ TEST(Files, TextLinesAreUtf8OrCp437WithEitherLineEnd) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "caf\x82");
   EXPECT_EQ(lines[1], "");
-  EXPECT_EQ(TextForOutput({"caf\x82", "\xB0"}), "caf\xC3\xA9\r\n\xE2\x96\x91\r\n");
   EXPECT_THROW(ReadTextLines(d.path, "missing.txt"), FileError);
 }

@@ -122,9 +122,3 @@ TEST(Printer, FailingCommandsAreFailuresThatNameTheCommand) {
     EXPECT_EQ(err, c.expected) << c.value;
   }
 }
-
-TEST(Printer, PrinterTextEndsLinesWithCrLfAndKeepsTheFormFeed) {
-  EXPECT_EQ(PrinterText({"Caf\x82", "a\x0c" "b", "\f"}), "Caf\xC3\xA9\r\na\fb\r\n\f\r\n");
-  EXPECT_EQ(PrinterText({"\x01\xB0"}), "\xE2\x98\xBA\xE2\x96\x91\r\n");  // glyphs as UTF-8
-  EXPECT_EQ(PrinterText({}), "");
-}

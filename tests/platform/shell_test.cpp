@@ -46,7 +46,7 @@ struct ShellTest : ::testing::Test {
     Write(data.path + "/standard.mcr", "' macro\n");
     Write(data.path + "/notes.datx", "not data");
   }
-  std::string Run(const std::string& command, bool* ok) { return RunCommandLine(data.path, command, ok); }
+  std::string Run(const std::string& command, bool* ok) { return RunDosCommand(data.path, command, ok); }
 
   ScopedTempDir data;
   ScopedTempDir drive;
@@ -171,7 +171,7 @@ TEST_F(ShellTest, AReadOnlyTargetIsAccessDenied) {
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
     bool ok = true;
-    std::string text = RunCommandLine(data.path, "copy 1996BKL.DAT a:", &ok);
+    std::string text = RunDosCommand(data.path, "copy 1996BKL.DAT a:", &ok);
     text += ok ? "ok" : "failed";
     _exit(write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 3);
   }

@@ -22,6 +22,7 @@
 #include "data/year_files.h"
 #include "entries/edit_entry.h"
 #include "entries/new_entry.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "reports/report_builder.h"
@@ -337,7 +338,7 @@ TEST(HostileData, ReportsToAFileKeepTheirLinesAndNeverPrintAWrappedSum) {
     }
     const std::string text = hostile.t.ReadBytes("report.txt");
     const auto glyphs = [](const std::string& cp437) {
-      const std::string utf8 = TextForOutput({cp437});
+      const std::string utf8 = OutputText({cp437}, FormFeed::kGlyph);
       return utf8.substr(0, utf8.size() - 2);  // without the line end
     };
     EXPECT_NE(text.find(" " + glyphs(HostileName(1)) + "$ %230,584,300,921,369.40  (100.00 %) |"),

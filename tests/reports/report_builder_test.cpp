@@ -263,25 +263,6 @@ TEST(ReportLines, ASectionTotalOutOfRangePrintsNoCategoryLinesTotalOrBalance) {
   EXPECT_NE(text.find(" Total Money OUT -> $          1.00\n"), std::string::npos);
 }
 
-TEST(ReportText, IsUtf8WithCrLfAndARealFormFeed) {
-  EXPECT_EQ(ReportText({"a|b", std::string("x") + static_cast<char>(177), "\f", ""}),
-            "a|b\r\nx\u2592\r\n\f\r\n\r\n");
-  // Bytes that are not plain ASCII anywhere in a long line, control bytes
-  // included, become their glyphs; only a line of the form feed alone stays 12.
-  const std::string plain = "0123456789abcdefghij";
-  const std::pair<char, std::string> odd[] = {
-      {'\x7f', "\u2302"}, {'\x05', "\u2663"}, {'\x0c', "\u2640"}, {'\x80', "\u00c7"}, {'\xff', "\u00a0"}};
-  for (const auto& [byte, glyph] : odd) {
-    for (size_t at : {0u, 7u, 8u, 15u, 19u}) {
-      std::string line = plain;
-      line[at] = byte;
-      std::string expected = plain;
-      expected.replace(at, 1, glyph);
-      EXPECT_EQ(ReportText({line}), expected + "\r\n") << int(static_cast<unsigned char>(byte)) << " at " << at;
-    }
-  }
-}
-
 TEST(ReportPort, NamesTheFirstPortForAnEmptyName) {
   EXPECT_EQ(ReportPort(""), 1);
   EXPECT_EQ(ReportPort("LPT2"), 2);
@@ -376,7 +357,7 @@ TEST_F(ReportBuilderTest, TheScreenReportUsesTheShadeBarHasNoFormFeedAndIsDelete
   t.Type("  Quarter review\r");
   t.Keys({kKeyEsc});
   ASSERT_TRUE(Build(screen_file));
-  EXPECT_EQ(shown, ReportText(SpringFullReport(std::string(34, '\xB1'), std::string(11, '\xB1'))));
+  EXPECT_EQ(shown, OutputText(SpringFullReport(std::string(34, '\xB1'), std::string(11, '\xB1')), kReportFormFeed));
   EXPECT_FALSE(t.Exists(screen_file));
   EXPECT_EQ(t.console.pauses, 0);
 }

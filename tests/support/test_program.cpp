@@ -71,14 +71,12 @@ bool TestProgram::Exists(const std::string& name) const {
 }
 
 void TestProgram::WriteEntries(const std::string& name, const std::vector<EntryRecord>& entries) {
-  WriteBytes(name, std::string(reinterpret_cast<const char*>(entries.data()),
-                               entries.size() * sizeof(EntryRecord)));
+  WriteBytes(name, FileBytes(entries));
 }
 
 void TestProgram::WriteCategories(const std::string& name,
                                   const std::vector<CategoryRecord>& categories) {
-  WriteBytes(name, std::string(reinterpret_cast<const char*>(categories.data()),
-                               categories.size() * sizeof(CategoryRecord)));
+  WriteBytes(name, FileBytes(categories));
 }
 
 std::string TestProgram::Row(int row) const {

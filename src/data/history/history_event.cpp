@@ -3,15 +3,10 @@
 
 #include <ctime>
 
-namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
+#include "platform/ascii_case.h"
 
 std::string HistoryName(const std::string& fileName) {
-  std::string name;
-  for (char c : fileName) name += Upper(c);
+  const std::string name = UpperAsciiText(fileName);
   if (name == "PERSONAL.DAT") return name;
   size_t digits = 0;
   while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
