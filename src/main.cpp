@@ -3,16 +3,24 @@
 // failed file operation into a message that names the file and the cause.
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "cli/command_line.h"
 #include "core/start_up.h"
 #include "platform/clock.h"
 #include "platform/console_ncurses.h"
+#include "platform/console_ncurses_terminal.h"
 #include "platform/files.h"
 #include "platform/lock.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) return RunCommandLine(argc, argv);  // never starts the terminal screen
+  // A terminal that cannot show the screen is refused before anything is
+  // written to it or the data directory is locked.
+  if (const std::string problem = TerminalProblem(); !problem.empty()) {
+    std::fprintf(stderr, "ledgerwise: %s\n", problem.c_str());
+    return 1;
+  }
   // One program at a time on a data directory; asked before the terminal is
   // taken over, so the refusal is an ordinary line on the terminal.
   DataLock lock;

@@ -32,6 +32,7 @@
 
 #include "platform/console_ncurses_colors.h"
 #include "platform/console_ncurses_keys.h"
+#include "platform/console_ncurses_terminal.h"
 #include "platform/cp437.h"
 #include "platform/terminal_glyphs.h"
 
@@ -507,6 +508,7 @@ KeyCode TerminalConsole::NextKey(int ms, bool* pressed) {
 
 std::unique_ptr<Console> OpenTerminalConsole() {
   if (g_console != nullptr) throw std::logic_error("the terminal console is already open");
+  if (const std::string problem = TerminalProblem(); !problem.empty()) throw std::runtime_error(problem);
   auto console = std::make_unique<TerminalConsole>();
   // An exception that escapes everything still leaves a usable terminal.
   std::set_terminate([] {
