@@ -10,6 +10,7 @@
 #include <climits>
 #include <vector>
 
+#include "data/program_files.h"
 #include "data/year_files.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -92,7 +93,9 @@ void PrintText(Program& p, const std::string& path) {
   std::vector<std::string> lines = ReadTextLines(p.data_dir, path);
   lines.emplace_back("\f");
   std::string err;
-  if (!PrintToPort(port, PrinterText(lines), &err)) throw FileError(path, err);
+  if (PortWritesProgramFile(p, port, &err) ||
+      !PrintToPort(port, PrinterText(lines), StandardPrintWait(&p.console, &p.screen), &err))
+    throw FileError(path, err);
 }
 
 void RunBrowser(Program& p, const std::string& fileName, int pageLength, StoreGuard& guard) {
