@@ -19,13 +19,13 @@ std::string TerminalProblem() {
   const std::string name = term;
   int found = 0;
   if (setupterm(term, STDOUT_FILENO, &found) != OK || found != 1)
-    return "cannot show the screen: unknown terminal type TERM=" + name;
+    return "cannot show the screen: unknown terminal TERM=" + name;
   // A terminal without cursor addressing (dumb, a printing terminal) would
   // get every row written where its cursor happens to be.
   const char* cup = tigetstr("cup");
   const bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1) &&
                            tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
   del_curterm(cur_term);
-  if (!addressable) return "cannot show the screen: the terminal TERM=" + name + " cannot place the cursor";
+  if (!addressable) return "cannot show the screen: TERM=" + name + " cannot place the cursor";
   return "";
 }

@@ -2,17 +2,11 @@
 // and enlarged again, signals while a field is being edited, and input that ends.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 #include "support/test_program.h"
 #include "terminal/end_to_end.h"
+#include "terminal/pty_run.h"
 
 namespace {
 
@@ -95,44 +89,11 @@ TEST(EndToEndInterruptions, InputThatEndsEndsTheProgramInsteadOfSpinning) {
   // ends as for a hang-up. (Input that is no terminal at all is refused
   // before the start: UnusableTerminal.)
   ScopedTempDir d;
-  struct winsize size = {};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (chdir(d.path.c_str()) != 0) _exit(126);
-    setenv("TERM", "xterm", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    signal(SIGHUP, SIG_IGN);
-    execl(LEDGERWISE_BINARY, LEDGERWISE_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // Until the first screen is up (or 10 seconds), then the terminal closes.
-  std::string seen;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (seen.find("clear this screen") == std::string::npos && std::chrono::steady_clock::now() < until) {
-    pollfd fd = {master, POLLIN, 0};
-    if (poll(&fd, 1, 100) <= 0) continue;
-    char buf[4096];
-    const ssize_t n = read(master, buf, sizeof buf);
-    if (n <= 0) break;
-    seen.append(buf, static_cast<size_t>(n));
-  }
-  EXPECT_NE(seen.find("clear this screen"), std::string::npos);
-  close(master);
-  int status = 0;
-  pid_t done = 0;
-  for (int i = 0; i < 200 && done == 0; ++i) {
-    done = waitpid(pid, &status, WNOHANG);
-    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (done == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    FAIL() << "the program kept running without its terminal";
-  }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 129);
+  signal(SIGHUP, SIG_IGN);  // inherited by the program, which keeps it ignored
+  const PtyRun run = RunOnPty(
+      d.path, {}, [](const std::string& out) { return out.find("clear this screen") != std::string::npos; },
+      true);
+  signal(SIGHUP, SIG_DFL);
+  EXPECT_NE(run.output.find("clear this screen"), std::string::npos);
+  EXPECT_EQ(run.status, 129) << "-1: the program kept running without its terminal";
 }

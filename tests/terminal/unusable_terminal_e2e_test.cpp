@@ -38,10 +38,10 @@ TEST(UnusableTerminal, TerminalsThatCannotShowTheScreenAreRefusedWithOneLine) {
     const char* line;
   };
   for (const Case& c : {
-           Case{"dumb", false, "ledgerwise: cannot show the screen: the terminal TERM=dumb cannot place the cursor"},
+           Case{"dumb", false, "ledgerwise: cannot show the screen: TERM=dumb cannot place the cursor"},
            Case{"", false, "ledgerwise: cannot show the screen: TERM is not set"},
            Case{"ledgerwise-no-such-terminal", false,
-                "ledgerwise: cannot show the screen: unknown terminal type TERM=ledgerwise-no-such-terminal"},
+                "ledgerwise: cannot show the screen: unknown terminal TERM=ledgerwise-no-such-terminal"},
            Case{"tmux-256color", true, "ledgerwise: cannot show the screen: standard output is not a terminal"},
        }) {
     SCOPED_TRACE(c.term);
