@@ -14,6 +14,7 @@
 #include "core/start_up.h"
 #include "platform/clock.h"
 #include "platform/console_ncurses.h"
+#include "platform/console_ncurses_terminal.h"
 #include "platform/files.h"
 #include "platform/lock.h"
 
@@ -24,6 +25,12 @@ int main(int argc, char** argv) {
   // `--dir DIR` alone: the program runs in DIR as if it had been started there.
   if (!dir.empty() && ::chdir(dir.c_str()) != 0) {
     std::fprintf(stderr, "ledgerwise: %s: %s\n", dir.c_str(), std::strerror(errno));
+    return 1;
+  }
+  // A terminal that cannot show the screen is refused before anything is
+  // written to it or the data directory is locked.
+  if (const std::string problem = TerminalProblem(); !problem.empty()) {
+    std::fprintf(stderr, "ledgerwise: %s\n", problem.c_str());
     return 1;
   }
   // One program at a time on a data directory; asked before the terminal is

@@ -32,7 +32,9 @@
 
 #include "platform/console_ncurses_colors.h"
 #include "platform/console_ncurses_keys.h"
+#include "platform/console_ncurses_terminal.h"
 #include "platform/cp437.h"
+#include "platform/terminal_glyphs.h"
 
 namespace {
 
@@ -145,41 +147,39 @@ void AppendResetString(const char* name) {
 }
 
 // The glyph drawn for a byte where the locale cannot show the PC glyph (a
-// terminal that is not UTF-8): line drawing from the terminal's alternate
-// character set, ASCII for the rest.
-chtype FallbackGlyph(uint8_t byte) {
-  if (byte >= 32 && byte < 127) return byte;
-  switch (byte) {
-    case 0: case 255: return ' ';
-    case 4: return ACS_DIAMOND;
-    case 16: return ACS_RARROW;
-    case 17: return ACS_LARROW;
-    case 24: case 30: return ACS_UARROW;
-    case 25: case 31: return ACS_DARROW;
-    case 26: return ACS_RARROW;
-    case 27: return ACS_LARROW;
-    case 7: case 249: case 250: return ACS_BULLET;
-    case 156: return ACS_STERLING;
-    case 176: case 177: return ACS_CKBOARD;
-    case 178: case 219: case 220: case 221: case 222: case 223: case 254: return ACS_BLOCK;
-    case 179: case 186: return ACS_VLINE;
-    case 196: case 205: return ACS_HLINE;
-    case 218: case 201: case 213: case 214: return ACS_ULCORNER;
-    case 191: case 187: case 183: case 184: return ACS_URCORNER;
-    case 192: case 200: case 211: case 212: return ACS_LLCORNER;
-    case 217: case 188: case 189: case 190: return ACS_LRCORNER;
-    case 195: case 204: case 198: case 199: return ACS_LTEE;
-    case 180: case 185: case 181: case 182: return ACS_RTEE;
-    case 194: case 203: case 209: case 210: return ACS_TTEE;
-    case 193: case 202: case 207: case 208: return ACS_BTEE;
-    case 197: case 206: case 215: case 216: return ACS_PLUS;
-    case 227: return ACS_PI;
-    case 241: return ACS_PLMINUS;
-    case 242: return ACS_GEQUAL;
-    case 243: return ACS_LEQUAL;
-    case 248: return ACS_DEGREE;
-    default: return '?';
+// terminal that is not UTF-8): FallbackGlyph's choice, its line glyphs from
+// the terminal's alternate character set.
+chtype PlainGlyphOf(uint8_t byte) {
+  const PlainGlyph g = FallbackGlyph(byte);
+  switch (g.line) {
+    case LineGlyph::kNone: return static_cast<unsigned char>(g.ascii);
+    case LineGlyph::kDiamond: return ACS_DIAMOND;
+    case LineGlyph::kRightArrow: return ACS_RARROW;
+    case LineGlyph::kLeftArrow: return ACS_LARROW;
+    case LineGlyph::kUpArrow: return ACS_UARROW;
+    case LineGlyph::kDownArrow: return ACS_DARROW;
+    case LineGlyph::kBullet: return ACS_BULLET;
+    case LineGlyph::kSterling: return ACS_STERLING;
+    case LineGlyph::kCheckerBoard: return ACS_CKBOARD;
+    case LineGlyph::kBlock: return ACS_BLOCK;
+    case LineGlyph::kVerticalLine: return ACS_VLINE;
+    case LineGlyph::kHorizontalLine: return ACS_HLINE;
+    case LineGlyph::kUpperLeftCorner: return ACS_ULCORNER;
+    case LineGlyph::kUpperRightCorner: return ACS_URCORNER;
+    case LineGlyph::kLowerLeftCorner: return ACS_LLCORNER;
+    case LineGlyph::kLowerRightCorner: return ACS_LRCORNER;
+    case LineGlyph::kLeftTee: return ACS_LTEE;
+    case LineGlyph::kRightTee: return ACS_RTEE;
+    case LineGlyph::kTopTee: return ACS_TTEE;
+    case LineGlyph::kBottomTee: return ACS_BTEE;
+    case LineGlyph::kPlus: return ACS_PLUS;
+    case LineGlyph::kPi: return ACS_PI;
+    case LineGlyph::kPlusMinus: return ACS_PLMINUS;
+    case LineGlyph::kGreaterEqual: return ACS_GEQUAL;
+    case LineGlyph::kLessEqual: return ACS_LEQUAL;
+    case LineGlyph::kDegree: return ACS_DEGREE;
   }
+  return '?';
 }
 
 bool SameCell(const Cell& a, const Cell& b) { return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg; }
@@ -335,7 +335,7 @@ void TerminalConsole::CheckSize() {
   }
   // Only the message: the screen cannot be shown, and keys are not taken
   // until it can (see NextKey).
-  const CellLook look = colors_.Look(7, 0);
+  const CursesLook look = colors_.Look(7, 0);
   bkgdset(' ' | COLOR_PAIR(look.pair) | look.attrs);
   erase();
   const std::string message = "Please enlarge the terminal to " + std::to_string(kScreenCols) + "x" +
@@ -351,7 +351,7 @@ void TerminalConsole::CheckSize() {
 
 void TerminalConsole::RepaintAll() {
   // Outside the 80x25 screen the terminal is black, as on the PC.
-  const CellLook black = colors_.Look(7, 0);
+  const CursesLook black = colors_.Look(7, 0);
   bkgdset(' ' | COLOR_PAIR(black.pair) | black.attrs);
   erase();
   for (int r = 0; r < kScreenRows; ++r)
@@ -365,10 +365,10 @@ void TerminalConsole::RepaintAll() {
 }
 
 void TerminalConsole::DrawCell(int row, int col, const Cell& cell) {
-  const CellLook look = colors_.Look(cell.fg, cell.bg);
+  const CursesLook look = colors_.Look(cell.fg, cell.bg);
   const uint8_t ch = look.blank ? ' ' : cell.ch;
   if (!utf8_) {
-    mvaddch(row, col, FallbackGlyph(ch) | look.attrs | COLOR_PAIR(look.pair));
+    mvaddch(row, col, PlainGlyphOf(ch) | look.attrs | COLOR_PAIR(look.pair));
     return;
   }
   const wchar_t text[2] = {glyphs_[ch], L'\0'};
@@ -498,7 +498,7 @@ KeyCode TerminalConsole::NextKey(int ms, bool* pressed) {
   else if (ch == 27)
     key = AfterEscape();
   else
-    key = FromCharacter(ch);
+    key = FromCharacter(static_cast<char32_t>(ch));
   if (too_small_) return kUnmappedKey;
   if (pressed != nullptr) *pressed = true;
   return key;
@@ -508,6 +508,7 @@ KeyCode TerminalConsole::NextKey(int ms, bool* pressed) {
 
 std::unique_ptr<Console> OpenTerminalConsole() {
   if (g_console != nullptr) throw std::logic_error("the terminal console is already open");
+  if (const std::string problem = TerminalProblem(); !problem.empty()) throw std::runtime_error(problem);
   auto console = std::make_unique<TerminalConsole>();
   // An exception that escapes everything still leaves a usable terminal.
   std::set_terminate([] {

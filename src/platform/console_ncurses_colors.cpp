@@ -1,54 +1,11 @@
-// DOS colours as curses pairs: the VGA palette, its nearest xterm colours and
-// the ANSI order, chosen by what the terminal offers.
+// DOS colours as curses pairs: the mode, palette and pairs of
+// terminal_colors defined through curses.
 #include "platform/console_ncurses_colors.h"
 
 namespace {
 
-// The VGA text palette, as 0xRRGGBB. Brown (6) is #AA5500, not a dark yellow.
-constexpr int kVga[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
-// The nearest entries of the standard xterm 256-colour palette, by RGB
-// distance, chosen among 16-255 only: 0-15 follow the user's theme and can be
-// anything. Brown comes out as #af5f00. When the terminal lets us redefine
-// colours these slots get the exact VGA values; a terminal that claims to but
-// ignores it still shows these near colours.
-constexpr short kXterm256[16] = {16, 19, 34, 37, 124, 127, 130, 248,
-                                 240, 63, 83, 87, 203, 207, 227, 231};
-
-// ANSI numbers the primaries red = 1, blue = 4, the PC blue = 1, red = 4: swap
-// red and blue (so cyan and yellow swap too). PC brown is ANSI 3, which
-// terminals show as their dim yellow or brown; PC yellow (14) is bright 11.
-constexpr short kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
-int TerminalColor(ColorMode mode, int dos) {
-  switch (mode) {
-    case ColorMode::kDirect: return kVga[dos];
-    case ColorMode::k256: return kXterm256[dos];
-    case ColorMode::k16: return kAnsi[dos];
-    default: return kAnsi[dos & 7];
-  }
-}
-
-// Pair numbers. Pair 0 is the terminal's own default colours, which can be
-// anything (dark on light, transparent), so it is never used: the DOS screen
-// is opaque. With 16 foregrounds, 1 + fg*8 + bg needs pairs up to 128. With 8
-// colours (bright foregrounds drawn bold) the pairs are fg*8 + bg: terminals
-// of 8 colours offer exactly 64 pairs (0-63), so black on black has none.
-short PairNumber(ColorMode mode, int fg, int bg) {
-  return static_cast<short>(mode == ColorMode::k8 ? fg * 8 + bg : 1 + fg * 8 + bg);
-}
-
-// ncurses takes colour components as 0-1000; rounded up, so that the
-// terminal description's own scaling back (which truncates) gives the value.
-int Permille(int component) { return (component * 1000 + 254) / 255; }
-
 void DefinePalette() {
-  for (int i = 0; i < 16; ++i)
-    init_extended_color(kXterm256[i], Permille(kVga[i] >> 16), Permille((kVga[i] >> 8) & 0xFF),
-                        Permille(kVga[i] & 0xFF));
+  for (const PaletteSlot& s : VgaPalette()) init_extended_color(s.slot, s.red, s.green, s.blue);
 }
 
 }  // namespace
@@ -56,71 +13,27 @@ void DefinePalette() {
 void TerminalColors::SetUp() {
   mode = ColorMode::kMono;
   if (!has_colors() || start_color() == ERR) return;
-  if (COLORS >= 0x1000000)
-    mode = ColorMode::kDirect;  // direct-colour terminal: colour numbers are RGB values
-  else if (COLORS >= 256)
-    mode = ColorMode::k256;
-  else if (COLORS >= 16)
-    mode = ColorMode::k16;
-  else if (COLORS >= 8)
-    mode = ColorMode::k8;
-  if (mode != ColorMode::k8 && mode != ColorMode::kMono && COLOR_PAIRS <= PairNumber(mode, 15, 7))
-    mode = ColorMode::k8;  // too few pairs for 16 foregrounds: bright ones go bold
-  if (mode == ColorMode::k8 && COLOR_PAIRS < 64) {
-    mode = ColorMode::kMono;
-    return;
-  }
+  mode = ChooseColorMode(COLORS, COLOR_PAIRS);
+  if (mode == ColorMode::kMono) return;
 
   if (mode == ColorMode::k256 && can_change_color()) {
     DefinePalette();
     palette_changed = true;
   }
-  const int foregrounds = mode == ColorMode::k8 ? 8 : 16;
-  for (int fg = 0; fg < foregrounds; ++fg)
-    for (int bg = 0; bg < 8; ++bg) {
-      // An equal pair draws only blanks, and any pair with that background
-      // does that; with 8 colours the pair still serves bright-on-dim (9 on 1).
-      if (fg == bg && mode != ColorMode::k8) continue;
-      const short pair = PairNumber(mode, fg, bg);
-      if (pair == 0) continue;
-      init_extended_pair(pair, TerminalColor(mode, fg), TerminalColor(mode, bg));
-    }
+  for (const PairDefinition& d : ColorPairs(mode)) init_extended_pair(d.pair, d.fg, d.bg);
 }
 
 void TerminalColors::Reapply() {
   if (palette_changed) DefinePalette();
 }
 
-CellLook TerminalColors::Look(uint8_t fg, uint8_t bg) const {
-  fg &= 15;
-  bg &= 7;
-  CellLook look;
-  // A glyph in the colour of its background cannot be seen on the PC (the
-  // passcode is typed black on black; the bars are full blocks in their own
-  // colour). Drawing a blank keeps it so on every terminal, mono included.
-  look.blank = fg == bg;
-  switch (mode) {
-    case ColorMode::kMono:
-      if (bg != 0) look.attrs |= A_REVERSE;
-      if (fg >= 8 && !look.blank) look.attrs |= A_BOLD;
-      return look;
-    case ColorMode::k8: {
-      int base = fg & 7;
-      if (look.blank) {
-        base = bg == 0 ? 7 : 0;
-      } else if (fg >= 8) {
-        look.attrs |= A_BOLD;
-        // Dark grey on black would need pair 0: light grey, dimmed.
-        if (base == 0 && bg == 0) {
-          base = 7;
-          look.attrs = A_DIM;
-        }
-      }
-      look.pair = PairNumber(mode, base, bg);
-      return look;
-    }
-    default:
-      look.pair = PairNumber(mode, look.blank ? (bg == 7 ? 0 : 7) : fg, bg);
-      return look;
-  }
+CursesLook TerminalColors::Look(uint8_t fg, uint8_t bg) const {
+  const CellLook look = LookOf(mode, fg, bg);
+  CursesLook out;
+  out.pair = look.pair;
+  out.blank = look.blank;
+  if (look.attrs & kLookBold) out.attrs |= A_BOLD;
+  if (look.attrs & kLookDim) out.attrs |= A_DIM;
+  if (look.attrs & kLookReverse) out.attrs |= A_REVERSE;
+  return out;
 }

@@ -1,18 +1,17 @@
-// DOS colour numbers on a terminal: the one place that turns a cell's
-// foreground (0-15) and background (0-7) into a curses colour pair and
-// attributes, for terminals of direct colour, 256, 16, 8 or no colours.
-// Used by the terminal console only.
+// DOS colour numbers on a terminal through curses: sets the colour mode,
+// the palette and the pairs up, and turns a cell's foreground (0-15) and
+// background (0-7) into a curses colour pair and attributes. The mapping
+// itself is in terminal_colors. Used by the terminal console only.
 #pragma once
 
 #include <curses.h>
 
 #include <cstdint>
 
-enum class ColorMode { kMono, k8, k16, k256, kDirect };
+#include "platform/terminal_colors.h"
 
-/// How one cell is drawn: a colour pair, attributes, and whether its glyph
-/// must be drawn as a blank (the foreground equals the background).
-struct CellLook {
+/// CellLook with curses' attributes.
+struct CursesLook {
   short pair = 0;
   attr_t attrs = A_NORMAL;
   bool blank = false;
@@ -25,7 +24,7 @@ struct TerminalColors {
   /// Defines again what the terminal lost while the program was stopped.
   void Reapply();
 
-  CellLook Look(uint8_t fg, uint8_t bg) const;
+  CursesLook Look(uint8_t fg, uint8_t bg) const;
 
   ColorMode mode = ColorMode::kMono;
   /// SetUp redefined palette slots. endwin sends the terminal's orig_colors

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data/money.h"
+#include "data/program_files.h"
 #include "data/year_files.h"
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
@@ -128,7 +129,17 @@ int ReportPort(const std::string& destination) {
 
 bool SendReport(Program& p, const std::string& destination, const std::string& text,
                 std::string* err) {
-  if (const int port = ReportPort(destination)) return PrintToPort(port, text, err);
+  // A typed name or a port's path never adds a report to a file of the
+  // program itself (a year file would take the text as records).
+  if (const int port = ReportPort(destination)) {
+    if (PortWritesProgramFile(p, port, err)) return false;
+    return PrintToPort(port, text, StandardPrintWait(&p.console, &p.screen), err);
+  }
+  std::string why;
+  if (IsProgramFile(p, ResolvePath(p.data_dir, destination), &why)) {
+    *err = destination + " " + why;
+    return false;
+  }
   try {
     AppendToFile(p.data_dir, destination, text);
   } catch (const FileError& e) {

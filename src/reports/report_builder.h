@@ -42,7 +42,10 @@ inline constexpr FormFeed kReportFormFeed = FormFeed::kOwnLine;
 int ReportPort(const std::string& destination);
 
 /// Sends finished report text to a printer port or appends it to a file
-/// (created if missing). False, with err naming the cause, when it fails.
+/// (created if missing). False, with err naming the cause, when it fails,
+/// and, with nothing written, when the file or the port's path is one of the
+/// program's own files (IsProgramFile). The printout waits as
+/// StandardPrintWait says, and Esc stops it.
 bool SendReport(Program& p, const std::string& destination, const std::string& text,
                 std::string* err);
 

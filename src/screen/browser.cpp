@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "data/program_files.h"
 #include "data/year_files.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -93,7 +94,10 @@ void PrintText(Program& p, const std::string& path) {
   std::vector<std::string> lines = ReadTextLines(p.data_dir, path);
   lines.emplace_back("\f");
   std::string err;
-  if (!PrintToPort(port, OutputText(lines, FormFeed::kEverywhere), &err)) throw FileError(path, err);
+  if (PortWritesProgramFile(p, port, &err) ||
+      !PrintToPort(port, OutputText(lines, FormFeed::kEverywhere), StandardPrintWait(&p.console, &p.screen),
+                   &err))
+    throw FileError(path, err);
 }
 
 void RunBrowser(Program& p, const std::string& fileName, int pageLength, StoreGuard& guard) {

@@ -201,7 +201,7 @@ TEST(EditCategory, AStoppedRecodeLeavesBothRecordsThatThePanelListsAndCheckNames
     t.WriteEntries(t.p.YearDataFile, {MakeEntry("03-15-96", carried, -100, "fuel"),
                                       MakeEntry("03-10-96", "FD", -100, "bread")});
 
-    const std::vector<std::string> findings = CheckYear(t.dir.path, "1996");
+    const std::vector<std::string> findings = CheckYearFiles(t.dir.path, "1996");
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_NE(findings[0].find("1996CATS.DAT record 3: name \"Car\" is also record 1's"),
               std::string::npos) << findings[0];
@@ -219,7 +219,7 @@ TEST(EditCategory, AStoppedRecodeLeavesBothRecordsThatThePanelListsAndCheckNames
                                           ? std::vector<KeyCode>{kKeyDown, kKeyDown, kKeyEnter, 'n'}
                                           : std::vector<KeyCode>{kKeyEnter, 'n'};
     ASSERT_TRUE(RunWith(t, keys, [&] { RemoveCategory(t.p); }));
-    EXPECT_TRUE(CheckYear(t.dir.path, "1996").empty());
+    EXPECT_TRUE(CheckYearFiles(t.dir.path, "1996").empty());
     EXPECT_EQ(EntryLines(t), (std::vector<std::string>{std::string(carried) + "|fuel", "FD|bread"}));
   }
 }

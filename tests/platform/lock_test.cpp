@@ -5,6 +5,7 @@
 
 #include "platform/lock.h"
 #include "support/test_program.h"
+#include "terminal/pty_run.h"
 
 TEST(DataLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
   ScopedTempDir d;
@@ -49,9 +50,10 @@ TEST(DataLock, TheProgramRefusesADirectoryInUseWithAClearMessage) {
   DataLock held;
   std::string err;
   ASSERT_TRUE(LockDataDirectory(d.path, &held, &err)) << err;
-  const std::string command = "cd '" + d.path + "' && '" LEDGERWISE_BINARY "' </dev/null 2>&1; echo status=$?";
-  const std::string text = CommandOutput(command);
-  EXPECT_NE(text.find("another Ledgerwise is already working on this directory"), std::string::npos) << text;
-  EXPECT_NE(text.find("status=1"), std::string::npos) << text;
+  // On a terminal: without one the program is refused before it looks at the lock.
+  const PtyRun run = RunOnPty(d.path, {}, {}, false);
+  EXPECT_NE(run.output.find("another Ledgerwise is already working on this directory"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_FALSE(std::filesystem::exists(d.path + "/PERSONAL.DAT"));
 }

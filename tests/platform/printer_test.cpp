@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
+#include "platform/console_headless.h"
 #include "platform/printer.h"
 #include "support/scoped_env.h"
 #include "support/test_program.h"
@@ -22,6 +26,27 @@ std::string Slurp(const std::string& path) {
 }
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// Waits short enough for a test: no data for 200 ms is not ready, a command
+// with all its data has 200 ms to end, then 100 ms after SIGTERM.
+PrintWait ShortWait(Console* console = nullptr, const TextScreen* screen = nullptr) {
+  PrintWait wait;
+  wait.stall_ms = 200;
+  wait.finish_ms = 200;
+  wait.grace_ms = 100;
+  wait.console = console;
+  wait.screen = screen;
+  return wait;
+}
+
+// Prints and says how long it took, in milliseconds.
+long TimedPrint(int port, const std::string& bytes, const PrintWait& wait, bool* ok, std::string* err) {
+  const auto start = std::chrono::steady_clock::now();
+  *ok = PrintToPort(port, bytes, wait, err);
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count());
+}
 
 }  // namespace
 
@@ -120,5 +145,107 @@ TEST(Printer, FailingCommandsAreFailuresThatNameTheCommand) {
     std::string err;
     EXPECT_FALSE(PrintToPort(1, c.bytes, &err)) << c.value;
     EXPECT_EQ(err, c.expected) << c.value;
+  }
+}
+
+TEST(Printer, APortThatTakesNoDataIsNotReadyAfterTheStallTime) {
+  ScopedTempDir d;
+  const std::string fifo = d.path + "/printer";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big(1 << 20, 'x');  // more than a pipe holds
+  const std::string never_reads = "|sleep 1000";
+  struct Case {
+    const char* what;
+    std::string port;
+    std::string bytes;
+    bool reader;  // the FIFO is held open for reading, but never read
+  };
+  for (const Case& c : {Case{"a FIFO nobody reads", fifo, "x\r\n", false},
+                        Case{"a FIFO whose reader takes nothing", fifo, big, true},
+                        Case{"a command that never reads", never_reads, big, false}}) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv lpt2("LEDGERWISE_LPT2", c.port.c_str());
+    const int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    bool ok = true;
+    std::string err;
+    const long ms = TimedPrint(2, c.bytes, ShortWait(), &ok, &err);
+    if (reader >= 0) ::close(reader);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err, "LPT2 is not ready");
+    EXPECT_GE(ms, 200);
+    EXPECT_LT(ms, 2000);
+  }
+}
+
+TEST(Printer, ACommandThatDoesNotEndIsStoppedAfterTheFinishTime) {
+  ScopedTempDir d;
+  // One that ends on SIGTERM, and one that ignores it and needs SIGKILL.
+  const std::string stubborn = d.path + "/stubborn";
+  std::ofstream(stubborn) << "#!/bin/sh\ntrap '' TERM\nexec sleep 1000\n";
+  chmod(stubborn.c_str(), 0700);
+  for (const std::string& command : {std::string("|sleep 1000"), "|" + stubborn}) {
+    SCOPED_TRACE(command);
+    ScopedEnv lpt1("LEDGERWISE_LPT1", command.c_str());
+    bool ok = true;
+    std::string err;
+    const long ms = TimedPrint(1, "line\r\n\f\r\n", ShortWait(), &ok, &err);
+    EXPECT_FALSE(ok);
+    const std::string name = command == "|sleep 1000" ? "sleep" : stubborn;
+    EXPECT_EQ(err, "LPT1: " + name + " did not finish in time and was stopped");
+    EXPECT_GE(ms, 200);
+    EXPECT_LT(ms, 2000);
+  }
+}
+
+TEST(Printer, EscWhilePrintingWaitsStopsThePrintout) {
+  ScopedTempDir d;
+  const std::string fifo = d.path + "/printer";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  HeadlessConsole console;
+  TextScreen screen;
+  for (const std::string& port : {std::string("|sleep 1000"), fifo}) {
+    SCOPED_TRACE(port);
+    ScopedEnv lpt3("LEDGERWISE_LPT3", port.c_str());
+    // Long enough that only the key can end it.
+    PrintWait wait = ShortWait(&console, &screen);
+    wait.stall_ms = wait.finish_ms = 60000;
+    console.keys = {'x', kKeyEsc, 'y'};  // other keys do not stop it
+    bool ok = true;
+    std::string err;
+    const long ms = TimedPrint(3, "line\r\n", wait, &ok, &err);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err, "LPT3: printing stopped with Esc");
+    EXPECT_LT(ms, 2000);
+    EXPECT_EQ(console.keys.size(), 1u) << "polled up to the Esc";
+  }
+}
+
+TEST(Printer, PortsThatTakeTheirDataAtOnceDoNotAskTheKeyboard) {
+  ScopedTempDir d;
+  const std::string out = d.path + "/lpt1.txt";
+  ScopedEnv lpt1("LEDGERWISE_LPT1", out.c_str());
+  HeadlessConsole console;
+  TextScreen screen;
+  console.keys = {kKeyEsc};  // a key for the next screen, not for printing
+  std::string err;
+  ASSERT_TRUE(PrintToPort(1, "line\r\n", ShortWait(&console, &screen), &err)) << err;
+  EXPECT_EQ(console.polls, 0);
+  EXPECT_EQ(console.keys.size(), 1u);
+  EXPECT_EQ(Slurp(out), "line\r\n");
+}
+
+TEST(Printer, TheWaitsAreTenAndThirtySecondsUnlessTheEnvironmentSetsThem) {
+  struct Case {
+    const char* value;
+    int stall, finish, grace;
+  };
+  for (const Case& c : {Case{nullptr, 10000, 30000, 2000}, Case{"100,200,50", 100, 200, 50},
+                        Case{"100,200", 10000, 30000, 2000}, Case{"1,2,3x", 10000, 30000, 2000},
+                        Case{"-1,2,3", 10000, 30000, 2000}}) {
+    ScopedEnv timeouts("LEDGERWISE_PRINT_TIMEOUTS", c.value);
+    const PrintWait wait = StandardPrintWait(nullptr, nullptr);
+    EXPECT_EQ(wait.stall_ms, c.stall) << (c.value ? c.value : "unset");
+    EXPECT_EQ(wait.finish_ms, c.finish) << (c.value ? c.value : "unset");
+    EXPECT_EQ(wait.grace_ms, c.grace) << (c.value ? c.value : "unset");
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <limits>
@@ -393,6 +395,104 @@ TEST_F(ReportBuilderTest, AReportThatCannotBeWrittenIsReportedInABox) {
     EXPECT_EQ(t.console.pauses, 1);
     EXPECT_EQ(t.console.paused_seconds, 2);
     EXPECT_EQ(t.console.beeps, 1);
+  }
+}
+
+// The files a typed name must never reach, and their bytes before the report.
+struct DataFiles {
+  explicit DataFiles(TestProgram& t) : t(t) {
+    for (const std::string& name : Names()) bytes.push_back(t.ReadBytes(name));
+  }
+  std::vector<std::string> Names() const {
+    return {t.p.YearDataFile, t.p.YearCategoryFile, "PERSONAL.DAT", ".ledgerwise-history/journal"};
+  }
+  ::testing::AssertionResult Unchanged() const {
+    const std::vector<std::string> names = Names();
+    for (size_t i = 0; i < names.size(); ++i)
+      if (t.ReadBytes(names[i]) != bytes[i]) return ::testing::AssertionFailure() << names[i] << " changed";
+    return ::testing::AssertionSuccess();
+  }
+  TestProgram& t;
+  std::vector<std::string> bytes;
+};
+
+TEST_F(ReportBuilderTest, ATypedNameNeverAddsTheReportToAFileOfTheProgram) {
+  namespace fs = std::filesystem;
+  const fs::path d = t.dir.path;
+  fs::create_directory(d / ".ledgerwise-history");
+  t.WriteBytes(".ledgerwise-history/journal", "1 change\n");
+  fs::create_directory(d / "elsewhere");
+  fs::create_symlink("1996BKL.DAT", d / "link.txt");
+  fs::create_symlink("1997BKL.DAT", d / "new.txt");
+  fs::create_hard_link(d / "1996BKL.DAT", d / "elsewhere/hard.txt");
+  fs::create_directory_symlink(d, d / "elsewhere/data");
+  const DataFiles files(t);
+  const std::string kName = "is a file of the program";
+  struct Case {
+    std::string typed;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"1996BKL.DAT", kName},
+      {"1996bkl.dat", kName},
+      {"./1996BKL.DAT", kName},
+      {"1996CATS.DAT", kName},
+      {"1997bkl.dat", kName},  // another year's, not made yet
+      {"PERSONAL.DAT", kName},
+      {"personal.dat", kName},
+      {".ledgerwise.lock", kName},
+      {"IC_FILE.$$$", kName},
+      {"TEMP.$$$", kName},
+      {".ledgerwise-history/journal", "is in the program's history folder"},
+      {"link.txt", kName},  // a symbolic link to the year file
+      {"new.txt", kName},   // a link to a year file not made yet
+      {"elsewhere/hard.txt", "is the program's file 1996BKL.DAT"},
+      {"elsewhere/data/1996BKL.DAT", kName},
+      {t.dir.path + "/1996bkl.dat", kName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    t.Keys({'n'});
+    ASSERT_TRUE(Build(c.typed, "S"));
+    EXPECT_TEXT(t, 20, 10, "The report could not be finished:");
+    EXPECT_TEXT(t, 21, 10, (c.typed + " " + c.why).substr(0, 61));
+    EXPECT_TRUE(files.Unchanged());
+    EXPECT_FALSE(t.Exists("1997BKL.DAT"));
+    EXPECT_FALSE(t.Exists("1997bkl.dat"));
+  }
+  EXPECT_EQ(fs::read_symlink(d / "new.txt"), "1997BKL.DAT");
+}
+
+TEST_F(ReportBuilderTest, APrinterPortThatNamesAFileOfTheProgramIsRefused) {
+  const std::string year = t.dir.path + "/" + t.p.YearDataFile;
+  ScopedEnv lpt2("LEDGERWISE_LPT2", year.c_str());
+  const DataFiles files(t);
+  t.Keys({'n'});
+  ASSERT_TRUE(Build("LPT2", "S"));
+  EXPECT_TEXT(t, 20, 10, "The report could not be finished:");
+  EXPECT_TEXT(t, 21, 10, ("LPT2: " + year + " is a file of the program").substr(0, 61));
+  EXPECT_TRUE(files.Unchanged());
+}
+
+TEST_F(ReportBuilderTest, APrinterThatTakesNoDataOrIsStoppedWithEscEndsInTheBox) {
+  const std::string fifo = t.dir.path + "/printer";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ScopedEnv timeouts("LEDGERWISE_PRINT_TIMEOUTS", "200,60000,100");
+  struct Case {
+    const char* port;
+    std::vector<KeyCode> keys;  // after the note question
+    std::string cause;
+  };
+  for (const Case& c : {Case{fifo.c_str(), {}, "LPT1 is not ready"},
+                        Case{"|sleep 1000", {kKeyEsc}, "LPT1: printing stopped with Esc"}}) {
+    SCOPED_TRACE(c.port);
+    ScopedEnv lpt1("LEDGERWISE_LPT1", c.port);
+    t.Keys({'n'});
+    for (KeyCode k : c.keys) t.Keys({k});
+    ASSERT_TRUE(Build("LPT1", "S"));
+    EXPECT_TEXT(t, 16, 10, "Printing report... hold on...");
+    EXPECT_TEXT(t, 20, 10, "The report could not be finished:");
+    EXPECT_TEXT(t, 21, 10, c.cause);
   }
 }
 

@@ -253,3 +253,23 @@ TEST(FindDocument, LedgerwiseDocDirComesBeforeTheInstalledDocumentsAndFallsThrou
   ScopedEnv empty("LEDGERWISE_DOC_DIR", "");
   EXPECT_EQ(FindDocument(t.p, "bkl.man"), installed);
 }
+
+TEST(BrowseFile, APortThatTakesNoDataOrNamesAFileOfTheProgramEndsPrintingWithItsMessage) {
+  TestProgram t;
+  const std::string fifo = t.dir.path + "/printer";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string year = t.dir.path + "/1996BKL.DAT";
+  t.WriteBytes("1996BKL.DAT", std::string(58, 'e'));
+  ScopedEnv timeouts("LEDGERWISE_PRINT_TIMEOUTS", "200,200,100");
+  ScopedEnv env1("LEDGERWISE_LPT1", fifo.c_str());
+  ScopedEnv env2("LEDGERWISE_LPT2", year.c_str());
+  t.WriteBytes("thirty.txt", Text(30));
+  t.Keys({'p', kKeyEnter});
+  ASSERT_TRUE(t.Run([&] { BrowseFile(t.p, "thirty.txt", 22); }));
+  EXPECT_TEXT(t, 12, 20, "LPT1 is not ready: thirty.txt");
+  t.Keys({'p', kKeyDown, kKeyEnter});
+  ASSERT_TRUE(t.Run([&] { BrowseFile(t.p, "thirty.txt", 22); }));
+  EXPECT_TEXT(t, 12, 20, ("LPT2: " + year + " is a file of the program: thirty.txt").substr(0, 61));
+  EXPECT_EQ(t.ReadBytes("1996BKL.DAT"), std::string(58, 'e'));
+  EXPECT_FALSE(t.Exists("temptext.$$$"));
+}

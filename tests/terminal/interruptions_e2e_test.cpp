@@ -6,6 +6,7 @@
 
 #include "support/test_program.h"
 #include "terminal/end_to_end.h"
+#include "terminal/pty_run.h"
 
 namespace {
 
@@ -83,10 +84,16 @@ TEST(EndToEndInterruptions, ASignalDuringAnEditRestoresTheTerminalAndLeavesTheYe
 }
 
 TEST(EndToEndInterruptions, InputThatEndsEndsTheProgramInsteadOfSpinning) {
-  // No keyboard at all: the first key wait sees the end of the input.
+  // The terminal goes away under a program that ignores the hang-up signal
+  // (as under nohup): the key wait sees the end of the input and the program
+  // ends as for a hang-up. (Input that is no terminal at all is refused
+  // before the start: UnusableTerminal.)
   ScopedTempDir d;
-  const std::string command = "cd '" + d.path + "' && TERM=xterm timeout 20 '" LEDGERWISE_BINARY
-                              "' </dev/null >/dev/null 2>&1; echo status=$?";
-  const std::string text = CommandOutput(command);
-  EXPECT_EQ(text, "status=129\n");  // 124 would be the time-out of a spinning or hanging program
+  signal(SIGHUP, SIG_IGN);  // inherited by the program, which keeps it ignored
+  const PtyRun run = RunOnPty(
+      d.path, {}, [](const std::string& out) { return out.find("clear this screen") != std::string::npos; },
+      true);
+  signal(SIGHUP, SIG_DFL);
+  EXPECT_NE(run.output.find("clear this screen"), std::string::npos);
+  EXPECT_EQ(run.status, 129) << "-1: the program kept running without its terminal";
 }

@@ -162,7 +162,8 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
   script << "trap true INT QUIT\n"
          << "cd " << Quote(data_dir_) << " || exit 1\n"
          << "stty -g > " << Quote(ctl_dir_ + "/stty.before") << "\n"
-         << "export TERM=" << Quote(options.term) << " LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
+         << (options.term.empty() ? "unset TERM; export" : "export TERM=" + Quote(options.term))
+         << " LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
          << "unset ESCDELAY\n"
          // AddressSanitizer insists on being loaded first; faketime preloads itself.
          << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n";
@@ -170,7 +171,8 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
   script << "faketime " << Quote(options.date) << " sh -c 'echo $$ > \"$0\"; exec \"$@\"' "
          << Quote(ctl_dir_ + "/pid") << " " << Quote(LEDGERWISE_BINARY);
   for (const std::string& a : options.args) script << " " << Quote(a);
-  script << "\n"
+  script << (options.stdout_file.empty() ? "" : " > " + Quote(ctl_dir_ + "/" + options.stdout_file))
+         << "\n"
          << "rc=$?\n"
          << "stty -g > " << Quote(ctl_dir_ + "/stty.after") << "\n"
          << "echo $rc > " << Quote(ctl_dir_ + "/status.tmp") << " && mv "
@@ -230,6 +232,12 @@ void TmuxSession::Resize(int cols, int rows) {
 std::string TmuxSession::Capture() {
   std::string out;
   Tmux({"capture-pane", "-p", "-t", "main"}, &out);
+  return out;
+}
+
+std::string TmuxSession::CaptureWithHistory() {
+  std::string out;
+  Tmux({"capture-pane", "-p", "-S", "-", "-t", "main"}, &out);
   return out;
 }
 
@@ -351,6 +359,7 @@ int TmuxSession::ProgramPid() {
 
 std::string TmuxSession::SttyBefore() { return ReadControlFile("stty.before"); }
 std::string TmuxSession::SttyAfter() { return ReadControlFile("stty.after"); }
+std::string TmuxSession::ControlFile(const std::string& name) { return ReadControlFile(name); }
 
 std::string TmuxSession::ReadControlFile(const std::string& name) {
   std::ifstream in(ctl_dir_ + "/" + name, std::ios::binary);

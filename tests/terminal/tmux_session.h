@@ -27,8 +27,12 @@ struct TmuxOptions {
   int rows = 25;
   /// Where faketime starts the clock; it runs on from there.
   std::string date = "1996-03-15 10:00:00";
-  /// TERM inside the pane (tmux-256color: 256 colours; screen: 8 colours).
+  /// TERM inside the pane (tmux-256color: 256 colours; screen: 8 colours);
+  /// empty: TERM is unset for the program.
   std::string term = "tmux-256color";
+  /// When set, the program's standard output goes to this file of the
+  /// control directory instead of the pane (see ControlFile).
+  std::string stdout_file;
   /// More environment for the program, as "NAME=value".
   std::vector<std::string> env;
   /// Arguments for the program.
@@ -81,6 +85,10 @@ class TmuxSession {
 
   /// The pane as UTF-8 text, one line per row, trailing blanks removed.
   std::string Capture();
+  /// The same with the lines scrolled out of the pane above it (a line
+  /// printed just before the program ended can scroll out when tmux
+  /// notes the end).
+  std::string CaptureWithHistory();
   /// Row (from 1) as CP437 bytes, one per column, padded to the pane width.
   std::string Row(int row);
   /// The colours of the cell at (row, col), both from 1.
@@ -109,6 +117,8 @@ class TmuxSession {
   /// it ended, to compare.
   std::string SttyBefore();
   std::string SttyAfter();
+  /// The bytes of a file in the control directory (stdout_file).
+  std::string ControlFile(const std::string& name);
 
  private:
   /// Runs tmux on the private server with args; its output in *out.

@@ -1,0 +1,31 @@
+// The check of the terminal before curses starts, apart from the console:
+// term.h defines macros under common words (lines, columns ...), so it is
+// included here alone.
+#include "platform/console_ncurses_terminal.h"
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+std::string TerminalProblem() {
+  // Without these checks the screen's escape codes would go into a file or
+  // a pipe, and the first key wait would find no keyboard.
+  if (::isatty(STDIN_FILENO) == 0) return "cannot show the screen: standard input is not a terminal";
+  if (::isatty(STDOUT_FILENO) == 0) return "cannot show the screen: standard output is not a terminal";
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return "cannot show the screen: TERM is not set";
+  const std::string name = term;
+  int found = 0;
+  if (setupterm(term, STDOUT_FILENO, &found) != OK || found != 1)
+    return "cannot show the screen: unknown terminal TERM=" + name;
+  // A terminal without cursor addressing (dumb, a printing terminal) would
+  // get every row written where its cursor happens to be.
+  const char* cup = tigetstr("cup");
+  const bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1) &&
+                           tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
+  del_curterm(cur_term);
+  if (!addressable) return "cannot show the screen: TERM=" + name + " cannot place the cursor";
+  return "";
+}
