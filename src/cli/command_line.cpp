@@ -118,7 +118,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       "A CSV statement into the year file: each new row at its ordered place, rows the "
       "file already holds skipped, the file replaced in one step");
   import_csv->add_option("FILE", ch.import.file, "The CSV statement")->required();
-  AddYear(import_csv, ch.import.year, "The year of the entries")->required();
+  AddYear(import_csv, ch.import.year,
+          "The year of the entries (default: the year of each row's date, when the date form holds one)");
   import_csv->add_option("--rules", ch.import.rules, "The rules file (see below)")
       ->required()
       ->type_name("RULES");
