@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -33,6 +34,8 @@ size_t WholeSequences(std::string_view bytes) {
 
 void CheckUtf8(CsvReader& r, std::string_view bytes, bool last) {
   if (r.utf8_known || !r.utf8) return;
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0; });
+  if (ascii && r.utf8_tail.empty()) return;
   std::string piece = r.utf8_tail + std::string(bytes);
   const size_t whole = last ? piece.size() : WholeSequences(piece);
   std::string ignored;
@@ -112,6 +115,33 @@ void ReadField(CsvReader& r, int line, bool keep, std::string& field) {
   }
 }
 
+// Runs over the fields past the kept ones, to the end of the record,
+// counting them; a tight loop, as a hostile record may hold millions.
+void SkipFields(CsvReader& r, CsvRow* row, std::string& scratch) {
+  for (;;) {
+    if (Peek(r) == '"') {
+      ReadField(r, row->line, false, scratch);
+    } else {
+      // Unquoted fields, and the separators between them, a chunk at a time.
+      do {
+        const std::string_view d = r.data;
+        size_t i = 0;
+        while (i < d.size() && d[i] != '\n' && d[i] != '\r') {
+          if (d[i] == r.separator) {
+            if (i + 1 == d.size() || d[i + 1] == '"') break;
+            ++row->columns;
+          }
+          ++i;
+        }
+        r.data.remove_prefix(i);
+      } while (r.data.empty() && Peek(r) >= 0);
+    }
+    ++row->columns;
+    if (Peek(r) != static_cast<unsigned char>(r.separator)) return;
+    Skip(r);
+  }
+}
+
 }  // namespace
 
 void OpenCsvFile(CsvReader& r, const std::string& path) {
@@ -145,20 +175,19 @@ bool NextCsvRow(CsvReader& r, CsvRow* row) {
     row->columns = 0;
     row->fields.clear();
     for (;;) {
-      const bool keep = static_cast<size_t>(row->columns) < r.keep;
-      ReadField(r, row->line, keep, field);
-      ++row->columns;
-      if (keep) row->fields.push_back(field);
-      const int c = Peek(r);
-      if (c == static_cast<unsigned char>(r.separator)) {
-        Skip(r);
-        continue;
+      if (static_cast<size_t>(row->columns) >= r.keep) {
+        SkipFields(r, row, field);
+        break;
       }
-      if (c == '\r') Skip(r);
-      if (Peek(r) == '\n') Skip(r);
-      ++r.line;
-      break;
+      ReadField(r, row->line, true, field);
+      ++row->columns;
+      row->fields.push_back(field);
+      if (Peek(r) != static_cast<unsigned char>(r.separator)) break;
+      Skip(r);
     }
+    if (Peek(r) == '\r') Skip(r);
+    if (Peek(r) == '\n') Skip(r);
+    ++r.line;
     const bool empty_line = row->columns == 1 && (row->fields.empty() || Trim(row->fields[0]).empty());
     if (!empty_line) return true;
   }

@@ -25,6 +25,13 @@ constexpr long kNamedBadRows = 100;
 bool SameRecord(const EntryRecord& a, const EntryRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool RecordBefore(const EntryRecord& a, const EntryRecord& b) { return std::memcmp(&a, &b, sizeof a) < 0; }
 
+// A count with commas between thousands, as the messages write 32,767.
+std::string Grouped(long n) {
+  std::string digits = std::to_string(n);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
 std::string Plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -90,10 +97,13 @@ char SettleMark(CsvReader& csv, const ImportRules& rules, const std::string& fil
       if (static_cast<size_t>(column) > row.fields.size()) continue;
       const std::string& cell = row.fields[static_cast<size_t>(column - 1)];
       if (CellTooLong(cell)) continue;
+      if (Complete(as_utf8) && Complete(as_cp437)) break;
       const std::string text = Trim(cell);
-      NoteMarkEvidence(as_utf8, text, row.line, column);
+      const char mark = MarkOfCell(text);
+      NoteMarkEvidence(as_utf8, mark, text, row.line, column);
       const bool ascii = std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 0; });
-      NoteMarkEvidence(as_cp437, ascii ? text : CellUtf8(false, text), row.line, column);
+      const std::string cp437 = ascii ? text : CellUtf8(false, text);
+      NoteMarkEvidence(as_cp437, ascii ? mark : MarkOfCell(cp437), cp437, row.line, column);
     }
   }
   if (rules.decimal != 0) {
@@ -193,11 +203,12 @@ int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
       if (good) {
         it->second.rows.push_back(e);
         if (static_cast<long>(it->second.rows.size()) > kMaxRecords)
-          throw CliError("nothing imported: " + a.file + " holds more than 32,767 rows of " +
-                         std::to_string(year) + "; a year file holds at most 32,767");
+          throw CliError("nothing imported: " + a.file + " holds more than " + Grouped(kMaxRecords) +
+                         " rows of " + std::to_string(year) + "; a year file holds at most " +
+                         Grouped(kMaxRecords));
         if (++held > kMaxImportRows)
-          throw CliError("nothing imported: " + a.file + " holds more than " +
-                         std::to_string(kMaxImportRows) + " rows; import it a part at a time");
+          throw CliError("nothing imported: " + a.file + " holds more than " + Grouped(kMaxImportRows) +
+                         " rows; import a year at a time (--year with --skip-bad)");
       }
     }
     if (good) continue;
@@ -220,7 +231,7 @@ int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
     plan.duplicates = m.duplicates;
     if (static_cast<long>(m.entries.size()) > kMaxRecords)
       throw CliError("the import would make " + std::to_string(m.entries.size()) + " entries in " +
-                     plan.data_file + "; a year file holds at most 32,767");
+                     plan.data_file + "; a year file holds at most " + Grouped(kMaxRecords));
   }
 
   std::vector<std::string> written;

@@ -101,6 +101,7 @@ size_t TakeFront(std::string_view s, Frame& f) {
   size_t i = 0;
   for (;;) {
     bool negative = false;
+    if (i < s.size() && IsDigit(s[i])) return i;
     if (size_t n = BlankAt(s, i)) {
       i += n;
     } else if (Starts(s, i, "(")) {
@@ -124,7 +125,7 @@ size_t TakeFront(std::string_view s, Frame& f) {
 // The same at the back; returns the end of the digits.
 size_t TakeBack(std::string_view s, size_t begin, Frame& f) {
   size_t end = s.size();
-  while (end > begin) {
+  while (end > begin && !IsDigit(s[end - 1])) {
     bool negative = false;
     if (size_t n = BlankBefore(s, end)) {
       end -= n;
@@ -147,57 +148,69 @@ size_t TakeBack(std::string_view s, size_t begin, Frame& f) {
   return end;
 }
 
-// The digits with one decimal mark, as "DIGITS.DIGITS"; empty when they do
-// not read with that mark. Group marks (the other mark, a blank, an
+// Whether the digits read with one decimal mark, and when out is given the
+// number as "DIGITS.DIGITS". Group marks (the other mark, a blank, an
 // apostrophe) may stand only between groups of three before the mark, and
 // one cell uses one kind of them.
-std::string NumberText(std::string_view body, char mark) {
+bool ReadNumber(std::string_view body, char mark, std::string* out) {
   const char other = mark == '.' ? ',' : '.';
-  std::string whole, fraction;
-  std::string group;  // the kind of group mark, once one is seen
-  size_t i = 0, run = 0;
-  bool first_run = true;
-  auto take_digits = [&]() {
-    run = 0;
-    while (i < body.size() && IsDigit(body[i])) {
-      whole += body[i++];
-      ++run;
-    }
+  std::string_view group;  // the kind of group mark, once one is seen
+  size_t i = 0, digits = 0;
+  auto run = [&]() {
+    const size_t from = i;
+    while (i < body.size() && IsDigit(body[i])) ++i;
+    digits += i - from;
+    if (out) out->append(body.substr(from, i - from));
+    return i - from;
   };
-  take_digits();
+  if (out) out->clear();
+  const size_t first = run();
+  bool grouped = false;
   while (i < body.size() && body[i] != mark) {
-    size_t n = body[i] == other || body[i] == '\'' ? 1 : BlankAt(body, i);
-    if (n == 0) return "";
-    const std::string kind(body.substr(i, n));
-    if ((!group.empty() && kind != group) || run == 0 || (first_run && run > 3) ||
-        (!first_run && run != 3))
-      return "";
-    group = kind;
+    const size_t n = body[i] == other || body[i] == '\'' ? 1 : BlankAt(body, i);
+    if (n == 0 || (!group.empty() && body.substr(i, n) != group)) return false;
+    if (!grouped && (first == 0 || first > 3)) return false;
+    group = body.substr(i, n);
+    grouped = true;
     i += n;
-    first_run = false;
-    take_digits();
-    if (run != 3) return "";
+    if (run() != 3) return false;
   }
+  size_t fraction = 0;
   if (i < body.size()) {  // the decimal mark
     ++i;
-    while (i < body.size() && IsDigit(body[i])) fraction += body[i++];
-    if (i < body.size() || fraction.empty()) return "";
+    if (out) out->push_back('.');
+    fraction = run();
+    if (i < body.size() || fraction == 0) return false;
   }
-  if (whole.empty() && fraction.empty()) return "";
-  return (whole.empty() ? "0" : whole) + "." + (fraction.empty() ? "0" : fraction);
+  return digits > 0;
+}
+
+// The front and back of a cell taken off: the digits between, and the sign.
+bool Body(std::string_view cell, std::string_view* body, bool* negative) {
+  Frame f;
+  const size_t begin = TakeFront(cell, f);
+  if (begin == std::string_view::npos) return false;
+  const size_t end = TakeBack(cell, begin, f);
+  if (end == std::string_view::npos || f.open != f.close || begin >= end) return false;
+  *body = cell.substr(begin, end - begin);
+  *negative = f.negative || f.open;
+  return true;
+}
+
+bool ReadsWith(std::string_view cell, char mark) {
+  std::string_view body;
+  bool negative;
+  return Body(cell, &body, &negative) && ReadNumber(body, mark, nullptr);
 }
 
 }  // namespace
 
 AmountRead ReadAmountWith(std::string_view cell, char mark, Money* value) {
-  Frame f;
-  const size_t begin = TakeFront(cell, f);
-  if (begin == std::string_view::npos) return AmountRead::kNoReading;
-  const size_t end = TakeBack(cell, begin, f);
-  if (end == std::string_view::npos || f.open != f.close || begin >= end) return AmountRead::kNoReading;
-  const std::string number = NumberText(cell.substr(begin, end - begin), mark);
-  if (number.empty()) return AmountRead::kNoReading;
-  const bool negative = f.negative || f.open;
+  std::string_view body;
+  bool negative = false;
+  std::string number;
+  if (!Body(cell, &body, &negative) || !ReadNumber(body, mark, &number)) return AmountRead::kNoReading;
+  if (number.front() == '.') number.insert(0, "0");
   const std::optional<Money> parsed = ParseMoney((negative ? "-" : "") + number);
   // The most negative value has no positive counterpart: a money-out column
   // could not take its sign off, and no screen total could negate it.
@@ -207,15 +220,14 @@ AmountRead ReadAmountWith(std::string_view cell, char mark, Money* value) {
 }
 
 char MarkOfCell(std::string_view cell) {
-  Money ignored;
-  const bool dot = ReadAmountWith(cell, '.', &ignored) != AmountRead::kNoReading;
-  const bool comma = ReadAmountWith(cell, ',', &ignored) != AmountRead::kNoReading;
+  // Without either mark the cell reads alike with both.
+  if (cell.find_first_of(".,") == std::string_view::npos) return 0;
+  const bool dot = ReadsWith(cell, '.');
+  const bool comma = ReadsWith(cell, ',');
   return dot == comma ? 0 : dot ? '.' : ',';
 }
 
-void NoteMarkEvidence(MarkEvidence& evidence, std::string_view cell, int line, int column) {
-  if (evidence.dot.seen && evidence.comma.seen) return;
-  const char mark = MarkOfCell(cell);
+void NoteMarkEvidence(MarkEvidence& evidence, char mark, std::string_view cell, int line, int column) {
   MarkEvidence::Cell* slot = mark == '.' ? &evidence.dot : mark == ',' ? &evidence.comma : nullptr;
   if (!slot || slot->seen) return;
   *slot = {true, line, column, std::string(cell)};

@@ -33,7 +33,9 @@ struct MarkEvidence {
   };
   Cell dot, comma;
 };
-void NoteMarkEvidence(MarkEvidence& evidence, std::string_view cell, int line, int column);
+inline bool Complete(const MarkEvidence& evidence) { return evidence.dot.seen && evidence.comma.seen; }
+/// Notes the cell when it is the first to say its mark (MarkOfCell).
+void NoteMarkEvidence(MarkEvidence& evidence, char mark, std::string_view cell, int line, int column);
 
 /// The mark of a statement without a decimal rule, with the reason for the
 /// summary ("as line 2 column 3 \"-45,10\" shows"). Throws CliError naming

@@ -26,7 +26,7 @@ std::variant<Money, std::string> ReadRow(const std::string& cell, char rule, int
   RowReading how{true, rule, 0};
   if (rule == 0) {
     MarkEvidence evidence;
-    NoteMarkEvidence(evidence, cell, 2, 2);
+    NoteMarkEvidence(evidence, MarkOfCell(cell), cell, 2, 2);
     std::string why;
     how.mark = DecideMark(evidence, "s.csv", &why);
   }
@@ -110,19 +110,20 @@ TEST(ImportAmounts, AmountsOutsideTheMoneyRangeAreBadRowsTheMostNegativeIncluded
 TEST(ImportAmounts, TheStatementDecidesTheMarkOrIsRefusedWhenItsCellsDisagree) {
   std::string why;
   MarkEvidence none;
-  for (const char* cell : {"45", "1,234", "-7", "1.234"}) NoteMarkEvidence(none, cell, 2, 3);
+  for (const char* cell : {"45", "1,234", "-7", "1.234"}) NoteMarkEvidence(none, MarkOfCell(cell), cell, 2, 3);
   EXPECT_EQ(DecideMark(none, "s.csv", &why), '.');
   EXPECT_EQ(why, "by default, as no amount tells");
 
   MarkEvidence comma;
-  for (const char* cell : {"1,234", "-45,10", "12.5x", "1.150,00"}) NoteMarkEvidence(comma, cell, 4, 3);
+  for (const char* cell : {"1,234", "-45,10", "12.5x", "1.150,00"})
+    NoteMarkEvidence(comma, MarkOfCell(cell), cell, 4, 3);
   EXPECT_EQ(DecideMark(comma, "s.csv", &why), ',');
   EXPECT_EQ(why, "as line 4 column 3 \"-45,10\" shows");
 
   MarkEvidence both;
-  NoteMarkEvidence(both, "-45,10", 2, 3);
-  NoteMarkEvidence(both, "1,234", 3, 3);
-  NoteMarkEvidence(both, "12.5", 7, 4);
+  NoteMarkEvidence(both, MarkOfCell("-45,10"), "-45,10", 2, 3);
+  NoteMarkEvidence(both, MarkOfCell("1,234"), "1,234", 3, 3);
+  NoteMarkEvidence(both, MarkOfCell("12.5"), "12.5", 7, 4);
   try {
     DecideMark(both, "s.csv", &why);
     ADD_FAILURE() << "cells that disagree refuse the statement";
