@@ -282,6 +282,7 @@ ImportRules ParseRules(const std::vector<std::string>& lines, const std::string&
     const std::string text = Trim(lines[n - 1]);
     if (text.empty() || text[0] == '#') continue;
     const std::vector<std::string> words = Words(text);
+    if (words.empty()) continue;  // only tabs or other white space
     const RuleLine line{name, n, text, words};
     const std::string key = Lower(words[0]);
     const auto* setting = std::find_if(std::begin(kSettings), std::end(kSettings),

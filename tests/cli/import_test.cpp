@@ -174,6 +174,9 @@ TEST_F(Import, BadRulesAreNamedByFileAndLine) {
       {"date 1 YYYY\namount 3\ndefault MI\n", "bank.rules line 1: date takes a column and a form"},
   };
   const std::string before = t.ReadBytes("1996BKL.DAT");
+  // A line of tabs and other white space is a blank line.
+  t.WriteBytes("bank.rules", "\t\v\nskip 1\ndate 1 DD.MM.YYYY\n \t \namount 3\ndefault MI\n");
+  EXPECT_EQ(RunImport(csv).status, 0);
   for (const Case& c : cases) {
     t.WriteBytes("bank.rules", c.rules);
     const CliRun r = RunImport(csv);
