@@ -81,8 +81,7 @@ int Peek(CsvReader& r) {
 void Skip(CsvReader& r) { r.data.remove_prefix(1); }
 
 void Keep(std::string& field, bool keep, std::string_view bytes) {
-  if (keep && field.size() <= kMaxCellBytes)
-    field.append(bytes.substr(0, kMaxCellBytes + 1 - field.size()));
+  if (keep && field.size() <= kMaxCellBytes) field.append(bytes.substr(0, kMaxCellBytes + 1 - field.size()));
 }
 
 // One field, the reader standing on its first byte.

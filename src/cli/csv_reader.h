@@ -40,7 +40,7 @@ struct CsvReader {
   bool at_end = false;
   bool started = false;  // the first bytes (a byte order mark) are behind
   int line = 1;
-  long long bytes = 0;       // read in this pass
+  long long bytes = 0;        // read in this pass
   long long first_pass = -1;  // read in the pass before a rewind
   // UTF-8 check over the whole statement, made in the first pass.
   bool utf8 = true;

@@ -40,8 +40,8 @@ std::string Plural(long n, const char* one, const char* many) {
 struct YearPlan {
   int year = 0;
   std::string data_file, category_file;
-  bool is_new = false;       // no file of the year exists: both are made
-  std::string copied_from;   // for a new year: the year whose categories it takes
+  bool is_new = false;      // no file of the year exists: both are made
+  std::string copied_from;  // for a new year: the year whose categories it takes
   std::vector<CategoryRecord> categories;
   std::vector<EntryRecord> rows;  // the entries the rows make, statement order
   long duplicates = 0;
@@ -62,23 +62,22 @@ YearPlan PlanYear(Program& p, int year, const ImportRules& rules, const std::str
   const bool has_categories = ReadExisting(p.data_dir, plan.category_file, &bytes);
   if (has_categories) plan.categories = CategoryRecordsOf(bytes);
   if (has_entries || has_categories) {
-    if (plan.categories.empty())
-      throw CliError(plan.category_file + " holds no categories: add them first");
+    if (plan.categories.empty()) throw CliError(plan.category_file + " holds no categories: add them first");
   } else {
     plan.is_new = true;
     std::vector<std::string> years = YearsInDirectory(p.data_dir);
     std::reverse(years.begin(), years.end());
     for (const std::string& earlier : years) {
       if (std::stoi(earlier) >= year) continue;
-      if (ReadExisting(p.data_dir, earlier + "CATS.DAT", &bytes) && !(plan.categories = CategoryRecordsOf(bytes)).empty()) {
+      if (ReadExisting(p.data_dir, earlier + "CATS.DAT", &bytes) &&
+          !(plan.categories = CategoryRecordsOf(bytes)).empty()) {
         plan.copied_from = earlier;
         break;
       }
     }
     if (plan.categories.empty())
-      throw CliError("no year before " + std::to_string(year) +
-                     " has categories to start it with: open " + std::to_string(year) +
-                     " in ledgerwise (F9) and add its categories, then import again");
+      throw CliError("no year before " + std::to_string(year) + " has categories to start it with: open " +
+                     std::to_string(year) + " in ledgerwise (F9) and add its categories, then import again");
   }
   CheckRuleCodes(rules, rules_name, plan.categories, plan.category_file);
   return plan;
@@ -121,7 +120,8 @@ void InsertEntries(std::vector<EntryRecord>& entries, const std::vector<EntryRec
 
 std::string YearLine(const YearPlan& plan, bool dry_run) {
   std::string line = (dry_run ? "would add " : "added ") +
-                     Plural(static_cast<long>(plan.rows.size()), "entry", "entries") + " to " + plan.data_file;
+                     Plural(static_cast<long>(plan.rows.size()), "entry", "entries") + " to " +
+                     plan.data_file;
   if (plan.is_new) line += ", a new year with the categories of " + plan.copied_from;
   return line + "; " + std::to_string(plan.duplicates) + " already there";
 }
@@ -213,8 +213,9 @@ int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
     }
     if (good) continue;
     if (++bad <= kNamedBadRows)
-      c.err << "ledgerwise: " << a.file << " line " << row.line << (problem.starts_with("column") ? " " : ": ")
-            << problem << (a.skip_bad ? " (skipped)" : "") << "\n";
+      c.err << "ledgerwise: " << a.file << " line " << row.line
+            << (problem.starts_with("column") ? " " : ": ") << problem << (a.skip_bad ? " (skipped)" : "")
+            << "\n";
   }
   if (bad > kNamedBadRows)
     c.err << "ledgerwise: " << a.file << ": " << Plural(bad - kNamedBadRows, "more bad row", "more bad rows")
@@ -225,7 +226,8 @@ int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
 
   // Each year's new rows, and whether they fit, before anything is written.
   for (auto& [year, plan] : plans) {
-    const std::vector<EntryRecord> existing = plan.is_new ? std::vector<EntryRecord>{} : LoadEntries(p, plan.data_file);
+    const std::vector<EntryRecord> existing =
+        plan.is_new ? std::vector<EntryRecord>{} : LoadEntries(p, plan.data_file);
     YearMerge m = MergeIntoYear(existing, plan.rows);
     plan.rows = std::move(m.added);
     plan.duplicates = m.duplicates;
@@ -243,20 +245,23 @@ int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
     }
     if (plan.rows.empty()) continue;
     try {
-      std::vector<EntryRecord> entries = plan.is_new ? std::vector<EntryRecord>{} : LoadEntries(p, plan.data_file);
+      std::vector<EntryRecord> entries =
+          plan.is_new ? std::vector<EntryRecord>{} : LoadEntries(p, plan.data_file);
       InsertEntries(entries, plan.rows);
+      // A changed file kept its old version, which undo puts back; a new
+      // file has none.
+      const char* const back = plan.is_new ? " (new)" : " (ledgerwise undo takes it back)";
       if (plan.is_new) {
         SaveCategories(p, plan.category_file, plan.categories);
-        written.push_back(plan.category_file);
+        written.push_back(plan.category_file + back);
       }
       SaveEntries(p, plan.data_file, entries);
-      written.push_back(plan.data_file);
+      written.push_back(plan.data_file + back);
     } catch (const std::exception& e) {
       if (written.empty()) throw;
       std::string done;
       for (const std::string& name : written) done += (done.empty() ? "" : ", ") + name;
-      throw CliError(std::string(e.what()) + "; written before that: " + done +
-                     " (ledgerwise undo takes each back)");
+      throw CliError(std::string(e.what()) + "; written before that: " + done);
     }
   }
 

@@ -22,8 +22,8 @@ constexpr std::string_view kUnicodeMinus = "\xE2\x88\x92";  // U+2212
 constexpr std::string_view kBlanks[] = {" ", "\xC2\xA0", "\xE2\x80\xAF"};
 // Currency signs: dollar, cent, pound, currency, yen, florin, and the block
 // U+20A0 to U+20C0 (euro, peseta, rupee and the rest).
-constexpr std::string_view kCurrencySigns[] = {"$", "\xC2\xA2", "\xC2\xA3", "\xC2\xA4", "\xC2\xA5",
-                                               "\xC6\x92"};
+constexpr std::string_view kCurrencySigns[] = {"$",        "\xC2\xA2", "\xC2\xA3",
+                                               "\xC2\xA4", "\xC2\xA5", "\xC6\x92"};
 
 size_t CurrencySignAt(std::string_view s, size_t i) {
   for (std::string_view sign : kCurrencySigns)

@@ -142,9 +142,10 @@ struct Setting {
 };
 
 constexpr Setting kSettings[] = {
-    {"separator", SetSeparator}, {"skip", SetSkip}, {"date", SetDate},       {"amount", SetAmount},
-    {"out", SetOut},             {"in", SetIn},     {"decimal", SetDecimal}, {"note", SetNote},
-    {"code", SetCode},           {"category", SetCategory}, {"default", SetDefault},
+    {"separator", SetSeparator}, {"skip", SetSkip},       {"date", SetDate},
+    {"amount", SetAmount},       {"out", SetOut},         {"in", SetIn},
+    {"decimal", SetDecimal},     {"note", SetNote},       {"code", SetCode},
+    {"category", SetCategory},   {"default", SetDefault},
 };
 
 // A code as the category file holds it: the exact code, else one that
@@ -190,8 +191,8 @@ bool CellOf(const CsvRow& row, int column, std::string* cell, std::string* probl
 bool HasColumns(const CsvRow& row, const ImportRules& rules, std::string* problem) {
   const int widest = WidestColumn(rules);
   if (row.columns >= widest && static_cast<int>(row.fields.size()) >= widest) return true;
-  *problem = "has " + std::to_string(row.columns) + " columns; the rules read column " +
-             std::to_string(widest);
+  *problem =
+      "has " + std::to_string(row.columns) + " columns; the rules read column " + std::to_string(widest);
   return false;
 }
 
@@ -210,7 +211,7 @@ bool ReadDate(const CsvRow& row, const ImportRules& rules, const RowReading& how
     int* value;
   };
   const Token tokens[] = {{"YYYY", 4, 4, &y}, {"YY", 2, 2, &yy}, {"MM", 2, 2, &m},
-                          {"M", 1, 2, &m},    {"DD", 2, 2, &d}, {"D", 1, 2, &d}};
+                          {"M", 1, 2, &m},    {"DD", 2, 2, &d},  {"D", 1, 2, &d}};
   size_t i = 0, f = 0;
   bool ok = true;
   while (ok && f < format.size()) {
@@ -301,9 +302,7 @@ ImportRules ParseRules(const std::vector<std::string>& lines, const std::string&
   return r;
 }
 
-bool DateFormHasYear(const ImportRules& rules) {
-  return rules.date_format.find("YYYY") != std::string::npos;
-}
+bool DateFormHasYear(const ImportRules& rules) { return rules.date_format.find("YYYY") != std::string::npos; }
 
 int WidestColumn(const ImportRules& rules) {
   int widest = std::max(
@@ -323,8 +322,8 @@ void CheckRuleCodes(const ImportRules& rules, const std::string& name,
                     const std::vector<CategoryRecord>& categories, const std::string& categoryFile) {
   auto check = [&](const std::string& code, int line) {
     if (KnownCode(categories, code).empty())
-      throw CliError(name + " line " + std::to_string(line) + ": no category \"" + ToUtf8(code) +
-                     "\" in " + categoryFile);
+      throw CliError(name + " line " + std::to_string(line) + ": no category \"" + ToUtf8(code) + "\" in " +
+                     categoryFile);
   };
   for (const ImportRules::Pattern& pattern : rules.patterns) check(pattern.code, pattern.line);
   if (!rules.default_code.empty()) check(rules.default_code, rules.default_line);
@@ -339,8 +338,7 @@ bool RowYear(const CsvRow& row, const ImportRules& rules, const RowReading& how,
 }
 
 bool RowToEntry(const CsvRow& row, const ImportRules& rules, const RowReading& how, int year,
-                const std::vector<CategoryRecord>& categories, EntryRecord* entry,
-                std::string* problem) {
+                const std::vector<CategoryRecord>& categories, EntryRecord* entry, std::string* problem) {
   RowReading in_year = how;
   in_year.year = year;
   Date date;
@@ -349,8 +347,7 @@ bool RowToEntry(const CsvRow& row, const ImportRules& rules, const RowReading& h
   Money amount = 0;
   bool empty = false;
   if (rules.amount_column != 0) {
-    if (!ReadAmountCell(row, rules.amount_column, rules, how, false, &empty, &amount, problem))
-      return false;
+    if (!ReadAmountCell(row, rules.amount_column, rules, how, false, &empty, &amount, problem)) return false;
   } else {
     bool any = false;
     for (int column : {rules.out_column, rules.in_column}) {

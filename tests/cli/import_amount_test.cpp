@@ -58,7 +58,9 @@ TEST(ImportAmounts, ACellReadsOnlyWhenItHasOneReadingWithAndWithoutADecimalRule)
       {"1,234", Cents(123400), Cents(123400), Money{12340}},
       {"(1.00)", Cents(-100), Cents(-100), other_dot},
       {"- 12.99", Cents(-1299), Cents(-1299), other_dot},
-      {"\xE2\x88\x92" "5", Cents(-500), Cents(-500), Cents(-500)},
+      {"\xE2\x88\x92"
+       "5",
+       Cents(-500), Cents(-500), Cents(-500)},
       {"5-", Cents(-500), Cents(-500), Cents(-500)},
       {"$1,234.56", Cents(123456), Cents(123456), other_dot},
       {"12 345,67", Cents(1234567), other_comma, Cents(1234567)},
@@ -84,7 +86,8 @@ TEST(ImportAmounts, ACellReadsOnlyWhenItHasOneReadingWithAndWithoutADecimalRule)
       } else {
         ASSERT_TRUE(std::holds_alternative<std::string>(got)) << label << " read as " << std::get<Money>(got);
         const std::string& problem = std::get<std::string>(got);
-        EXPECT_EQ(problem, "column 2: amount \"" + c.cell + "\" " + std::get<std::string>(*expected)) << label;
+        EXPECT_EQ(problem, "column 2: amount \"" + c.cell + "\" " + std::get<std::string>(*expected))
+            << label;
       }
     }
   }
@@ -94,7 +97,8 @@ TEST(ImportAmounts, AmountsOutsideTheMoneyRangeAreBadRowsTheMostNegativeIncluded
   const std::string out_of_range = "is out of range";
   for (int kind : {0, 1}) {  // an amount column, an out column
     for (const std::string cell : {"-922337203685477.5808", "922337203685477.5808", "99999999999999999999",
-                                   "\xE2\x88\x92" "922337203685477.5808"}) {
+                                   "\xE2\x88\x92"
+                                   "922337203685477.5808"}) {
       const auto got = ReadRow(cell, '.', kind);
       ASSERT_TRUE(std::holds_alternative<std::string>(got)) << cell;
       EXPECT_EQ(std::get<std::string>(got), "column 2: amount \"" + cell + "\" " + out_of_range);
@@ -110,7 +114,8 @@ TEST(ImportAmounts, AmountsOutsideTheMoneyRangeAreBadRowsTheMostNegativeIncluded
 TEST(ImportAmounts, TheStatementDecidesTheMarkOrIsRefusedWhenItsCellsDisagree) {
   std::string why;
   MarkEvidence none;
-  for (const char* cell : {"45", "1,234", "-7", "1.234"}) NoteMarkEvidence(none, MarkOfCell(cell), cell, 2, 3);
+  for (const char* cell : {"45", "1,234", "-7", "1.234"})
+    NoteMarkEvidence(none, MarkOfCell(cell), cell, 2, 3);
   EXPECT_EQ(DecideMark(none, "s.csv", &why), '.');
   EXPECT_EQ(why, "by default, as no amount tells");
 

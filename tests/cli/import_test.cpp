@@ -153,7 +153,8 @@ TEST_F(Import, AYearFileIsNeverFilledBeyondItsLimit) {
   const std::string before = t.ReadBytes("1996BKL.DAT");
   const CliRun r = RunImport("Date;Text;Amount\n02.01.1996;one more;-1,00\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("would make 32768 entries in 1996BKL.DAT; a year file holds at most 32,767"), std::string::npos)
+  EXPECT_NE(r.err.find("would make 32768 entries in 1996BKL.DAT; a year file holds at most 32,767"),
+            std::string::npos)
       << r.err;
   EXPECT_EQ(t.ReadBytes("1996BKL.DAT"), before);
 }

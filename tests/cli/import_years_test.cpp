@@ -46,8 +46,9 @@ struct ImportYears : ::testing::Test {
   }
 
   std::vector<std::string> Args(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"import", "csv",      t.dir.path + "/bank.csv", "--rules",
-                                     t.dir.path + "/bank.rules", "--dir", t.dir.path};
+    std::vector<std::string> args = {
+        "import", "csv",     t.dir.path + "/bank.csv", "--rules", t.dir.path + "/bank.rules",
+        "--dir",  t.dir.path};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
@@ -176,7 +177,7 @@ TEST_F(ImportYears, AFailureAfterOneYearWasWrittenSaysWhichYearsWereWritten) {
   if (text.starts_with("setup: ")) GTEST_SKIP() << text;
   EXPECT_EQ(text.substr(0, 2), "1|");
   EXPECT_NE(text.find("1997CATS.DAT"), std::string::npos) << text;
-  EXPECT_NE(text.find("; written before that: 1996BKL.DAT (ledgerwise undo takes each back)\n"),
+  EXPECT_NE(text.find("; written before that: 1996BKL.DAT (ledgerwise undo takes it back)\n"),
             std::string::npos)
       << text;
   EXPECT_NE(t.ReadBytes("1996BKL.DAT"), before);

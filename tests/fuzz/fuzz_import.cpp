@@ -37,7 +37,8 @@ ImportRules RulesOf(const std::string& text) {
   try {
     return ParseRules(Lines(ToCp437Text(text)), "fuzz.rules");
   } catch (const CliError& e) {
-    if (std::strncmp(e.what(), "fuzz.rules", 10) != 0) Finding(std::string("a rules error without the file: ") + e.what());
+    if (std::strncmp(e.what(), "fuzz.rules", 10) != 0)
+      Finding(std::string("a rules error without the file: ") + e.what());
   }
   return ParseRules(Lines(kFixedRules), "fixed.rules");
 }
@@ -142,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!std::is_sorted(keys.begin(), keys.end(), std::greater<SortKey>()))
       Finding("the merge left the year out of order");
   } catch (const CliError& e) {
-    if (std::strncmp(e.what(), "fuzz.csv", 8) != 0) Finding(std::string("a statement error without the file: ") + e.what());
+    if (std::strncmp(e.what(), "fuzz.csv", 8) != 0)
+      Finding(std::string("a statement error without the file: ") + e.what());
   }
   return 0;
 }
