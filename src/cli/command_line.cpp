@@ -242,7 +242,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   import_csv->add_option("FILE", ch.import.file, "The CSV statement; - reads standard input")
       ->required()
       ->type_name("FILE");
-  AddYear(import_csv, ch.import.year, "The year of the entries")->required();
+  AddYear(import_csv, ch.import.year,
+          "The year of the entries (default: the year of each row's date, when the date form holds one)");
   import_csv->add_option("--rules", ch.import.rules, "The rules file (see below); - reads standard input")
       ->required()
       ->type_name("RULES");

@@ -1,91 +1,291 @@
-// The import of a bank statement into a year file. Unless it is a dry run,
-// the directory is locked before the year file is read; rows equal to
-// existing entries are skipped, and the new content replaces the file once,
-// as a whole.
+// The import of a bank statement into its year files, in three steps: a
+// first pass over the statement settles its encoding and decimal mark, a
+// second turns its rows into entries of their years, and only when every
+// row and every year is sound are the year files replaced, one after the
+// other, each in one step with its history kept. Unless it is a dry run, the
+// directory is locked before the first year file is read.
 #include "cli/import.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
+#include "cli/import_amount.h"
 #include "cli/standard_streams.h"
 #include "data/money.h"
 #include "data/ordering.h"
 #include "data/year_files.h"
-#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/lock.h"
 
+namespace {
+
+/// Bad rows named one by one; the rest are counted.
+constexpr long kNamedBadRows = 100;
+
+bool SameRecord(const EntryRecord& a, const EntryRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool RecordBefore(const EntryRecord& a, const EntryRecord& b) { return std::memcmp(&a, &b, sizeof a) < 0; }
+
+// A count with commas between thousands, as the messages write 32,767.
+std::string Grouped(long n) {
+  std::string digits = std::to_string(n);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::string Plural(long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// One year the statement reaches: its files as they stand and its rows.
+struct YearPlan {
+  int year = 0;
+  std::string data_file, category_file;
+  bool is_new = false;      // no file of the year exists: both are made
+  std::string copied_from;  // for a new year: the year whose categories it takes
+  std::vector<CategoryRecord> categories;
+  std::vector<EntryRecord> rows;  // the entries the rows make, statement order
+  long duplicates = 0;
+};
+
+// The year's files as they are, or the plan of a new year with the
+// categories of the nearest earlier year that has any.
+YearPlan PlanYear(Program& p, int year, const ImportRules& rules, const std::string& rules_name) {
+  YearPlan plan;
+  plan.year = year;
+  SetDataYear(p, std::to_string(year));
+  plan.data_file = p.YearDataFile;
+  plan.category_file = p.YearCategoryFile;
+  std::string bytes;
+  const bool has_entries = ReadExisting(p.data_dir, plan.data_file, &bytes);
+  if (has_entries && bytes.size() % sizeof(EntryRecord) != 0)
+    throw CliError(plan.data_file + " is not a whole number of records; ledgerwise check shows more");
+  const bool has_categories = ReadExisting(p.data_dir, plan.category_file, &bytes);
+  if (has_categories) plan.categories = CategoryRecordsOf(bytes);
+  if (has_entries || has_categories) {
+    if (plan.categories.empty()) throw CliError(plan.category_file + " holds no categories: add them first");
+  } else {
+    plan.is_new = true;
+    std::vector<std::string> years = YearsInDirectory(p.data_dir);
+    std::reverse(years.begin(), years.end());
+    for (const std::string& earlier : years) {
+      if (std::stoi(earlier) >= year) continue;
+      if (ReadExisting(p.data_dir, earlier + "CATS.DAT", &bytes) &&
+          !(plan.categories = CategoryRecordsOf(bytes)).empty()) {
+        plan.copied_from = earlier;
+        break;
+      }
+    }
+    if (plan.categories.empty())
+      throw CliError("no year before " + std::to_string(year) + " has categories to start it with: open " +
+                     std::to_string(year) + " in ledgerwise (F9) and add its categories, then import again");
+  }
+  CheckRuleCodes(rules, rules_name, plan.categories, plan.category_file);
+  return plan;
+}
+
+// The first pass: whether the statement is UTF-8, and the cells that can
+// only be read with one decimal mark (in both readings of its bytes, as the
+// encoding is known only at the end).
+char SettleMark(CsvReader& csv, const ImportRules& rules, const std::string& file, std::string* why) {
+  MarkEvidence as_utf8, as_cp437;
+  CsvRow row;
+  const std::vector<int> columns = AmountColumns(rules);
+  for (long k = 0; NextCsvRow(csv, &row); ++k) {
+    if (k < rules.skip || rules.decimal != 0) continue;
+    for (int column : columns) {
+      if (static_cast<size_t>(column) > row.fields.size()) continue;
+      const std::string& cell = row.fields[static_cast<size_t>(column - 1)];
+      if (CellTooLong(cell)) continue;
+      if (Complete(as_utf8) && Complete(as_cp437)) break;
+      const std::string text = Trim(cell);
+      const char mark = MarkOfCell(text);
+      NoteMarkEvidence(as_utf8, mark, text, row.line, column);
+      const bool ascii = std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 0; });
+      const std::string cp437 = ascii ? text : CellUtf8(false, text);
+      NoteMarkEvidence(as_cp437, ascii ? mark : MarkOfCell(cp437), cp437, row.line, column);
+    }
+  }
+  if (rules.decimal != 0) {
+    *why = "as the rules say";
+    return rules.decimal;
+  }
+  return DecideMark(CsvIsUtf8(csv) ? as_utf8 : as_cp437, file, why);
+}
+
+// Inserts each of added at its ordered place in entries, in turn.
+void InsertEntries(std::vector<EntryRecord>& entries, const std::vector<EntryRecord>& added) {
+  std::vector<SortKey> keys = SortKeysOf(entries);
+  for (const EntryRecord& e : added) InsertIntoOrder(entries, e, &keys);
+}
+
+std::string YearLine(const YearPlan& plan, bool dry_run) {
+  std::string line = (dry_run ? "would add " : "added ") +
+                     Plural(static_cast<long>(plan.rows.size()), "entry", "entries") + " to " +
+                     plan.data_file;
+  if (plan.is_new) line += ", a new year with the categories of " + plan.copied_from;
+  return line + "; " + std::to_string(plan.duplicates) + " already there";
+}
+
+}  // namespace
+
+YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, const std::vector<EntryRecord>& rows) {
+  YearMerge m;
+  // Equal entries stand together in sorted, each run counting what it has
+  // already stood for.
+  std::vector<EntryRecord> sorted = existing;
+  std::stable_sort(sorted.begin(), sorted.end(), RecordBefore);
+  std::vector<size_t> used(sorted.size(), 0);
+  for (const EntryRecord& e : rows) {
+    const auto run = std::lower_bound(sorted.begin(), sorted.end(), e, RecordBefore);
+    const auto first = static_cast<size_t>(run - sorted.begin());
+    if (run != sorted.end() && SameRecord(*run, e)) {
+      const auto end = std::upper_bound(run, sorted.end(), e, RecordBefore);
+      if (used[first] < static_cast<size_t>(end - run)) {
+        ++used[first];
+        ++m.duplicates;
+        continue;
+      }
+    }
+    m.added.push_back(e);
+  }
+  m.entries = existing;
+  InsertEntries(m.entries, m.added);
+  return m;
+}
+
 int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
   RequireDirectory(dir);
-  const std::string year = YearOrToday(a.year, c.clock);
   CliProgram cp(c.clock, dir);
   Program& p = cp.p;
   ReadSettingsIfAny(p);
-  // Taken before the year file is read, so that no running program can
-  // change it between the reading and the replacing.
+
+  const std::string rules_name = InputLabel(a.rules), file_name = InputLabel(a.file);
+  const ImportRules rules = ParseRules(ReadInputLines(a.rules), rules_name);
+  const int fixed_year = a.year.empty() ? 0 : std::stoi(YearOrToday(a.year, c.clock));
+  if (fixed_year == 0 && !DateFormHasYear(rules))
+    throw CliError("--year is needed: the date form " + rules.date_format + " of " + rules_name +
+                   " holds no four-digit year");
+
+  // Taken before a year file is read, so that no running program can change
+  // one between the reading and the replacing.
   DataLock lock;
   std::string lock_error;
   if (!a.dry_run && !LockDataDirectory(dir, &lock, &lock_error)) throw CliError(lock_error);
-  const YearData y = ReadYear(p, year);
-  if (y.categories.empty()) throw CliError(p.YearCategoryFile + " holds no categories: add them first");
-  if (y.entry_bytes % sizeof(EntryRecord) != 0)
-    throw CliError(p.YearDataFile + " is not a whole number of records; ledgerwise check shows more");
+  std::map<int, YearPlan> plans;
+  if (fixed_year != 0) plans.emplace(fixed_year, PlanYear(p, fixed_year, rules, rules_name));
 
-  const ImportRules rules = ParseRules(ReadInputLines(a.rules), InputLabel(a.rules), y.categories);
-  std::string bytes;
-  if (!ReadInputBytes(a.file, &bytes)) throw CliError(a.file + ": no such file");
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);  // a byte order mark
-  const std::vector<CsvRow> rows = ParseCsv(ToCp437Text(bytes), rules.separator, InputLabel(a.file));
+  CsvReader csv;
+  csv.name = file_name;
+  csv.separator = rules.separator;
+  csv.keep = static_cast<size_t>(WidestColumn(rules));
+  if (IsStandardInput(a.file)) {
+    OpenCsvStandardInput(csv);
+  } else {
+    if (!FileExists(".", a.file)) throw CliError(a.file + ": no such file");
+    OpenCsvFile(csv, ResolvePath(".", a.file));
+  }
+  RowReading how;
+  std::string why;
+  how.mark = SettleMark(csv, rules, file_name, &why);
+  how.utf8 = CsvIsUtf8(csv);
+  how.year = fixed_year;
 
-  std::vector<EntryRecord> added;
-  int bad = 0;
-  for (size_t k = static_cast<size_t>(rules.skip); k < rows.size(); ++k) {
+  // The second pass: every row to an entry of its year, or a bad row.
+  RewindCsv(csv);
+  CsvRow row;
+  long bad = 0, held = 0;
+  for (long k = 0; NextCsvRow(csv, &row); ++k) {
+    if (k < rules.skip) continue;
+    int year = 0;
     EntryRecord e;
     std::string problem;
-    if (RowToEntry(rows[k], rules, std::stoi(year), y.categories, &e, &problem)) {
-      added.push_back(e);
-      continue;
+    bool good = RowYear(row, rules, how, &year, &problem);
+    if (good) {
+      auto it = plans.find(year);
+      if (it == plans.end()) it = plans.emplace(year, PlanYear(p, year, rules, rules_name)).first;
+      good = RowToEntry(row, rules, how, year, it->second.categories, &e, &problem);
+      if (good) {
+        it->second.rows.push_back(e);
+        if (static_cast<long>(it->second.rows.size()) > kMaxRecords)
+          throw CliError("nothing imported: " + file_name + " holds more than " + Grouped(kMaxRecords) +
+                         " rows of " + std::to_string(year) + "; a year file holds at most " +
+                         Grouped(kMaxRecords));
+        if (++held > kMaxImportRows)
+          throw CliError("nothing imported: " + file_name + " holds more than " + Grouped(kMaxImportRows) +
+                         " rows; import a year at a time (--year with --skip-bad)");
+      }
     }
-    ++bad;
-    c.err << "ledgerwise: " << a.file << " line " << rows[k].line << ": " << problem
-          << (a.skip_bad ? " (skipped)" : "") << "\n";
+    if (good) continue;
+    if (++bad <= kNamedBadRows)
+      c.err << "ledgerwise: " << file_name << " line " << row.line
+            << (problem.starts_with("column") ? " " : ": ") << problem << (a.skip_bad ? " (skipped)" : "")
+            << "\n";
   }
+  if (bad > kNamedBadRows)
+    c.err << "ledgerwise: " << file_name << ": " << Plural(bad - kNamedBadRows, "more bad row", "more bad rows")
+          << " not named\n";
   if (bad > 0 && !a.skip_bad)
-    throw CliError("nothing imported: " + std::to_string(bad) + " bad row" + (bad == 1 ? "" : "s") +
+    throw CliError("nothing imported: " + Plural(bad, "bad row", "bad rows") +
                    " (--skip-bad imports the others)");
 
-  // A row equal to an entry of the file (date, code, amount and note) is
-  // taken as that entry, each entry standing for one row only, so that two
-  // genuine equal payments stay two.
-  std::map<std::string, int> present;
-  for (const EntryRecord& e : y.entries)
-    ++present[std::string(reinterpret_cast<const char*>(&e), sizeof e)];
-  std::vector<EntryRecord> fresh;
-  int duplicates = 0;
-  for (const EntryRecord& e : added) {
-    int& count = present[std::string(reinterpret_cast<const char*>(&e), sizeof e)];
-    if (count > 0) {
-      --count;
-      ++duplicates;
-    } else {
-      fresh.push_back(e);
+  // Each year's new rows, and whether they fit, before anything is written.
+  for (auto& [year, plan] : plans) {
+    const std::vector<EntryRecord> existing =
+        plan.is_new ? std::vector<EntryRecord>{} : LoadEntries(p, plan.data_file);
+    YearMerge m = MergeIntoYear(existing, plan.rows);
+    plan.rows = std::move(m.added);
+    plan.duplicates = m.duplicates;
+    if (static_cast<long>(m.entries.size()) > kMaxRecords)
+      throw CliError("the import would make " + std::to_string(m.entries.size()) + " entries in " +
+                     plan.data_file + "; a year file holds at most " + Grouped(kMaxRecords));
+  }
+
+  std::vector<std::string> written;
+  for (auto& [year, plan] : plans) {
+    if (a.dry_run) {
+      for (const EntryRecord& e : plan.rows)
+        c.out << "would add  " << EntryLine(e, plan.categories, p.CurrencyChar) << "\n";
+      continue;
+    }
+    if (plan.rows.empty()) continue;
+    try {
+      std::vector<EntryRecord> entries =
+          plan.is_new ? std::vector<EntryRecord>{} : LoadEntries(p, plan.data_file);
+      InsertEntries(entries, plan.rows);
+      // A changed file kept its old version, which undo puts back; a new
+      // file has none.
+      const char* const back = plan.is_new ? " (new)" : " (ledgerwise undo takes it back)";
+      if (plan.is_new) {
+        SaveCategories(p, plan.category_file, plan.categories);
+        written.push_back(plan.category_file + back);
+      }
+      SaveEntries(p, plan.data_file, entries);
+      written.push_back(plan.data_file + back);
+    } catch (const std::exception& e) {
+      if (written.empty()) throw;
+      std::string done;
+      for (const std::string& name : written) done += (done.empty() ? "" : ", ") + name;
+      throw CliError(std::string(e.what()) + "; written before that: " + done);
     }
   }
-  if (static_cast<long>(y.entries.size() + fresh.size()) > kMaxRecords)
-    throw CliError("the import would make " + std::to_string(y.entries.size() + fresh.size()) +
-                   " entries; a year file holds at most 32,767");
 
-  std::vector<EntryRecord> entries = y.entries;
-  std::vector<SortKey> keys = SortKeysOf(entries);
-  for (const EntryRecord& e : fresh) {
-    InsertIntoOrder(entries, e, &keys);
-    if (a.dry_run) c.out << "would add  " << EntryLine(e, y.categories, p.CurrencyChar) << "\n";
+  long added = 0, duplicates = 0;
+  for (const auto& [year, plan] : plans) {
+    added += static_cast<long>(plan.rows.size());
+    duplicates += plan.duplicates;
   }
-  if (!a.dry_run && !fresh.empty()) SaveEntries(p, p.YearDataFile, entries);
-
-  std::string summary = (a.dry_run ? "would add " : "added ") + std::to_string(fresh.size()) +
-                        (fresh.size() == 1 ? " entry to " : " entries to ") + p.YearDataFile + "; " +
-                        std::to_string(duplicates) + " already there";
-  if (bad > 0) summary += ", " + std::to_string(bad) + " bad row" + (bad == 1 ? "" : "s") + " skipped";
+  std::string summary;
+  if (plans.size() == 1) {
+    summary = YearLine(plans.begin()->second, a.dry_run);
+  } else {
+    for (const auto& [year, plan] : plans) c.out << YearLine(plan, a.dry_run) << "\n";
+    summary = (a.dry_run ? "would add " : "added ") + Plural(added, "entry", "entries") + " to " +
+              Plural(static_cast<long>(plans.size()), "year", "years") + "; " + std::to_string(duplicates) +
+              " already there";
+  }
+  if (bad > 0) summary += ", " + Plural(bad, "bad row", "bad rows") + " skipped";
+  summary += std::string("; decimal mark \"") + how.mark + "\" " + why;
   if (a.dry_run) summary += " (dry run: nothing written)";
   c.out << summary << "\n";
   return kExitOk;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,7 +73,8 @@ TEST_F(Import, EqualRowsCountByOccurrenceAndNewEntriesLandWhereTheInsertionPutsT
   const CliRun r = RunImport(kGoodStatement);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "added 4 entries to 1996BKL.DAT; 1 already there\n");
+  EXPECT_EQ(r.out,
+            "added 4 entries to 1996BKL.DAT; 1 already there; decimal mark \",\" as the rules say\n");
 
   // The same entries put in one at a time by the program's own insertion.
   TestProgram expected;
@@ -90,7 +92,8 @@ TEST_F(Import, EqualRowsCountByOccurrenceAndNewEntriesLandWhereTheInsertionPutsT
   const std::string after = t.ReadBytes("1996BKL.DAT");
   const CliRun again = RunImport(kGoodStatement);
   EXPECT_EQ(again.status, 0);
-  EXPECT_EQ(again.out, "added 0 entries to 1996BKL.DAT; 5 already there\n");
+  EXPECT_EQ(again.out,
+            "added 0 entries to 1996BKL.DAT; 5 already there; decimal mark \",\" as the rules say\n");
   EXPECT_EQ(t.ReadBytes("1996BKL.DAT"), after);
 }
 
@@ -103,7 +106,8 @@ TEST_F(Import, DryRunShowsWhatWouldBeAddedAndWritesNothing) {
       << r.out;
   EXPECT_NE(r.out.find("Misc             $         -3.20  Café au lait\n"), std::string::npos) << r.out;
   EXPECT_NE(
-      r.out.find("would add 4 entries to 1996BKL.DAT; 1 already there (dry run: nothing written)\n"),
+      r.out.find("would add 4 entries to 1996BKL.DAT; 1 already there; decimal mark \",\" as the rules "
+                 "say (dry run: nothing written)\n"),
       std::string::npos);
   auto after = DirectoryFiles(t.dir.path);
   after.erase("bank.csv");
@@ -123,9 +127,9 @@ TEST_F(Import, ABadRowIsNamedByItsLineAndNothingIsAddedUnlessSkipBad) {
   const CliRun r = RunImport(statement);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("bank.csv line 3: amount \"12,3x\" is not a number\n"), std::string::npos)
+  EXPECT_NE(r.err.find("bank.csv line 3 column 3: amount \"12,3x\" is not a number\n"), std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("bank.csv line 5: date \"31.12.1995\" is not in 1996\n"), std::string::npos)
+  EXPECT_NE(r.err.find("bank.csv line 5 column 1: date \"31.12.1995\" is not in 1996\n"), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("bank.csv line 6: has 2 columns; the rules read column 3\n"), std::string::npos)
       << r.err;
@@ -136,7 +140,9 @@ TEST_F(Import, ABadRowIsNamedByItsLineAndNothingIsAddedUnlessSkipBad) {
   const CliRun skipped = RunImport(statement, {"--skip-bad"});
   EXPECT_EQ(skipped.status, 0) << skipped.err;
   EXPECT_EQ(LineCount(skipped.err), 3u) << skipped.err;
-  EXPECT_EQ(skipped.out, "added 1 entry to 1996BKL.DAT; 0 already there, 3 bad rows skipped\n");
+  EXPECT_EQ(skipped.out,
+            "added 1 entry to 1996BKL.DAT; 0 already there, 3 bad rows skipped; decimal mark \",\" as "
+            "the rules say\n");
   EXPECT_EQ(LoadEntries(t.p, "1996BKL.DAT").size(), 5u);
 }
 
@@ -147,7 +153,8 @@ TEST_F(Import, AYearFileIsNeverFilledBeyondItsLimit) {
   const std::string before = t.ReadBytes("1996BKL.DAT");
   const CliRun r = RunImport("Date;Text;Amount\n02.01.1996;one more;-1,00\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("would make 32768 entries; a year file holds at most 32,767"), std::string::npos)
+  EXPECT_NE(r.err.find("would make 32768 entries in 1996BKL.DAT; a year file holds at most 32,767"),
+            std::string::npos)
       << r.err;
   EXPECT_EQ(t.ReadBytes("1996BKL.DAT"), before);
 }
@@ -160,14 +167,17 @@ TEST_F(Import, BadRulesAreNamedByFileAndLine) {
   const std::vector<Case> cases = {
       {"date 1 DD.MM.YYYY\namount 3\nfrobnicate 2\ndefault MI\n",
        "bank.rules line 3: unknown setting \"frobnicate\""},
-      {"amount 3\ndefault MI\n", "no date line"},
-      {"date 1 DD.MM.YYYY\ndefault MI\n", "no amount line"},
-      {"date 1 DD.MM.YYYY\namount 3\n", "no category rule"},
+      {"amount 3\ndefault MI\n", "bank.rules: no date line"},
+      {"date 1 DD.MM.YYYY\ndefault MI\n", "bank.rules: no amount line"},
+      {"date 1 DD.MM.YYYY\namount 3\n", "bank.rules: no category rule"},
       {"date 1 DD.MM.YYYY\namount x\ndefault MI\n", "bank.rules line 2: amount needs a column number"},
       {"date 1 DD.MM.YYYY\namount 3\ncategory ZZ shop\n", "bank.rules line 3: no category \"ZZ\""},
       {"date 1 YYYY\namount 3\ndefault MI\n", "bank.rules line 1: date takes a column and a form"},
   };
   const std::string before = t.ReadBytes("1996BKL.DAT");
+  // A line of tabs and other white space is a blank line.
+  t.WriteBytes("bank.rules", "\t\v\nskip 1\ndate 1 DD.MM.YYYY\n \t \namount 3\ndefault MI\n");
+  EXPECT_EQ(RunImport(csv).status, 0);
   for (const Case& c : cases) {
     t.WriteBytes("bank.rules", c.rules);
     const CliRun r = RunImport(csv);
@@ -205,13 +215,17 @@ TEST(ImportRows, CellsAreReadByTheRulesDateFormAndAmountConventions) {
       {"1/1/96", "1-2", "", std::nullopt},
       {"1/1/96", "1", "ZZ", std::nullopt},
   };
+  const RowReading how{true, '.', 1996};
   for (const Case& c : cases) {
-    CsvRow row{7, {c.date, c.amount, "  note  ", c.code}};
+    CsvRow row{7, 4, {c.date, c.amount, "  note  ", c.code}};
     EntryRecord e;
     std::string problem;
-    const bool ok = RowToEntry(row, rules, 1996, kCategories, &e, &problem);
+    int year = 0;
+    const bool ok = RowYear(row, rules, how, &year, &problem) &&
+                    RowToEntry(row, rules, how, year, kCategories, &e, &problem);
     ASSERT_EQ(ok, c.expected.has_value()) << c.date << " " << c.amount << ": " << problem;
     if (!ok) continue;
+    EXPECT_EQ(year, 1996);
     EXPECT_EQ(GetAmount(e), *c.expected) << c.amount;
     EXPECT_EQ(FieldText(e.date), c.entry_date);
     EXPECT_EQ(FieldText(e.category), c.code.empty() ? "MI" : "FD");
@@ -219,8 +233,19 @@ TEST(ImportRows, CellsAreReadByTheRulesDateFormAndAmountConventions) {
   }
 }
 
+std::vector<CsvRow> ReadRows(std::string_view text, char separator, size_t keep = 99) {
+  CsvReader r;
+  r.name = "s.csv";
+  r.separator = separator;
+  r.keep = keep;
+  OpenCsvText(r, text);
+  std::vector<CsvRow> rows;
+  for (CsvRow row; NextCsvRow(r, &row);) rows.push_back(row);
+  return rows;
+}
+
 TEST(ImportRows, CsvRecordsFollowRfc4180AndKnowTheirLines) {
-  const auto rows = ParseCsv("a,\"b,\"\"c\"\"\",d\r\n\r\n\"multi\nline\",x\nlast,\n", ',', "s.csv");
+  const auto rows = ReadRows("a,\"b,\"\"c\"\"\",d\r\n\r\n\"multi\nline\",x\nlast,\n", ',');
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].fields, (std::vector<std::string>{"a", "b,\"c\"", "d"}));
   EXPECT_EQ(rows[1].line, 3);
@@ -228,11 +253,51 @@ TEST(ImportRows, CsvRecordsFollowRfc4180AndKnowTheirLines) {
   EXPECT_EQ(rows[2].line, 5);
   EXPECT_EQ(rows[2].fields, (std::vector<std::string>{"last", ""}));
   try {
-    ParseCsv("a\n\"open,b\n", ',', "s.csv");
+    ReadRows("a\n\"open,b\n", ',');
     ADD_FAILURE() << "an open quote is an error";
   } catch (const CliError& e) {
     EXPECT_STREQ(e.what(), "s.csv line 2: a quoted field is never closed");
   }
+}
+
+TEST(ImportRows, TheReaderKeepsOnlyTheFieldsTheRulesReadAndNotesTheEncoding) {
+  const std::string wide = "1;" + std::string(kMaxCellBytes + 100, 'x') + ";3;4;5\n";
+  const auto rows = ReadRows("\xEF\xBB\xBF" + wide + ";;;;;;;;;;;\n", ';', 2);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].columns, 5);
+  ASSERT_EQ(rows[0].fields.size(), 2u);
+  EXPECT_EQ(rows[0].fields[0], "1");  // the byte order mark is no part of the first cell
+  EXPECT_TRUE(CellTooLong(rows[0].fields[1]));
+  EXPECT_EQ(rows[0].fields[1].size(), kMaxCellBytes + 1);
+  EXPECT_EQ(rows[1].columns, 12);
+  EXPECT_EQ(rows[1].fields.size(), 2u);
+
+  for (const auto& [text, utf8] : std::vector<std::pair<std::string, bool>>{
+           {"Caf\xC3\xA9,1\n", true}, {"Caf\x82,1\n", false}, {"x,\xE2\x88", false}}) {
+    CsvReader r;
+    OpenCsvText(r, text);
+    for (CsvRow row; NextCsvRow(r, &row);) {
+    }
+    EXPECT_EQ(CsvIsUtf8(r), utf8) << text;
+    EXPECT_EQ(CellCp437(CsvIsUtf8(r), utf8 ? "Caf\xC3\xA9" : "Caf\x82"), "Caf\x82");
+  }
+}
+
+TEST(ImportRows, TheCoreTakesEqualRowsAsExistingEntriesOnceEachAndInsertsTheRestInOrder) {
+  const EntryRecord a = MakeEntry("03-05-96", "FD", -kUnit, "market");
+  const EntryRecord b = MakeEntry("01-02-96", "PY", 5 * kUnit, "pay");
+  const EntryRecord late = MakeEntry("12-24-96", "FD", -2 * kUnit, "late");
+  const std::vector<EntryRecord> existing = {a, b, a};
+  const YearMerge m = MergeIntoYear(existing, {a, late, a, a, b, b});
+  EXPECT_EQ(m.duplicates, 3);  // two of a, one of b
+  ASSERT_EQ(m.added.size(), 3u);
+  EXPECT_EQ(FieldText(m.added[0].note), FieldText(late.note));
+  std::vector<EntryRecord> expected = existing;
+  for (const EntryRecord& e : {late, a, b}) InsertIntoOrder(expected, e);
+  ASSERT_EQ(m.entries.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(std::memcmp(&m.entries[i], &expected[i], sizeof(EntryRecord)), 0) << i;
+  EXPECT_TRUE(MergeIntoYear({}, {}).entries.empty());
 }
 
 }  // namespace

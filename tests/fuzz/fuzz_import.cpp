@@ -1,0 +1,150 @@
+// The import of a bank statement on any input: a rules file, a line "%%",
+// then the statement (without the line, the input is the statement and the
+// rules are fixed). The rules reader and the CSV reader either read or say
+// why; every row either makes an entry of a real date, a category and an
+// amount inside the money range, or is a bad row with a reason; the marks
+// decided and the merge into a year keep their promises.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "cli/csv_reader.h"
+#include "cli/import.h"
+#include "cli/import_amount.h"
+#include "cli/import_rules.h"
+#include "data/ordering.h"
+#include "fuzz/support.h"
+#include "platform/cp437.h"
+
+namespace {
+
+const char* const kFixedRules = "separator ;\nskip 1\ndate 1 DD.MM.YYYY\namount 3\nnote 2\ndefault MI\n";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The rules of the input, or the fixed ones when they do not read.
+ImportRules RulesOf(const std::string& text) {
+  try {
+    return ParseRules(Lines(ToCp437Text(text)), "fuzz.rules");
+  } catch (const CliError& e) {
+    if (std::strncmp(e.what(), "fuzz.rules", 10) != 0)
+      Finding(std::string("a rules error without the file: ") + e.what());
+  }
+  return ParseRules(Lines(kFixedRules), "fixed.rules");
+}
+
+// A category for every code the rules name, and MI.
+std::vector<CategoryRecord> CategoriesFor(const ImportRules& rules) {
+  std::vector<CategoryRecord> categories = {MakeCategory("MI", "Misc")};
+  for (const auto& pattern : rules.patterns) categories.push_back(MakeCategory(pattern.code, "From rules"));
+  if (!rules.default_code.empty()) categories.push_back(MakeCategory(rules.default_code, "Default"));
+  return categories;
+}
+
+void CheckAmountCell(const std::string& cell) {
+  const char mark = MarkOfCell(cell);
+  for (char m : {'.', ','}) {
+    Money value = 0;
+    const AmountRead read = ReadAmountWith(cell, m, &value);
+    if (read == AmountRead::kOk && value == std::numeric_limits<Money>::min())
+      Finding("the most negative amount read from \"" + cell + "\"");
+    if (mark != 0 && (read == AmountRead::kNoReading) == (m == mark))
+      Finding("\"" + cell + "\" reads against the mark it decides");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const size_t split = input.find("\n%%\n");
+  const ImportRules rules = RulesOf(split == std::string::npos ? kFixedRules : input.substr(0, split));
+  const std::string_view statement =
+      split == std::string::npos ? std::string_view(input) : std::string_view(input).substr(split + 4);
+  const std::vector<CategoryRecord> categories = CategoriesFor(rules);
+  try {
+    CheckRuleCodes(rules, "fuzz.rules", categories, "1996CATS.DAT");
+  } catch (const CliError& e) {
+    Finding(std::string("a code of the rules is missing from its own categories: ") + e.what());
+  }
+
+  CsvReader csv;
+  csv.name = "fuzz.csv";
+  csv.separator = rules.separator;
+  csv.keep = static_cast<size_t>(WidestColumn(rules));
+  OpenCsvText(csv, statement);
+  try {
+    // The first pass: the encoding, then the evidence of the mark.
+    CsvRow row;
+    int last_line = 0;
+    while (NextCsvRow(csv, &row)) {
+      if (row.line <= last_line) Finding("a record does not start after the one before");
+      if (row.fields.size() > csv.keep || static_cast<long>(row.fields.size()) > row.columns)
+        Finding("the reader kept more fields than asked for or than the record has");
+      last_line = row.line;
+    }
+    RewindCsv(csv);
+    MarkEvidence evidence;
+    for (long k = 0; NextCsvRow(csv, &row); ++k) {
+      if (k < rules.skip) continue;
+      for (int column : AmountColumns(rules)) {
+        if (static_cast<size_t>(column) > row.fields.size() || CellTooLong(row.fields[column - 1])) continue;
+        const std::string cell = CellUtf8(CsvIsUtf8(csv), Trim(row.fields[column - 1]));
+        CheckAmountCell(cell);
+        NoteMarkEvidence(evidence, MarkOfCell(cell), cell, row.line, column);
+      }
+    }
+    RowReading how;
+    how.utf8 = CsvIsUtf8(csv);
+    how.year = DateFormHasYear(rules) ? 0 : 1996;
+    std::string why;
+    how.mark = rules.decimal != 0 ? rules.decimal : DecideMark(evidence, "fuzz.csv", &why);
+
+    // The second pass: rows to entries of their years.
+    RewindCsv(csv);
+    std::vector<EntryRecord> entries;
+    for (long k = 0; NextCsvRow(csv, &row); ++k) {
+      if (k < rules.skip) continue;
+      int year = 0;
+      EntryRecord e;
+      std::string problem;
+      if (!RowYear(row, rules, how, &year, &problem) ||
+          !RowToEntry(row, rules, how, year, categories, &e, &problem)) {
+        if (problem.empty()) Finding("a bad row without a reason");
+        continue;
+      }
+      if (year < 1000 || year > 9999) Finding("a row of the year " + std::to_string(year));
+      if (!EntryDate(e, year) || FieldText(e.date).substr(6) != std::to_string(year % 100 + 100).substr(1))
+        Finding("an entry of no date of its year: " + FieldText(e.date));
+      if (!FindCategory(categories, e.category)) Finding("an entry without a category");
+      if (GetAmount(e) == std::numeric_limits<Money>::min()) Finding("the most negative amount stored");
+      entries.push_back(e);
+    }
+
+    // Merged into an ordered year: every row is new or an entry already
+    // there, and the year stays in order.
+    std::vector<EntryRecord> existing;
+    for (size_t i = 0; i < entries.size(); i += 3) InsertIntoOrder(existing, entries[i]);
+    const YearMerge m = MergeIntoYear(existing, entries);
+    if (m.added.size() + static_cast<size_t>(m.duplicates) != entries.size() ||
+        m.entries.size() != existing.size() + m.added.size())
+      Finding("the merge lost or made up rows");
+    const std::vector<SortKey> keys = SortKeysOf(m.entries);
+    if (!std::is_sorted(keys.begin(), keys.end(), std::greater<SortKey>()))
+      Finding("the merge left the year out of order");
+  } catch (const CliError& e) {
+    if (std::strncmp(e.what(), "fuzz.csv", 8) != 0)
+      Finding(std::string("a statement error without the file: ") + e.what());
+  }
+  return 0;
+}
