@@ -6,6 +6,8 @@
 
 #include <map>
 
+#include "cli/history_commands.h"
+
 #include "data/money.h"
 #include "data/ordering.h"
 #include "data/year_files.h"
@@ -81,6 +83,7 @@ int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
     if (a.dry_run) c.out << "would add  " << EntryLine(e, y.categories, p.CurrencyChar) << "\n";
   }
   if (!a.dry_run && !fresh.empty()) SaveEntries(p, p.YearDataFile, entries);
+  WarnIfHistoryLost(c, p);
 
   std::string summary = (a.dry_run ? "would add " : "added ") + std::to_string(fresh.size()) +
                         (fresh.size() == 1 ? " entry to " : " entries to ") + p.YearDataFile + "; " +

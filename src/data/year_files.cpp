@@ -27,7 +27,7 @@ void ReadEntry(Program& p, const std::string& fileName, long n) {
 }
 
 void WriteEntry(Program& p, const std::string& fileName, long n) {
-  WriteRecordKeepingHistory(p.data_dir, fileName, kEntryLength, n, &p.EntryBuffer);
+  WriteRecordKeepingHistory(p, fileName, kEntryLength, n, &p.EntryBuffer);
 }
 
 void ReadCategory(Program& p, const std::string& fileName, long n) {
@@ -35,7 +35,7 @@ void ReadCategory(Program& p, const std::string& fileName, long n) {
 }
 
 void WriteCategory(Program& p, const std::string& fileName, long n) {
-  WriteRecordKeepingHistory(p.data_dir, fileName, kCategoryLength, n, &p.CategoryBuffer);
+  WriteRecordKeepingHistory(p, fileName, kCategoryLength, n, &p.CategoryBuffer);
 }
 
 namespace {
@@ -54,7 +54,7 @@ template <typename Record>
 void SaveRecords(Program& p, const std::string& fileName, const std::vector<Record>& records,
                  const std::string& tempName) {
   std::string bytes(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(Record));
-  ReplaceKeepingHistory(p.data_dir, tempName, fileName, bytes);
+  ReplaceKeepingHistory(p, tempName, fileName, bytes);
 }
 
 }  // namespace
