@@ -34,7 +34,7 @@ void StartUp(Program& p) {
   if (!mended.empty()) {
     std::vector<std::string> lines = mended;
     lines.emplace_back();
-    lines.emplace_back(p.history_warning.empty() ? "The file as it was is kept: ledgerwise undo puts it back."
+    lines.emplace_back(p.history_warning.empty() ? "The old file is kept in the history: ledgerwise history."
                                                  : "The file as it was could not be kept.");
     ShowNotice(p, "PERSONAL.DAT was mended", lines);
   }

@@ -55,7 +55,7 @@ TEST(StartUp, ASettingsFileOfTheWrongLengthIsMendedToldAndKeptAsItWas) {
                             "These now have the values of a new settings file:",
                             "user name, passcode (none), paths, currency,",
                             "colours, reminders, reminder mode, last run date.",
-                            "The file as it was is kept: ledgerwise undo puts it back."},
+                            "The old file is kept in the history: ledgerwise history."},
        five},
       {"629 bytes", Bytes(sound).substr(0, 629),
        {"PERSONAL.DAT held 629 bytes instead of 640.", "reminder mode, last run date."}, short_mode},
