@@ -59,6 +59,11 @@ struct Program {
   //   argument or result (the picker's name and code).
   EntryRecord EntryBuffer{};
   CategoryRecord CategoryBuffer{};
+
+  // Why the history could not keep a version before a write (the first
+  // reason of the run), and whether the user has been told; told once.
+  std::string history_warning;
+  bool history_warning_told = false;
 };
 
 inline int Color(const Program& p, ColorRole role) { return p.colors[role]; }

@@ -50,15 +50,7 @@ std::string YearOrToday(const std::string& option, Clock& clock) {
 }
 
 bool ReadExisting(const std::string& dir, const std::string& name, std::string* bytes) {
-  if (!FileExists(dir, name)) return false;
-  const std::string path = ResolvePath(dir, name);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError(name, std::strerror(errno));
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) throw FileError(name, "read error");
-  *bytes = all.str();
-  return true;
+  return ReadFileIfExists(dir, name, bytes);
 }
 
 YearData ReadYear(Program& p, const std::string& year) {

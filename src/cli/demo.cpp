@@ -1,6 +1,7 @@
 // The demo directory. The entries come from a small seeded generator, so a
 // year's demo is always the same, and are ordered as a complete re-sort
-// leaves the year file.
+// leaves the year file. A demo that fails half-way removes what it wrote
+// and keeps a mark until it is done, so it can always be run again.
 #include "cli/demo.h"
 
 #include <strings.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "data/ordering.h"
 #include "data/settings.h"
@@ -117,6 +119,10 @@ bool HoldsLedgerFiles(const std::string& dir) {
   return false;
 }
 
+/// The mark of a demo not finished yet: while it is there the demo's own
+/// files may be written again over what an interrupted run left.
+constexpr const char* kUnfinishedMark = ".ledgerwise-demo-unfinished";
+
 void AddReminder(SettingsRecord& s, int slot, const std::string& date, const std::string& text) {
   SetField(s.reminders[slot].date, date);
   SetField(s.reminders[slot].text, text);
@@ -173,11 +179,16 @@ std::vector<std::string> DemoMacroLines() {
 int RunDemo(CliContext& c, const std::string& dir) {
   if (dir.empty()) throw CliError("demo: the directory name is empty");
   struct stat st;
+  bool made = false;
   if (::stat(dir.c_str(), &st) == 0) {
     if (!S_ISDIR(st.st_mode)) throw CliError("not a directory: " + dir);
-    if (HoldsLedgerFiles(dir)) throw CliError(dir + " already holds ledger files; give a new directory");
+    // A demo that was stopped half-way left its mark: its files may be made again.
+    if (!FileExists(dir, kUnfinishedMark) && HoldsLedgerFiles(dir))
+      throw CliError(dir + " already holds ledger files; give a new directory");
   } else if (::mkdir(dir.c_str(), 0700) != 0) {
     throw CliError("cannot create " + dir + ": " + std::strerror(errno));
+  } else {
+    made = true;
   }
   const std::string today = c.clock.Today();
   const std::string year = today.substr(today.size() - 4);
@@ -186,9 +197,6 @@ int RunDemo(CliContext& c, const std::string& dir) {
   SetDataYear(p, year);
   const std::vector<EntryRecord> entries = DemoEntries(std::stoi(year));
   const std::vector<CategoryRecord> categories = DemoCategories();
-  CreateFileWith(dir, p.YearCategoryFile, FileBytes(categories));
-  CreateFileWith(dir, p.YearDataFile, FileBytes(entries));
-
   SettingsRecord s = NewSettingsRecord(p);
   SetField(s.user_name, "Alex Sample");
   AddReminder(s, 0, "01-31-" + year, "renew the car insurance");
@@ -196,8 +204,40 @@ int RunDemo(CliContext& c, const std::string& dir) {
   AddReminder(s, 2, "06-12-" + year, "Sam's birthday");
   AddReminder(s, 3, "09-01-" + year, "dentist check-up");
   AddReminder(s, 4, "12-01-" + year, "book the train for the holidays");
-  CreateFileWith(dir, kSettingsFile, std::string(reinterpret_cast<const char*>(&s), sizeof s));
-  CreateFileWith(dir, "standard.mcr", OutputText(DemoMacroLines(), FormFeed::kGlyph));
+  const std::pair<std::string, std::string> files[] = {
+      {p.YearCategoryFile, FileBytes(categories)},
+      {p.YearDataFile, FileBytes(entries)},
+      {kSettingsFile, std::string(reinterpret_cast<const char*>(&s), sizeof s)},
+      {"standard.mcr", OutputText(DemoMacroLines(), FormFeed::kGlyph)},
+  };
+
+  try {
+    CreateFileWith(dir, kUnfinishedMark, "");
+    for (const auto& [name, bytes] : files) CreateFileWith(dir, name, bytes);
+    DeleteFile(dir, kUnfinishedMark);
+  } catch (const FileError& e) {
+    // Nothing half-made stays behind where it can be helped: the demo's
+    // files go (none of their names was there unless an earlier demo wrote
+    // it), and the directory too when the demo made it. Whatever cannot be
+    // removed keeps the mark, so that the demo can be run again.
+    bool clean = true;
+    for (const auto& file : files) {
+      try {
+        DeleteFile(dir, file.first);
+      } catch (const FileError&) {
+        clean = false;
+      }
+    }
+    if (clean) {
+      try {
+        DeleteFile(dir, kUnfinishedMark);
+        if (made) ::rmdir(dir.c_str());
+      } catch (const FileError&) {
+      }
+    }
+    throw CliError("demo: " + e.file + ": " + e.reason + "; nothing is left half-made, so the demo " +
+                   "can be run again");
+  }
 
   c.out << "demo data of " << year << " in " << dir << ": " << entries.size() << " entries in "
         << categories.size() << " categories, a standard.mcr and five reminders\n"

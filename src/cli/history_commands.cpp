@@ -28,8 +28,15 @@ std::string Label(const HistoryEvent& e) {
     case HistoryKind::kRedo: return "redo of #" + std::to_string(e.ref) + ": ";
     case HistoryKind::kRestore: return "restore of #" + std::to_string(e.ref) + ": ";
     case HistoryKind::kLost: return "";
+    case HistoryKind::kStartUp: return "start-up: ";
   }
   return "";
+}
+
+/// What follows the description: whether undo takes the event back.
+std::string Mark(const HistoryEvent& e) {
+  if (e.kind == HistoryKind::kStartUp) return "  (a start's run date; undo passes it by)";
+  return e.undone ? "  (undone)" : "";
 }
 
 /// The summary and example lines of events[i]: its kept version against
@@ -65,7 +72,7 @@ int ListHistory(CliContext& c, const std::string& dir, const HistoryCommands& h)
     ++shown;
     const ChangeDescription d = Describe(dir, events, i);
     c.out << "#" << e.number << "  " << HistoryTime(e.time) << "  " << e.file << "  " << Label(e)
-          << d.summary << (e.undone ? "  (undone)" : "") << "\n";
+          << d.summary << Mark(e) << "\n";
     PrintDescription(c.out, d);
   }
   if (shown == 0) {
@@ -147,4 +154,8 @@ int RunHistoryCommands(CliContext& c, const std::string& dir, const HistoryComma
   if (!*h.history && !*h.undo && !*h.redo) return -1;
   RequireDirectory(dir);
   return *h.history ? ListHistory(c, dir, h) : PutBack(c, dir, h);
+}
+
+void WarnIfHistoryLost(CliContext& c, const Program& p) {
+  if (!p.history_warning.empty()) c.err << "ledgerwise: warning: " << p.history_warning << "\n";
 }

@@ -30,3 +30,7 @@ void AddHistoryCommands(CLI::App& app, HistoryCommands* commands);
 /// Runs the history command that was chosen on dir: its exit status, or -1
 /// when none of them was chosen. Throws CliError as the other commands do.
 int RunHistoryCommands(CliContext& c, const std::string& dir, const HistoryCommands& commands);
+
+/// The one warning line of a command whose writes kept no version
+/// ("ledgerwise: warning: ..." on standard error); nothing when all were kept.
+void WarnIfHistoryLost(CliContext& c, const Program& p);

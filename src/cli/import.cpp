@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 
+#include "cli/history_commands.h"
 #include "cli/import_amount.h"
 #include "cli/standard_streams.h"
 #include "data/money.h"
@@ -269,6 +270,7 @@ int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
       throw CliError(std::string(e.what()) + "; written before that: " + done);
     }
   }
+  WarnIfHistoryLost(c, p);
 
   long added = 0, duplicates = 0;
   for (const auto& [year, plan] : plans) {

@@ -8,6 +8,7 @@
 #include "categories/pick_category.h"
 #include "core/category_view.h"
 #include "core/entry_lines.h"
+#include "core/notices.h"
 #include "core/year_select.h"
 #include "data/ordering.h"
 #include "data/year_files.h"
@@ -62,6 +63,7 @@ void OpenCategories(Program& p) {
 
 void MainScreen(Program& p) {
   for (;;) {
+    TellHistoryWarning(p);  // once per run, after the feature that met it
     // Paint the whole screen afresh on the first page.
     std::string panel = kPanelName, none;
     int panel_mode = kPanelMode;

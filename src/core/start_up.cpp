@@ -1,9 +1,11 @@
 // Program entry and start-up: the year from today's date, the settings
 // loaded and stamped with this run's date, the passcode, the program-wide
-// values and the reminders, then the main entry list until the user quits.
+// values, the notices of a mended settings file or a lost version, and the
+// reminders, then the main entry list until the user quits.
 #include "core/start_up.h"
 
 #include "core/main_screen.h"
+#include "core/notices.h"
 #include "core/passcode.h"
 #include "data/settings.h"
 #include "data/year_files.h"
@@ -21,13 +23,21 @@ void RunProgram(Program& p) {
 }
 
 void StartUp(Program& p) {
-  LoadSettings(p);
+  const std::vector<std::string> mended = LoadSettings(p);
   // The previous run date is set aside before today's date replaces it, so
   // the reminder decision compares with the run before this one.
   const std::string previous_run = FieldText(p.settings.last_run);
-  SetField(p.settings.last_run, p.clock.Today());
-  WriteSettings(p);
+  WriteRunDate(p);
   if (Passcode(p.settings) != 0) CheckPasscode(p, Passcode(p.settings));
   ApplySettings(p);
+  // Told in the colours just applied, so a mended colour table shows.
+  if (!mended.empty()) {
+    std::vector<std::string> lines = mended;
+    lines.emplace_back();
+    lines.emplace_back(p.history_warning.empty() ? "The old file is kept in the history: ledgerwise history."
+                                                 : "The file as it was could not be kept.");
+    ShowNotice(p, "PERSONAL.DAT was mended", lines);
+  }
+  TellHistoryWarning(p);
   RemindIfDue(p, ReminderMode(p.settings), previous_run, p.clock.Today());
 }

@@ -1,6 +1,11 @@
-// PERSONAL.DAT: the new record, its reading and writing, and the values
-// copied from it into the program.
+// PERSONAL.DAT: the new record, its reading and writing, the mending of a
+// file of the wrong length or of invisible colours, and the values copied
+// from it into the program.
 #include "data/settings.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "data/history/history.h"
 #include "data/year_files.h"
@@ -8,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kNewSettingsTemp = "tempset.$$$";
 constexpr ColorTable kDefaultColors = {15, 1, 0, 7, 15, 0, 11, 0, 15, 5, 15, 4, 15, 12, 7, 14};
 
 void PutColors(SettingsRecord& s, const ColorTable& colors) {
@@ -35,16 +39,86 @@ SettingsRecord NewSettingsRecord(Program& p) {
   return s;
 }
 
-void LoadSettings(Program& p) {
-  if (FileLength(p.data_dir, kSettingsFile) == 0) {
-    p.settings = NewSettingsRecord(p);
-    // The first record makes the file longer: written whole through a
-    // temporary file, so a full disk cannot leave part of it.
-    ReplaceKeepingHistory(p.data_dir, kNewSettingsTemp, kSettingsFile,
-                          std::string(reinterpret_cast<const char*>(&p.settings), sizeof p.settings));
-  } else {
-    ReadSettings(p);
+namespace {
+
+/// The fields of the record, by where they end, for saying which were missing.
+struct FieldEnd {
+  size_t end;
+  const char* name;
+};
+constexpr FieldEnd kFieldEnds[] = {
+    {offsetof(SettingsRecord, reserved1), "user name"},
+    {offsetof(SettingsRecord, shared_data_path), "passcode (none)"},
+    {offsetof(SettingsRecord, reserved2), "paths"},
+    {offsetof(SettingsRecord, reserved3), "currency"},
+    {offsetof(SettingsRecord, reminders), "colours"},
+    {offsetof(SettingsRecord, reminder_mode), "reminders"},
+    {offsetof(SettingsRecord, last_run), "reminder mode"},
+    {sizeof(SettingsRecord), "last run date"},
+};
+
+/// Words joined by ", " into lines of at most width characters.
+std::vector<std::string> Wrap(const std::vector<std::string>& words, size_t width) {
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string word = words[i] + (i + 1 < words.size() ? "," : ".");
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
+    lines.back() += (lines.back().empty() ? "" : " ") + word;
   }
+  return lines;
+}
+
+/// Bytes of the file that were there, and the record they make with the
+/// values of a new file in place of those missing.
+std::vector<std::string> MendLength(Program& p, long length) {
+  SettingsRecord found{};
+  ReadRecord(p.data_dir, kSettingsFile, kSettingsLength, 1, &found);
+  p.settings = NewSettingsRecord(p);
+  const size_t kept = static_cast<size_t>(std::min<long>(length, kSettingsLength));
+  std::memcpy(&p.settings, &found, kept);
+  const std::string held = "PERSONAL.DAT held " + std::to_string(length) + " byte" +
+                           (length == 1 ? "" : "s") + " instead of " +
+                           std::to_string(kSettingsLength) + ".";
+  if (length > kSettingsLength) return {held, "Only its first 640 bytes are used now."};
+  std::vector<std::string> missing;
+  for (const FieldEnd& f : kFieldEnds)
+    if (f.end > kept) missing.push_back(f.name);
+  std::vector<std::string> lines = {held, "These now have the values of a new settings file:"};
+  for (const std::string& line : Wrap(missing, 52)) lines.push_back("  " + line);
+  return lines;
+}
+
+}  // namespace
+
+bool ColorsInvisible(const SettingsRecord& s) {
+  for (int pair = 0; pair < 6; ++pair) {
+    const int fg = GetInt16(s.colors + 4 * pair) & 15;
+    const int bg = GetInt16(s.colors + 4 * pair + 2) & 7;
+    if (fg != bg) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> LoadSettings(Program& p) {
+  const long length = FileLength(p.data_dir, kSettingsFile);
+  if (length == 0) {
+    p.settings = NewSettingsRecord(p);
+    WriteSettings(p);
+    return {};
+  }
+  std::vector<std::string> mended;
+  if (length == kSettingsLength)
+    ReadSettings(p);
+  else
+    mended = MendLength(p, length);
+  if (ColorsInvisible(p.settings)) {
+    PutColors(p.settings, kDefaultColors);
+    mended.push_back("Every colour showed text in the colour of its own");
+    mended.push_back("background, so nothing could be seen: the default");
+    mended.push_back("colours are back.");
+  }
+  if (!mended.empty()) WriteSettings(p);
+  return mended;
 }
 
 void ReadSettings(Program& p) {
@@ -52,7 +126,17 @@ void ReadSettings(Program& p) {
 }
 
 void WriteSettings(Program& p) {
-  WriteRecordKeepingHistory(p.data_dir, kSettingsFile, kSettingsLength, 1, &p.settings);
+  if (FileLength(p.data_dir, kSettingsFile) == kSettingsLength) {
+    WriteRecordKeepingHistory(p, kSettingsFile, kSettingsLength, 1, &p.settings);
+    return;
+  }
+  ReplaceKeepingHistory(p, kSettingsTemp, kSettingsFile,
+                        std::string(reinterpret_cast<const char*>(&p.settings), sizeof p.settings));
+}
+
+void WriteRunDate(Program& p) {
+  SetField(p.settings.last_run, p.clock.Today());
+  WriteRecordKeepingHistory(p, kSettingsFile, kSettingsLength, 1, &p.settings, HistoryKind::kStartUp);
 }
 
 void ApplySettings(Program& p) {

@@ -3,9 +3,14 @@
 // date of the last run.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "base/program.h"
 
 inline constexpr const char* kSettingsFile = "PERSONAL.DAT";
+/// The temporary file that replaces PERSONAL.DAT when it is not one record long.
+inline constexpr const char* kSettingsTemp = "tempset.$$$";
 
 /// Reminder modes of the settings.
 constexpr int kRemindAlways = 0;
@@ -22,13 +27,30 @@ SettingsRecord NewSettingsRecord(Program& p);
 /// Opens PERSONAL.DAT (created empty if missing). An empty file gets the
 /// record of a new file written as record 1; otherwise record 1 is read.
 /// Either way the record ends up in p.settings.
-void LoadSettings(Program& p);
+///
+/// A file that is not one record long is not trusted: the bytes it lacks
+/// take the values of a new file, bytes beyond the record are left out,
+/// and a colour table whose every pair shows text in the colour of its own
+/// background takes the default colours. A record mended so is written back
+/// as the whole file (the old one kept in the history), and the lines that
+/// say what was mended are returned, for the user to be told; none when
+/// the file was sound.
+std::vector<std::string> LoadSettings(Program& p);
 
 /// Reads record 1 of PERSONAL.DAT again into p.settings.
 void ReadSettings(Program& p);
 
-/// Writes p.settings, all 640 bytes, as record 1.
+/// Writes p.settings, all 640 bytes, as record 1; a file of another length
+/// is replaced as a whole by the one record.
 void WriteSettings(Program& p);
+
+/// Puts today's date into the record as the last run and writes it, as the
+/// start's own change, which undo passes by.
+void WriteRunDate(Program& p);
+
+/// Whether every colour pair of the record shows its text in the colour of
+/// its background (as the screen shows them: foreground 0-15, background 0-7).
+bool ColorsInvisible(const SettingsRecord& s);
 
 /// Copies the settings into the program-wide values: UserName as stored,
 /// SharedDataPath and ScratchPath trimmed, CurrencyChar, the ColorTable.

@@ -39,14 +39,14 @@ void WriteRecordOf(Program& p, const std::string& fileName, int len, long n, con
   const long offset = (n - 1) * len;
   const bool exists = FileExists(p.data_dir, fileName);
   if (exists && offset + len <= FileLength(p.data_dir, fileName)) {
-    WriteRecordKeepingHistory(p.data_dir, fileName, len, n, data);
+    WriteRecordKeepingHistory(p, fileName, len, n, data);
     return;
   }
   std::string bytes = exists ? ReadWholeFile(p.data_dir, fileName) : std::string();
   const size_t at = static_cast<size_t>(offset), size = static_cast<size_t>(len);
   if (bytes.size() < at + size) bytes.resize(at + size, '\0');
   bytes.replace(at, size, static_cast<const char*>(data), size);
-  ReplaceKeepingHistory(p.data_dir, TempBeside(fileName, kExtendTemp), fileName, bytes);
+  ReplaceKeepingHistory(p, TempBeside(fileName, kExtendTemp), fileName, bytes);
 }
 
 }  // namespace
@@ -77,12 +77,12 @@ std::vector<CategoryRecord> LoadCategories(Program& p, const std::string& fileNa
 
 void SaveEntries(Program& p, const std::string& fileName, const std::vector<EntryRecord>& entries,
                  const std::string& tempName) {
-  ReplaceKeepingHistory(p.data_dir, tempName, fileName, FileBytes(entries));
+  ReplaceKeepingHistory(p, tempName, fileName, FileBytes(entries));
 }
 
 void SaveCategories(Program& p, const std::string& fileName,
                     const std::vector<CategoryRecord>& categories, const std::string& tempName) {
-  ReplaceKeepingHistory(p.data_dir, tempName, fileName, FileBytes(categories));
+  ReplaceKeepingHistory(p, tempName, fileName, FileBytes(categories));
 }
 
 bool SumAmounts(Program& p, const std::string& fileName, Money& total) {

@@ -21,6 +21,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/unique_fd.h"
 #include "screen/boxes.h"
 #include "screen/edit_field.h"
 
@@ -42,25 +43,8 @@ std::string PathName(const std::string& name) { return Cp437ToUtf8(name); }
 /// first, so no device sees an open), and O_NONBLOCK keeps a pipe swapped in
 /// meanwhile from blocking; fstat then confirms what was opened.
 bool CanReadMacro(const std::string& dir, const std::string& name, std::string* reason) {
-  const std::string path = ResolvePath(dir, PathName(name));
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    *reason = "not a regular file";
-    return false;
-  }
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  ::close(fd);
-  if (!regular) *reason = "not a regular file";
-  return regular;
+  UniqueFd f{OpenRegularFile(AT_FDCWD, ResolvePath(dir, PathName(name)), O_RDONLY, reason)};
+  return f.fd >= 0;
 }
 
 /// The data lines of the macro file, each cut or padded to 80 characters,

@@ -1,5 +1,6 @@
-// Files by name in the data directory: case-insensitive name lookup, record
-// reads and writes by position, atomic whole-file replacement, CP437 text lines.
+// Files by name in the data directory: case-insensitive name lookup, the
+// checked open of every reader, the one read and write loop, record reads and
+// writes by position, atomic whole-file replacement, CP437 text lines.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -39,35 +40,22 @@ int OpenOrCreate(const std::string& path, const std::string& name, int flags) {
 }
 
 void WriteAll(int fd, const char* data, size_t size, long offset, const std::string& name) {
-  while (size > 0) {
-    ssize_t n = offset >= 0 ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(name, Reason());
-    }
-    if (n == 0) throw FileError(name, "nothing could be written");
-    data += n;
-    size -= static_cast<size_t>(n);
-    if (offset >= 0) offset += n;
-  }
+  if (!WriteFull(fd, data, size, offset)) throw FileError(name, Reason());
 }
 
-// Everything fd holds from its current position on.
+// Everything fd holds from its current position on, up to its size.
 std::string ReadAll(int fd, const std::string& name) {
   std::string bytes;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-  char chunk[65536];
-  for (;;) {
-    ssize_t r = ::read(fd, chunk, sizeof chunk);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(name, Reason());
-    }
-    if (r == 0) break;
-    bytes.append(chunk, static_cast<size_t>(r));
-  }
+  if (!ReadToSize(fd, &bytes)) throw FileError(name, Reason());
   return bytes;
+}
+
+// A data file opened for reading by name: the checked open, or FileError.
+int OpenForReading(const std::string& path, const std::string& name, int flags) {
+  std::string reason;
+  int fd = OpenRegularFile(AT_FDCWD, path, flags, &reason);
+  if (fd < 0) throw FileError(name, reason);
+  return fd;
 }
 
 // Removes the file at path; a missing one is not an error.
@@ -139,6 +127,97 @@ void SyncDirectory(const std::string& path) {
 
 }  // namespace
 
+int OpenRegularFile(int dirFd, const std::string& path, int flags, std::string* reason) {
+  const bool follow = (flags & O_NOFOLLOW) == 0;
+  struct stat st;
+  bool missing = false;
+  if (::fstatat(dirFd, path.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+    const int err = errno;
+    // A link whose target is missing is not a file to create through.
+    if (err == ENOENT && follow && ::fstatat(dirFd, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      *reason = kNotRegular;
+      errno = EINVAL;
+      return -1;
+    }
+    if (err != ENOENT || (flags & O_CREAT) == 0) {
+      *reason = std::strerror(err);
+      errno = err;
+      return -1;
+    }
+    missing = true;
+  } else if (!S_ISREG(st.st_mode)) {
+    *reason = kNotRegular;
+    errno = EINVAL;
+    return -1;
+  }
+  // Missing a moment ago: whatever appears meanwhile is not followed.
+  const int extra = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (missing ? O_NOFOLLOW : 0);
+  int fd = ::openat(dirFd, path.c_str(), flags | extra, 0600);
+  if (fd < 0) {
+    const int err = errno;
+    *reason = err == ELOOP ? kNotRegular : std::strerror(err);
+    errno = err;
+    return -1;
+  }
+  // Something else may have been put under the name between the two looks.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    *reason = kNotRegular;
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+ssize_t ReadFull(int fd, void* buffer, size_t size, long offset) {
+  auto* dest = static_cast<char*>(buffer);
+  size_t got = 0;
+  while (got < size) {
+    ssize_t r = offset >= 0 ? ::pread(fd, dest + got, size - got, offset + static_cast<long>(got))
+                            : ::read(fd, dest + got, size - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;  // the end of the file
+    got += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+bool WriteFull(int fd, const void* data, size_t size, long offset) {
+  auto* from = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = offset >= 0 ? ::pwrite(fd, from, size, offset) : ::write(fd, from, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;  // a write that takes nothing: the disk has no room
+      return false;
+    }
+    from += n;
+    size -= static_cast<size_t>(n);
+    if (offset >= 0) offset += n;
+  }
+  return true;
+}
+
+bool ReadToSize(int fd, std::string* bytes) {
+  bytes->clear();
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  const off_t size = st.st_size - (at > 0 ? at : 0);
+  if (size <= 0) return true;
+  bytes->resize(static_cast<size_t>(size));
+  const ssize_t got = ReadFull(fd, bytes->data(), bytes->size());
+  if (got < 0) {
+    bytes->clear();
+    return false;
+  }
+  bytes->resize(static_cast<size_t>(got));  // a file that shrank meanwhile
+  return true;
+}
+
 std::string ResolvePath(const std::string& dir, const std::string& name) {
   std::string wanted = name;
   for (char& c : wanted)
@@ -167,11 +246,11 @@ bool FileExists(const std::string& dir, const std::string& name) {
 }
 
 void TouchFile(const std::string& dir, const std::string& name) {
-  UniqueFd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
+  UniqueFd f{OpenForReading(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
 }
 
 long FileLength(const std::string& dir, const std::string& name) {
-  UniqueFd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
+  UniqueFd f{OpenForReading(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
   struct stat st;
   if (::fstat(f.fd, &st) != 0) throw FileError(name, Reason());
   return static_cast<long>(st.st_size);
@@ -190,21 +269,11 @@ void ReadRecord(const std::string& dir, const std::string& name, int len, long n
 
 void ReadRecords(const std::string& dir, const std::string& name, int len, long first, long count,
                  void* out) {
-  UniqueFd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
+  UniqueFd f{OpenForReading(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
   auto* dest = static_cast<char*>(out);
   const size_t size = static_cast<size_t>(len) * static_cast<size_t>(count);
-  std::memset(dest, 0, size);
-  long offset = (first - 1) * len;
-  size_t got = 0;
-  while (got < size) {
-    ssize_t r = ::pread(f.fd, dest + got, size - got, offset + static_cast<long>(got));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(name, Reason());
-    }
-    if (r == 0) break;  // past the end: the rest stays zero
-    got += static_cast<size_t>(r);
-  }
+  std::memset(dest, 0, size);  // past the end the rest stays zero
+  if (ReadFull(f.fd, dest, size, (first - 1) * len) < 0) throw FileError(name, Reason());
 }
 
 void WriteRecord(const std::string& dir, const std::string& name, int len, long n, const void* data) {
@@ -220,8 +289,17 @@ void WriteRecord(const std::string& dir, const std::string& name, int len, long 
 }
 
 std::string ReadWholeFile(const std::string& dir, const std::string& name) {
-  UniqueFd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
+  UniqueFd f{OpenForReading(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
   return ReadAll(f.fd, name);
+}
+
+bool ReadFileIfExists(const std::string& dir, const std::string& name, std::string* bytes) {
+  std::string reason;
+  UniqueFd f{OpenRegularFile(AT_FDCWD, ResolvePath(dir, name), O_RDONLY, &reason)};
+  if (f.fd < 0 && errno == ENOENT) return false;
+  if (f.fd < 0) throw FileError(name, reason);
+  *bytes = ReadAll(f.fd, name);
+  return true;
 }
 
 void CreateEmptyFile(const std::string& dir, const std::string& name) { CreateFileWith(dir, name, ""); }
@@ -290,8 +368,7 @@ void DeleteFile(const std::string& dir, const std::string& name) {
 }
 
 std::vector<std::string> ReadTextLines(const std::string& dir, const std::string& name) {
-  UniqueFd f{::open(ResolvePath(dir, name).c_str(), O_RDONLY | O_CLOEXEC)};
-  if (f.fd < 0) throw FileError(name, Reason());
+  UniqueFd f{OpenForReading(ResolvePath(dir, name), name, O_RDONLY)};
   const std::string bytes = ReadAll(f.fd, name);
   const std::string text = ToCp437Text(bytes);
   std::vector<std::string> lines;

@@ -5,7 +5,15 @@
 // Names are resolved in a data directory. A name may carry a directory prefix
 // (the scratch path is simply put in front of a file name); backslashes in it
 // are taken as directory separators. Every failure throws FileError.
+//
+// Only regular files are read as data: every reader opens its file through
+// one checked open that never blocks (a pipe, a device or a directory behind
+// a name is refused as "not a regular file", a link is followed to its
+// target, which must be regular), and reads no more than the file's size at
+// the open, so a growing or endless file cannot grow memory.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <stdexcept>
@@ -19,6 +27,33 @@ struct FileError : std::runtime_error {
   std::string file;
   std::string reason;
 };
+
+/// The reason given for anything but a regular file behind a data file name.
+inline constexpr const char* kNotRegular = "not a regular file";
+
+/// The one checked open of a file to be read (flags: O_RDONLY or O_RDWR,
+/// with O_CREAT to create a missing file 0600, with O_NOFOLLOW to refuse a
+/// link), path relative to the directory descriptor dirFd (AT_FDCWD for
+/// none). A name that is not a regular file is refused before it is opened,
+/// so no device sees an open; the open itself never blocks (O_NONBLOCK,
+/// cleared once the descriptor is confirmed regular by fstat). -1 with
+/// *reason on failure; errno stays ENOENT for a missing file.
+int OpenRegularFile(int dirFd, const std::string& path, int flags, std::string* reason);
+
+/// The descriptor read loop: reads up to size bytes at offset (at the
+/// current position when offset is negative), fewer only at the end of the
+/// file, retrying interrupted and short reads. -1 with errno on failure.
+ssize_t ReadFull(int fd, void* buffer, size_t size, long offset = -1);
+
+/// The descriptor write loop: writes all size bytes at offset (at the
+/// current position when offset is negative), retrying interrupted and
+/// short writes. False with errno on failure (ENOSPC for a write that takes
+/// nothing).
+bool WriteFull(int fd, const void* data, size_t size, long offset = -1);
+
+/// Everything fd holds from its current position, but never more than the
+/// file's size when this is called. False with errno on failure.
+bool ReadToSize(int fd, std::string* bytes);
 
 /// The path of name inside dir. An existing file whose name differs only in
 /// case is found (DOS names are not case-sensitive); otherwise the name is
@@ -53,6 +88,10 @@ void WriteRecord(const std::string& dir, const std::string& name, int len, long 
 
 /// The whole file; a missing file is created empty and reads as nothing.
 std::string ReadWholeFile(const std::string& dir, const std::string& name);
+
+/// The whole file into bytes when it exists; nothing is created. False
+/// when it is missing; any other failure throws FileError.
+bool ReadFileIfExists(const std::string& dir, const std::string& name, std::string* bytes);
 
 /// Writes bytes as a fresh file tempName (a stale one is removed first; the
 /// new one is created exclusively, never through a link), flushes it to disk

@@ -142,9 +142,10 @@ std::string WriteFailure(int err, const Target& target, const std::string& shown
 /// renames it over to. On failure returns false and sets the message.
 bool CopyFile(const std::string& from, const std::string& to, const Target& target,
               const std::string& shownSource, const std::string& shownTarget, std::string* message) {
-  UniqueFd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
+  std::string reason;
+  UniqueFd in{OpenRegularFile(AT_FDCWD, from, O_RDONLY, &reason)};
   if (in.fd < 0) {
-    *message = "Cannot read " + shownSource + " - " + std::strerror(errno);
+    *message = "Cannot read " + shownSource + " - " + reason;
     return false;
   }
   std::string temp = target.dir + "/.ledgerwise-copy-XXXXXX";
@@ -159,22 +160,16 @@ bool CopyFile(const std::string& from, const std::string& to, const Target& targ
     ::unlink(temp.c_str());
     return false;
   };
+  // The source's size at the open, so a file that grows meanwhile ends there.
+  struct stat st;
+  if (::fstat(in.fd, &st) != 0) return fail(errno, true);
   char chunk[65536];
-  for (;;) {
-    ssize_t got = ::read(in.fd, chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno, true);
-    }
+  for (off_t left = st.st_size; left > 0;) {
+    const ssize_t got = ReadFull(in.fd, chunk, std::min<size_t>(sizeof chunk, static_cast<size_t>(left)));
+    if (got < 0) return fail(errno, true);
     if (got == 0) break;
-    for (ssize_t done = 0; done < got;) {
-      ssize_t put = ::write(out.fd, chunk + done, static_cast<size_t>(got - done));
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return fail(errno, false);
-      }
-      done += put;
-    }
+    if (!WriteFull(out.fd, chunk, static_cast<size_t>(got))) return fail(errno, false);
+    left -= got;
   }
   if (::fsync(out.fd) != 0) return fail(errno, false);
   const int fd = out.fd;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -12,6 +14,7 @@
 #include "data/settings.h"
 #include "data/year_files.h"
 #include "platform/files.h"
+#include "reliability/fault_injection.h"
 #include "support/screen_checks.h"
 #include "support/test_program.h"
 
@@ -81,6 +84,42 @@ TEST(Demo, ADirectoryThatHoldsLedgerFilesIsRefusedAndLeftAlone) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("already holds ledger files"), std::string::npos) << r.err;
   EXPECT_EQ(DirectoryFiles(t.dir.path), before);
+}
+
+TEST(Demo, ADemoStoppedHalfWayCanBeRunAgain) {
+  TestProgram t;
+  const std::string dir = t.dir.path + "/demo";
+  // A full disk at byte 2000 of any file: the year data file does not fit.
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    FaultInjector faults;
+    FileFault full;
+    full.kind = FileFault::kFileSize;
+    full.limit = 2000;
+    std::string err;
+    if (!faults.Install(full, &err)) ::_exit(2);
+    const CliRun r = RunCli({"demo", dir}, t.clock);
+    const bool said = r.err.find("1996BKL.DAT: File too large; nothing is left half-made") != std::string::npos;
+    ::_exit(r.status == 1 && said ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_FALSE(std::filesystem::exists(dir)) << "the directory it made is gone again";
+  ASSERT_EQ(RunCli({"demo", dir}, t.clock).status, 0);
+  EXPECT_TRUE(CheckYearFiles(dir, "1996").empty());
+
+  // Killed half-way, before it could clean up: its mark lets it go on.
+  const std::string killed = t.dir.path + "/killed";
+  std::filesystem::create_directory(killed);
+  const auto done = DirectoryFiles(dir);
+  for (const auto& [name, bytes] : done)
+    if (name == "1996CATS.DAT") t.WriteBytes("killed/" + name, bytes);
+  t.WriteBytes("killed/.ledgerwise-demo-unfinished", "");
+  t.WriteBytes("killed/1996BKL.DAT", "half");
+  const CliRun again = RunCli({"demo", killed}, t.clock);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(DirectoryFiles(killed), done);
 }
 
 }  // namespace

@@ -207,8 +207,8 @@ TEST(PlayMacro, AFileErrorDuringThePlayNamesTheMacroFileAndStops) {
     const char* reason;
   };
   // The macro file is gone by the time it is played; the year data file
-  // cannot be written (a directory stands in its place).
-  for (Case c : {Case{"gone.mcr", "No such file or directory"}, Case{"bills.mcr", "Is a directory"}}) {
+  // cannot be read (a directory stands in its place; the message runs on past column 80).
+  for (Case c : {Case{"gone.mcr", "No such file or directory"}, Case{"bills.mcr", "not a regular"}}) {
     TestProgram t;
     t.StartAsUsual();
     t.WriteBytes("bills.mcr", "RE\n-450\nrent\n");

@@ -5,6 +5,7 @@
 // a real copy first.
 #include "data/history/history.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,10 +20,23 @@ namespace {
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
+/// The number of the next event; false, with err, when the numbers are used up.
+bool NextNumber(const std::vector<HistoryEvent>& events, long* number, std::string* err) {
+  const long last = events.empty() ? 0 : events.back().number;
+  if (last >= kMaxEventNumber) {
+    *err = std::string(kHistoryFolder) + ": the event numbers are used up (#" + std::to_string(last) +
+           "); move the folder aside to start a new history";
+    return false;
+  }
+  *number = last + 1;
+  return true;
+}
+
 /// Marks the changes that are undone and gives the undo stack (changes to
 /// take back, newest last) and the redo stack (undos to take back). An undo
 /// takes its change off the first; a redo puts it back; a new change, a
-/// restore or a lost change goes on top and ends what redo could do.
+/// restore or a lost change goes on top and ends what redo could do. The
+/// run date of a start is on neither: undo passes it by, and it ends nothing.
 void Replay(std::vector<HistoryEvent>& events, std::vector<size_t>* undoStack,
             std::vector<size_t>* redoStack) {
   std::vector<size_t> changes, undos;
@@ -39,6 +53,7 @@ void Replay(std::vector<HistoryEvent>& events, std::vector<size_t>* undoStack,
   };
   for (size_t i = 0; i < events.size(); ++i) {
     HistoryEvent& e = events[i];
+    if (e.kind == HistoryKind::kStartUp) continue;
     if (e.kind == HistoryKind::kUndo) {
       const long k = find(e.ref);
       if (take(changes, k)) events[static_cast<size_t>(k)].undone = true;
@@ -82,6 +97,58 @@ void Prune(int folder, std::vector<HistoryEvent>& events, const std::string& fil
   RewriteJournal(folder, events, &err);  // on failure the longer journal stays, still true
 }
 
+/// Takes the newest event out of the journal and removes its version.
+void DropNewest(int folder, std::vector<HistoryEvent>& events, bool rewrite) {
+  const HistoryEvent e = events.back();
+  events.pop_back();
+  if (!rewrite) return;
+  std::string err;
+  if (RewriteJournal(folder, events, &err) && e.size >= 0)
+    ::unlinkat(folder, VersionName(e).c_str(), 0);
+}
+
+/// The bytes an undo, redo or restore event was to put back.
+bool SourceBytes(const std::string& dataDir, const std::vector<HistoryEvent>& events,
+                 const HistoryEvent& e, std::string* bytes) {
+  for (const HistoryEvent& from : events) {
+    if (from.number != e.ref) continue;
+    std::string err;
+    return ReadVersion(dataDir, from, bytes, &err);
+  }
+  return false;
+}
+
+/// Takes back the newest event when what it stands for never happened: an
+/// undo, redo or restore noted before its replace, or a change kept before
+/// a replace, that the program did not live to make. Its file is then still
+/// the very file the event kept (or, for a put-back kept as a copy, still
+/// holds the kept bytes and not those it was to put back). The journal is
+/// rewritten when rewrite is set; else only events changes.
+void Settle(const std::string& dataDir, int folder, std::vector<HistoryEvent>& events, bool rewrite) {
+  if (events.empty()) return;
+  const HistoryEvent& e = events.back();
+  if (e.size < 0) return;
+  const bool putBack = e.kind == HistoryKind::kUndo || e.kind == HistoryKind::kRedo ||
+                       e.kind == HistoryKind::kRestore;
+  std::string path;
+  try {
+    path = ResolvePath(dataDir, e.file);
+  } catch (...) {
+    return;
+  }
+  // Cheap first: the very file kept is still the live one (no bytes read,
+  // as this runs before every write).
+  struct stat version, live;
+  if (::fstatat(folder, VersionName(e).c_str(), &version, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (::stat(path.c_str(), &live) == 0 && version.st_dev == live.st_dev &&
+      version.st_ino == live.st_ino)
+    return DropNewest(folder, events, rewrite);
+  if (!putBack || CompareWithVersion(folder, VersionName(e), path) != Sameness::kSameBytes) return;
+  std::string source, bytes, err;
+  if (!SourceBytes(dataDir, events, e, &source) || !ReadLiveFile(path, &bytes, &err)) return;
+  if (bytes != source) DropNewest(folder, events, rewrite);
+}
+
 /// Notes in the journal that a change of file went on without its version.
 void NoteLost(int folder, const std::string& file, const std::string& reason) {
   std::vector<HistoryEvent> events;
@@ -89,7 +156,7 @@ void NoteLost(int folder, const std::string& file, const std::string& reason) {
   std::string err;
   if (!ReadJournal(folder, &events, &newline, &err)) return;
   HistoryEvent e;
-  e.number = events.empty() ? 1 : events.back().number + 1;
+  if (!NextNumber(events, &e.number, &err)) return;
   e.time = Now();
   e.kind = HistoryKind::kLost;
   e.file = file;
@@ -97,81 +164,129 @@ void NoteLost(int folder, const std::string& file, const std::string& reason) {
   AppendJournal(folder, e, newline, &err);
 }
 
+/// What keeping a version before a write came to.
+struct Kept {
+  long number = 0;   // the event it made, 0 when none was needed or made
+  std::string lost;  // why no version could be kept; empty when one was (or none was needed)
+};
+
 /// Keeps the file at path as the version before a change by the program,
 /// unless the newest version of the file already holds its bytes.
-bool KeepChange(const std::string& dataDir, const std::string& file, const std::string& path,
-                bool inPlace) {
-  std::string err;
-  UniqueFd folder(OpenHistoryFolder(dataDir, true, &err));
-  if (folder.fd < 0) return false;  // no folder: nowhere to note anything either
+Kept KeepChange(const std::string& dataDir, const std::string& file, const std::string& path,
+                bool inPlace, HistoryKind kind) {
+  Kept kept;
+  UniqueFd folder(OpenHistoryFolder(dataDir, true, &kept.lost));
+  if (folder.fd < 0) return kept;  // no folder: nowhere to note anything either
+  // The run date of a start notes no lost change: undo passes it by anyway.
+  auto lose = [&](const std::string& reason) {
+    kept.lost = reason.empty() ? "unknown failure" : reason;
+    if (kind != HistoryKind::kStartUp) NoteLost(folder.fd, file, kept.lost);
+    return kept;
+  };
   try {
     std::vector<HistoryEvent> events;
     bool newline = true;
-    if (!ReadJournal(folder.fd, &events, &newline, &err)) {
-      NoteLost(folder.fd, file, err);
-      return false;
-    }
+    std::string err;
+    if (!ReadJournal(folder.fd, &events, &newline, &err)) return lose(err);
+    Settle(dataDir, folder.fd, events, true);
     auto newest = std::find_if(events.rbegin(), events.rend(),
                                [&](const HistoryEvent& e) { return e.file == file && e.size >= 0; });
     if (newest != events.rend()) {
       const std::string name = VersionName(*newest);
       switch (CompareWithVersion(folder.fd, name, path)) {
-        case Sameness::kSameBytes: return true;
+        case Sameness::kSameBytes: return kept;
         case Sameness::kSameFile:
           // The very file kept before a replace that never happened; about
           // to be written in place, the version becomes a copy of its own.
           if (inPlace && !StoreVersion(folder.fd, name, path, false, &newest->size, &err)) break;
-          return true;
+          return kept;
         case Sameness::kDifferent: break;
       }
     }
     HistoryEvent e;
-    e.number = events.empty() ? 1 : events.back().number + 1;
+    if (!NextNumber(events, &e.number, &err)) {
+      kept.lost = err;  // no number left to note a lost change under either
+      return kept;
+    }
     e.time = Now();
+    e.kind = kind;
     e.file = file;
     if (!StoreVersion(folder.fd, VersionName(e), path, !inPlace, &e.size, &err) ||
         !AppendJournal(folder.fd, e, newline, &err)) {
       ::unlinkat(folder.fd, VersionName(e).c_str(), 0);
-      NoteLost(folder.fd, file, err);
-      return false;
+      return lose(err);
     }
     events.push_back(e);
     Prune(folder.fd, events, file);
-    return true;
+    kept.number = e.number;
+    return kept;
   } catch (const std::exception& x) {
-    NoteLost(folder.fd, file, x.what());
+    return lose(x.what());
   } catch (...) {
-    NoteLost(folder.fd, file, "unknown failure");
+    return lose("unknown failure");
   }
-  return false;
 }
 
 /// Keeps fileName before bytes replace it whole (offset -1) or are written
 /// in place at offset, unless the file is missing or would not change.
-bool KeepBefore(const std::string& dataDir, const std::string& fileName, std::string_view bytes,
-                long offset, bool inPlace) {
+Kept KeepBefore(const std::string& dataDir, const std::string& fileName, std::string_view bytes,
+                long offset, bool inPlace, HistoryKind kind) {
   const std::string file = HistoryName(fileName);
-  if (file.empty()) return true;
+  if (file.empty()) return {};
   try {
     const std::string path = ResolvePath(dataDir, fileName);
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return true;  // nothing there yet to keep
-    if (FileHolds(path, bytes, offset)) return true;    // a write that changes nothing
-    return KeepChange(dataDir, file, path, inPlace);
+    if (::lstat(path.c_str(), &st) != 0) return {};   // nothing there yet to keep
+    if (FileHolds(path, bytes, offset)) return {};    // a write that changes nothing
+    return KeepChange(dataDir, file, path, inPlace, kind);
+  } catch (const std::exception& x) {
+    return {0, x.what()};  // not even a name to note it under; the write goes on
   } catch (...) {
-    return false;  // not even a name to note it under; the write goes on
+    return {0, "unknown failure"};
   }
 }
 
+/// After the write that event `number` was kept for has failed: the event
+/// is taken back when its file is still what the version holds, so the
+/// history shows no change that did not happen. A write that changed part
+/// of the file before it failed keeps its event, the way back to before.
+void ForgetFailedChange(const std::string& dataDir, const std::string& fileName, long number) {
+  if (number == 0) return;
+  try {
+    std::string err;
+    UniqueFd folder(OpenHistoryFolder(dataDir, false, &err));
+    std::vector<HistoryEvent> events;
+    bool newline = true;
+    if (folder.fd < 0 || !ReadJournal(folder.fd, &events, &newline, &err)) return;
+    if (events.empty() || events.back().number != number) return;
+    const std::string path = ResolvePath(dataDir, fileName);
+    if (CompareWithVersion(folder.fd, VersionName(events.back()), path) != Sameness::kDifferent)
+      DropNewest(folder.fd, events, true);
+  } catch (...) {
+    // The history stays as it is; the failed write is what gets reported.
+  }
+}
+
+/// The first reason of the run why a version could not be kept, for the
+/// user to be told.
+void NoteWarning(Program& p, const std::string& fileName, const std::string& lost) {
+  if (lost.empty() || !p.history_warning.empty()) return;
+  p.history_warning = "no earlier version of " + HistoryName(fileName) + " could be kept (" + lost +
+                      "); undo cannot take this change back";
+}
+
 /// Puts back the version kept by events[source] as its file, after keeping
-/// the file's current content as the new event of the given kind.
+/// the file's current content as the new event of the given kind. The event
+/// is in the journal before the file is replaced; a replace that fails
+/// takes it out again, and one that never happens (a kill) is taken out by
+/// Settle the next time.
 bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& events,
              bool newline, size_t source, HistoryKind kind, HistoryEvent* made, std::string* err) {
   const HistoryEvent from = events[source];
   std::string bytes;
   if (!ReadVersion(dataDir, from, &bytes, err)) return false;
   HistoryEvent e;
-  e.number = events.back().number + 1;
+  if (!NextNumber(events, &e.number, err)) return false;
   e.time = Now();
   e.kind = kind;
   e.ref = from.number;
@@ -181,18 +296,20 @@ bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& 
     *err = "the current " + e.file + " could not be kept, so nothing was changed: " + *err;
     return false;
   }
-  try {
-    ReplaceWholeFile(dataDir, kUndoTemp, e.file, bytes);
-  } catch (const FileError& x) {
-    ::unlinkat(folder, VersionName(e).c_str(), 0);
-    *err = x.what();
-    return false;
-  }
   if (!AppendJournal(folder, e, newline, err)) {
-    *err = e.file + " was put back, but the history could not note it: " + *err;
+    ::unlinkat(folder, VersionName(e).c_str(), 0);
+    *err = "the history could not note the " + std::string(kind == HistoryKind::kRedo ? "redo" : "undo") +
+           ", so nothing was changed: " + *err;
     return false;
   }
   events.push_back(e);
+  try {
+    ReplaceWholeFile(dataDir, kUndoTemp, e.file, bytes);
+  } catch (const FileError& x) {
+    DropNewest(folder, events, true);
+    *err = x.what();
+    return false;
+  }
   Prune(folder, events, e.file);
   *made = e;
   return true;
@@ -206,23 +323,37 @@ bool OpenForChange(const std::string& dataDir, UniqueFd* folder, std::vector<His
     if (err->empty()) *err = "no history in this directory yet";
     return false;
   }
-  return ReadJournal(folder->fd, events, newline, err);
+  if (!ReadJournal(folder->fd, events, newline, err)) return false;
+  Settle(dataDir, folder->fd, *events, true);
+  return true;
 }
 
 }  // namespace
 
-void ReplaceKeepingHistory(const std::string& dataDir, const std::string& tempName,
-                           const std::string& fileName, const std::string& bytes) {
-  KeepBefore(dataDir, fileName, bytes, -1, false);
-  ReplaceWholeFile(dataDir, tempName, fileName, bytes);
+void ReplaceKeepingHistory(Program& p, const std::string& tempName, const std::string& fileName,
+                           const std::string& bytes) {
+  const Kept kept = KeepBefore(p.data_dir, fileName, bytes, -1, false, HistoryKind::kChange);
+  NoteWarning(p, fileName, kept.lost);
+  try {
+    ReplaceWholeFile(p.data_dir, tempName, fileName, bytes);
+  } catch (...) {
+    ForgetFailedChange(p.data_dir, fileName, kept.number);
+    throw;
+  }
 }
 
-void WriteRecordKeepingHistory(const std::string& dataDir, const std::string& fileName, int len,
-                               long n, const void* data) {
-  KeepBefore(dataDir, fileName,
-             std::string_view(static_cast<const char*>(data), static_cast<size_t>(len)),
-             (n - 1) * len, true);
-  WriteRecord(dataDir, fileName, len, n, data);
+void WriteRecordKeepingHistory(Program& p, const std::string& fileName, int len, long n,
+                               const void* data, HistoryKind kind) {
+  const Kept kept = KeepBefore(p.data_dir, fileName,
+                               std::string_view(static_cast<const char*>(data), static_cast<size_t>(len)),
+                               (n - 1) * len, true, kind);
+  NoteWarning(p, fileName, kept.lost);
+  try {
+    WriteRecord(p.data_dir, fileName, len, n, data);
+  } catch (...) {
+    ForgetFailedChange(p.data_dir, fileName, kept.number);
+    throw;
+  }
 }
 
 bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, std::string* err) {
@@ -231,6 +362,7 @@ bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, 
   if (folder.fd < 0) return err->empty();
   bool newline = true;
   if (!ReadJournal(folder.fd, events, &newline, err)) return false;
+  Settle(dataDir, folder.fd, *events, false);
   Replay(*events, nullptr, nullptr);
   return true;
 }

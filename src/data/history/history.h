@@ -6,9 +6,17 @@
 // and each keeps the content it overwrites, so nothing they do is final.
 //
 // Keeping a version never makes the write it comes before fail: the write
-// goes on, and the failure is noted in the journal as a change whose version
+// goes on, the failure is noted in the journal as a change whose version
 // was lost (when the journal itself can still be written), so that undo
-// stops there instead of silently skipping a change.
+// stops there instead of silently skipping a change, and the program is
+// told why (Program::history_warning), so the user can be told.
+//
+// A write that fails after its version was kept takes the version back, so
+// the history never shows a change that did not happen. Undo, redo and
+// restore note their event before they replace the file; an event whose
+// replace never happened (the program was killed in between) is recognised
+// by the file it kept still being the live one, and is taken back the next
+// time the history is read.
 #pragma once
 
 #include <cstddef>
@@ -16,28 +24,34 @@
 #include <string_view>
 #include <vector>
 
+#include "base/program.h"
 #include "data/history/history_event.h"
 
 /// The temporary file that an undo builds beside the year files.
 inline constexpr const char* kUndoTemp = "tempundo.$$$";
 
-/// The one way a year data file, a year category file or PERSONAL.DAT is
-/// replaced as a whole: the content it has is kept as a version (unless the
-/// file is missing, the replace would change nothing or the newest version
-/// already holds it), then bytes are written as tempName and renamed over it
-/// in one step. Keeping the version never stops the replace; the replace
-/// throws FileError as ReplaceWholeFile does.
-void ReplaceKeepingHistory(const std::string& dataDir, const std::string& tempName,
-                           const std::string& fileName, const std::string& bytes);
+/// The one way a year data file, a year category file or PERSONAL.DAT of
+/// p.data_dir is replaced as a whole: the content it has is kept as a
+/// version (unless the file is missing, the replace would change nothing or
+/// the newest version already holds it), then bytes are written as tempName
+/// and renamed over it in one step. Keeping the version never stops the
+/// replace: when it cannot be kept, the first such reason of the run is put
+/// in p.history_warning. The replace throws FileError as ReplaceWholeFile
+/// does, and then leaves no event behind.
+void ReplaceKeepingHistory(Program& p, const std::string& tempName, const std::string& fileName,
+                           const std::string& bytes);
 
 /// The one way a record of len bytes is written in place as record n (from
 /// 1; count + 1 appends) of such a file, its content kept first likewise.
-void WriteRecordKeepingHistory(const std::string& dataDir, const std::string& fileName, int len,
-                               long n, const void* data);
+/// kind is kChange, or kStartUp for the run date every start writes into
+/// the settings, which undo passes by.
+void WriteRecordKeepingHistory(Program& p, const std::string& fileName, int len, long n,
+                               const void* data, HistoryKind kind = HistoryKind::kChange);
 
-/// The journal of dataDir, oldest event first, with `undone` worked out.
-/// No history folder is an empty history. False, with err, when the
-/// history cannot be read.
+/// The journal of dataDir, oldest event first, with `undone` worked out;
+/// an undo, redo or restore whose replace never happened is left out.
+/// No history folder is an empty history. False, with err saying what is
+/// wrong with the folder or the journal, when the history cannot be read.
 bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, std::string* err);
 
 /// The content kept by an event: its file as it was just before it.
@@ -50,7 +64,8 @@ bool ReadVersion(const std::string& dataDir, const HistoryEvent& event, std::str
 bool ReadVersionAfter(const std::string& dataDir, const std::vector<HistoryEvent>& events,
                       size_t index, std::string* bytes, std::string* err);
 
-/// The events that undo and redo would take back next (0 when none).
+/// The events that undo and redo would take back next (0 when none). The
+/// run date of a start (kStartUp) is never taken back by undo.
 long NextUndo(const std::vector<HistoryEvent>& events);
 long NextRedo(const std::vector<HistoryEvent>& events);
 

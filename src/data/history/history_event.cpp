@@ -19,7 +19,7 @@ std::string HistoryTime(int64_t time) {
   std::time_t t = static_cast<std::time_t>(time);
   struct tm local;
   char text[32];
-  localtime_r(&t, &local);
+  if (localtime_r(&t, &local) == nullptr) return "(time unknown)";  // a crafted journal line
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return text;
 }

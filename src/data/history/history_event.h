@@ -27,7 +27,12 @@ enum class HistoryKind {
   kRedo,     // redo took back undo `ref`
   kRestore,  // restore put back the version kept by event `ref`
   kLost,     // the program changed the file, but its version could not be kept
+  kStartUp,  // a start wrote its run date into the settings; undo passes it by
 };
+
+/// Event numbers stop here: a journal line numbered higher is not read, and
+/// a history that reaches it keeps no more versions (it says so).
+constexpr long kMaxEventNumber = 999999999999L;
 
 struct HistoryEvent {
   long number = 0;   // 1, 2, ... in the order of the events

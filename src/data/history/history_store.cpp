@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
+
+#include "platform/files.h"
 
 namespace {
 
@@ -26,13 +29,14 @@ const char* KindWord(HistoryKind kind) {
     case HistoryKind::kRedo: return "redo";
     case HistoryKind::kRestore: return "restore";
     case HistoryKind::kLost: return "lost";
+    case HistoryKind::kStartUp: return "start";
   }
   return "change";
 }
 
 bool ParseKind(const std::string& word, HistoryKind* kind) {
   for (HistoryKind k : {HistoryKind::kChange, HistoryKind::kUndo, HistoryKind::kRedo,
-                        HistoryKind::kRestore, HistoryKind::kLost}) {
+                        HistoryKind::kRestore, HistoryKind::kLost, HistoryKind::kStartUp}) {
     if (word == KindWord(k)) {
       *kind = k;
       return true;
@@ -53,58 +57,38 @@ std::string JournalLine(const HistoryEvent& e) {
   return line + "\n";
 }
 
-/// Reads up to size bytes, fewer only at the end of the file.
-ssize_t ReadSome(int fd, char* buffer, size_t size) {
-  size_t got = 0;
-  while (got < size) {
-    ssize_t r = ::read(fd, buffer + got, size - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -1;
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
-  }
-  return static_cast<ssize_t>(got);
-}
-
-bool ReadFd(int fd, std::string* bytes) {
-  bytes->clear();
+/// Copies all of from, up to its size now, into to: in the kernel where it
+/// can, else through a buffer.
+bool CopyFd(int from, int to) {
   struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes->reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(from, &st) != 0) return false;
+  off_t left = st.st_size;
+  while (left > 0) {
+    ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, static_cast<size_t>(left), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) return true;  // the file shrank meanwhile
+    if (n < 0) break;
+    left -= n;
+  }
+  if (left <= 0) return true;
+  if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
   char chunk[kChunk];
-  for (;;) {
-    ssize_t r = ReadSome(fd, chunk, sizeof chunk);
+  while (left > 0) {
+    const ssize_t r = ReadFull(from, chunk, std::min<size_t>(sizeof chunk, static_cast<size_t>(left)));
     if (r < 0) return false;
     if (r == 0) return true;
-    bytes->append(chunk, static_cast<size_t>(r));
-  }
-}
-
-bool WriteFd(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
+    if (!WriteFull(to, chunk, static_cast<size_t>(r))) return false;
+    left -= r;
   }
   return true;
 }
 
-/// Copies all of from into to: in the kernel where it can, else through a buffer.
-bool CopyFd(int from, int to) {
-  for (;;) {
-    ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) return true;
-    if (n < 0) break;
-  }
-  if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-  char chunk[kChunk];
-  for (;;) {
-    ssize_t r = ReadSome(from, chunk, sizeof chunk);
-    if (r < 0) return false;
-    if (r == 0) return true;
-    if (!WriteFd(to, std::string_view(chunk, static_cast<size_t>(r)))) return false;
-  }
+/// A file of the history folder, opened for reading; never through a link.
+int OpenInFolder(int folder, const std::string& name, std::string* err) {
+  std::string reason;
+  const int fd = OpenRegularFile(folder, name, O_RDONLY | O_NOFOLLOW, &reason);
+  if (fd < 0) *err = InFolder(name) + ": " + reason;
+  return fd;
 }
 
 /// Writes a fresh file temp in the folder with fill, then renames it to name.
@@ -130,7 +114,7 @@ bool WriteFresh(int folder, const std::string& name, Fill&& fill, std::string* e
 bool SameStream(int a, int b) {
   char x[kChunk], y[kChunk];
   for (;;) {
-    ssize_t ra = ReadSome(a, x, sizeof x), rb = ReadSome(b, y, sizeof y);
+    ssize_t ra = ReadFull(a, x, sizeof x), rb = ReadFull(b, y, sizeof y);
     if (ra < 0 || rb < 0 || ra != rb) return false;
     if (ra == 0) return true;
     if (std::memcmp(x, y, static_cast<size_t>(ra)) != 0) return false;
@@ -143,18 +127,31 @@ int OpenHistoryFolder(const std::string& dataDir, bool create, std::string* err)
   err->clear();
   const std::string path = dataDir + "/" + kHistoryFolder;
   if (create && ::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    *err = std::string(kHistoryFolder) + ": " + Reason();
+    *err = std::string(kHistoryFolder) + " cannot be made: " + Reason();
     return -1;
   }
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT || create) *err = std::string(kHistoryFolder) + ": " + Reason();
+    const int failure = errno;
+    struct stat st;
+    const bool there = ::lstat(path.c_str(), &st) == 0;
+    if (!there && failure == ENOENT && !create) return -1;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%03o", there ? static_cast<unsigned>(st.st_mode & 0777) : 0u);
+    if (there && S_ISLNK(st.st_mode))
+      *err = std::string(kHistoryFolder) + " is a symbolic link; versions are kept only in a folder of its own";
+    else if (there && !S_ISDIR(st.st_mode))
+      *err = std::string(kHistoryFolder) + " is not a folder";
+    else if (there && (failure == EACCES || failure == EPERM))
+      *err = std::string(kHistoryFolder) + " cannot be opened (mode " + mode + "): " + std::strerror(failure);
+    else
+      *err = std::string(kHistoryFolder) + " cannot be opened: " + std::strerror(failure);
     return -1;
   }
   struct stat st;
   if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
     ::close(fd);
-    *err = std::string(kHistoryFolder) + ": not the user's own folder";
+    *err = std::string(kHistoryFolder) + " belongs to another user; versions are kept only in a folder of your own";
     return -1;
   }
   if ((st.st_mode & 077) != 0) ::fchmod(fd, 0700);  // private, whoever made it
@@ -165,10 +162,14 @@ bool ReadJournal(int folder, std::vector<HistoryEvent>* events, bool* endsWithNe
                  std::string* err) {
   events->clear();
   *endsWithNewline = true;
-  UniqueFd f(::openat(folder, kHistoryJournal, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (f.fd < 0 && errno == ENOENT) return true;
+  UniqueFd f(OpenInFolder(folder, kHistoryJournal, err));
+  if (f.fd < 0 && errno == ENOENT) {
+    err->clear();
+    return true;
+  }
   std::string text;
-  if (f.fd < 0 || !ReadFd(f.fd, &text)) {
+  if (f.fd < 0) return false;
+  if (!ReadToSize(f.fd, &text)) {
     *err = InFolder(kHistoryJournal) + ": " + Reason();
     return false;
   }
@@ -182,7 +183,9 @@ bool ReadJournal(int folder, std::vector<HistoryEvent>* events, bool* endsWithNe
     HistoryEvent e;
     std::string kind;
     if (!(words >> e.number >> e.time >> kind >> e.ref >> e.size >> e.file)) continue;
-    if (!ParseKind(kind, &e.kind) || e.number <= 0 || HistoryName(e.file) != e.file) continue;
+    if (!ParseKind(kind, &e.kind) || e.number <= 0 || e.number > kMaxEventNumber ||
+        HistoryName(e.file) != e.file)
+      continue;
     std::getline(words >> std::ws, e.reason);
     if (!events->empty() && e.number <= events->back().number) continue;
     events->push_back(std::move(e));
@@ -194,7 +197,7 @@ bool AppendJournal(int folder, const HistoryEvent& e, bool endsWithNewline, std:
   UniqueFd f(::openat(folder, kHistoryJournal, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
   // After a line cut short, the next one starts on a line of its own.
   const std::string line = (endsWithNewline ? "" : "\n") + JournalLine(e);
-  if (f.fd < 0 || !WriteFd(f.fd, line)) {
+  if (f.fd < 0 || !WriteFull(f.fd, line.data(), line.size())) {
     *err = InFolder(kHistoryJournal) + ": " + Reason();
     return false;
   }
@@ -204,7 +207,7 @@ bool AppendJournal(int folder, const HistoryEvent& e, bool endsWithNewline, std:
 bool RewriteJournal(int folder, const std::vector<HistoryEvent>& events, std::string* err) {
   std::string text;
   for (const HistoryEvent& e : events) text += JournalLine(e);
-  return WriteFresh(folder, kHistoryJournal, [&](int fd) { return WriteFd(fd, text); }, err);
+  return WriteFresh(folder, kHistoryJournal, [&](int fd) { return WriteFull(fd, text.data(), text.size()); }, err);
 }
 
 std::string VersionName(const HistoryEvent& e) { return std::to_string(e.number) + "." + e.file; }
@@ -228,9 +231,10 @@ bool StoreVersion(int folder, const std::string& name, const std::string& path, 
     }
     // No links on this file system (or another refusal): copy instead.
   }
-  UniqueFd from(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string reason;
+  UniqueFd from(OpenRegularFile(AT_FDCWD, path, O_RDONLY, &reason));
   if (from.fd < 0 && errno != ENOENT) {
-    *err = path + ": " + Reason();
+    *err = path + ": " + reason;
     return false;
   }
   off_t copied = 0;
@@ -249,14 +253,16 @@ Sameness CompareWithVersion(int folder, const std::string& name, const std::stri
   if (::stat(path.c_str(), &lst) != 0) return vst.st_size == 0 ? Sameness::kSameBytes : Sameness::kDifferent;
   if (vst.st_dev == lst.st_dev && vst.st_ino == lst.st_ino) return Sameness::kSameFile;
   if (vst.st_size != lst.st_size) return Sameness::kDifferent;
-  UniqueFd v(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  UniqueFd l(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string err;
+  UniqueFd v(OpenInFolder(folder, name, &err));
+  UniqueFd l(OpenRegularFile(AT_FDCWD, path, O_RDONLY, &err));
   if (v.fd < 0 || l.fd < 0) return Sameness::kDifferent;
   return SameStream(v.fd, l.fd) ? Sameness::kSameBytes : Sameness::kDifferent;
 }
 
 bool FileHolds(const std::string& path, std::string_view bytes, long offset) {
-  UniqueFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string err;
+  UniqueFd f(OpenRegularFile(AT_FDCWD, path, O_RDONLY, &err));
   if (f.fd < 0) return false;
   struct stat st;
   if (::fstat(f.fd, &st) != 0) return false;
@@ -266,7 +272,7 @@ bool FileHolds(const std::string& path, std::string_view bytes, long offset) {
   if (offset > 0 && ::lseek(f.fd, offset, SEEK_SET) != offset) return false;
   char chunk[kChunk];
   while (!bytes.empty()) {
-    ssize_t r = ReadSome(f.fd, chunk, std::min(bytes.size(), sizeof chunk));
+    ssize_t r = ReadFull(f.fd, chunk, std::min(bytes.size(), sizeof chunk));
     if (r <= 0 || std::memcmp(chunk, bytes.data(), static_cast<size_t>(r)) != 0) return false;
     bytes.remove_prefix(static_cast<size_t>(r));
   }
@@ -274,8 +280,9 @@ bool FileHolds(const std::string& path, std::string_view bytes, long offset) {
 }
 
 bool ReadVersionFile(int folder, const std::string& name, std::string* bytes, std::string* err) {
-  UniqueFd f(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (f.fd < 0 || !ReadFd(f.fd, bytes)) {
+  UniqueFd f(OpenInFolder(folder, name, err));
+  if (f.fd < 0) return false;
+  if (!ReadToSize(f.fd, bytes)) {
     *err = InFolder(name) + ": " + Reason();
     return false;
   }
@@ -283,13 +290,14 @@ bool ReadVersionFile(int folder, const std::string& name, std::string* bytes, st
 }
 
 bool ReadLiveFile(const std::string& path, std::string* bytes, std::string* err) {
-  UniqueFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string reason;
+  UniqueFd f(OpenRegularFile(AT_FDCWD, path, O_RDONLY, &reason));
   if (f.fd < 0 && errno == ENOENT) {
     bytes->clear();
     return true;
   }
-  if (f.fd < 0 || !ReadFd(f.fd, bytes)) {
-    *err = path + ": " + Reason();
+  if (f.fd < 0 || !ReadToSize(f.fd, bytes)) {
+    *err = path + ": " + (f.fd < 0 ? reason : Reason());
     return false;
   }
   return true;
