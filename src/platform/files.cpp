@@ -178,6 +178,14 @@ void CreateFileWith(const std::string& dir, const std::string& name, const std::
   WriteAll(f.fd, bytes.data(), bytes.size(), -1, name);
 }
 
+int CreateEmptyFileForWriting(const std::string& dir, const std::string& name) {
+  return CreateFresh(ResolvePath(dir, name), name, O_WRONLY);
+}
+
+void WriteToFile(int fd, const std::string& bytes, const std::string& name) {
+  WriteAll(fd, bytes.data(), bytes.size(), -1, name);
+}
+
 void ReplaceFile(const std::string& dir, const std::string& tempName, const std::string& targetName) {
   std::string from = ResolvePath(dir, tempName);
   std::string to = ResolvePath(dir, targetName);

@@ -72,6 +72,14 @@ void CreateEmptyFile(const std::string& dir, const std::string& name);
 /// link (O_EXCL|O_NOFOLLOW), mode 0600, and written through the same descriptor.
 void CreateFileWith(const std::string& dir, const std::string& name, const std::string& bytes);
 
+/// CreateEmptyFile that keeps the new file open: returns its descriptor,
+/// for a temporary file written a piece at a time with WriteToFile. The
+/// caller closes it.
+int CreateEmptyFileForWriting(const std::string& dir, const std::string& name);
+
+/// Writes all of bytes at fd's position; a failure names name.
+void WriteToFile(int fd, const std::string& bytes, const std::string& name);
+
 /// Appends bytes to a file (created 0600 if missing).
 void AppendToFile(const std::string& dir, const std::string& name, const std::string& bytes);
 
