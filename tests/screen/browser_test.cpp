@@ -256,10 +256,13 @@ TEST(BrowseFile, ATextLongerThanTheLineStoreShowsItsFirstLinesAndSaysSo) {
 TEST(BrowseFile, AVeryLongLineCostsOnlyItsFirstEightyCharacters) {
   TestProgram t;
   t.WriteBytes("wide.txt", "H\xc3\xa9" + std::string(100000, 'h') + "\n\xc3\xa4" + std::string(5000000, 'w'));
-  std::string store;
-  t.console.on_key_wait = [&](const TextScreen&) { store = t.ReadBytes("temptext.$$$"); };
+  std::string store, heading;
+  t.console.on_key_wait = [&](const TextScreen& s) {
+    store = t.ReadBytes("temptext.$$$");
+    heading = RowText(s, 1);
+  };
   t.Keys({kKeyEsc});
   ASSERT_TRUE(t.Run([&] { BrowseFile(t.p, "wide.txt", 22); }));
-  EXPECT_EQ(RowText(t.screen, 1), "H\x82" + std::string(78, 'h'));  // e-acute is CP437 130
+  EXPECT_EQ(heading, "H\x82" + std::string(78, 'h'));  // e-acute is CP437 130
   EXPECT_EQ(store, "\x84" + std::string(79, 'w'));  // UTF-8 read as such: a-umlaut is CP437 132
 }
