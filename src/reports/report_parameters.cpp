@@ -16,6 +16,7 @@
 #include "reports/report_builder.h"
 #include "screen/boxes.h"
 #include "screen/edit_field.h"
+#include "screen/failure_box.h"
 #include "screen/pick_line.h"
 
 namespace {
@@ -206,7 +207,15 @@ void ReportParameters(Program& p) {
     category_list = p.YearCategoryFile;
   } else {
     category_list = ScratchName(p, kReportCategories);
-    if (!SelectCategories(p, category_list)) return;
+    try {
+      if (!SelectCategories(p, category_list)) return;
+    } catch (const FileError& e) {
+      // The selection lives under the scratch path; the year files' errors
+      // end the program as everywhere else.
+      if (e.file != category_list) throw;
+      ShowFailureBox(p, "The report could not be finished:", e.what());
+      return;
+    }
   }
 
   std::string first, last;
@@ -222,7 +231,11 @@ void ReportParameters(Program& p) {
 
   BuildReport(p, category_list, first, last, std::string(1, static_cast<char>(kind)), destination);
 
-  if (which == 'S') DeleteFile(p.data_dir, category_list);
-  DeleteFile(p.data_dir, ScratchName(p, kIncomeFile));
-  DeleteFile(p.data_dir, ScratchName(p, kExpenseFile));
+  try {
+    if (which == 'S') DeleteFile(p.data_dir, category_list);
+    DeleteFile(p.data_dir, ScratchName(p, kIncomeFile));
+    DeleteFile(p.data_dir, ScratchName(p, kExpenseFile));
+  } catch (const FileError& e) {
+    ShowFailureBox(p, "The report's scratch files could not be removed:", e.what());
+  }
 }
