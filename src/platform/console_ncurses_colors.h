@@ -1,6 +1,7 @@
 // DOS colour numbers on a terminal: the one place that turns a cell's
-// foreground (0-15) and background (0-7) into a curses colour pair and
-// attributes, for terminals of direct colour, 256, 16, 8 or no colours.
+// foreground (0-15) and background (0-7; 8-15 for the few fixed colours) into
+// a curses colour pair and attributes, for terminals of direct colour, 256,
+// 16, 8 or no colours.
 // Used by the terminal console only.
 #pragma once
 
@@ -28,6 +29,8 @@ struct TerminalColors {
   CellLook Look(uint8_t fg, uint8_t bg) const;
 
   ColorMode mode = ColorMode::kMono;
+  /// Backgrounds 8-15 have pairs of their own; else they show as 0-7.
+  bool bright_backgrounds = false;
   /// SetUp redefined palette slots. endwin sends the terminal's orig_colors
   /// (oc) then; a restore that bypasses endwin must send it itself, or the
   /// slots stay changed after the program ends.
