@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -31,12 +32,45 @@ size_t ReadPiece(int fd, char* out, size_t size, off_t offset, const std::string
   }
 }
 
+// The length of the character a lead byte starts, 0 for a byte that starts none.
+size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Whether a piece of whole characters is valid UTF-8. Runs of ASCII are
+// passed over eight bytes at a time; each other character is checked by the
+// one decoder of the program, so this says what ToCp437Text would.
+bool PieceIsUtf8(std::string_view piece) {
+  std::string converted;
+  for (size_t i = 0; i < piece.size();) {
+    if (piece.size() - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, piece.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {  // eight ASCII bytes
+        i += 8;
+        continue;
+      }
+    }
+    const auto lead = static_cast<unsigned char>(piece[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t length = SequenceLength(lead);
+    if (length == 0 || !Utf8ToCp437(piece.substr(i, length), &converted)) return false;
+    i += length;
+  }
+  return true;
+}
+
 // Whether the whole text is valid UTF-8. Each piece is checked up to the
 // start of its last character, which goes on with the next piece, so no
 // character is ever split between two checks.
 bool TextIsUtf8(int fd, const std::string& name) {
   std::vector<char> buffer(kPieceSize + kMaxUtf8Length);
-  std::string converted;
   size_t carried = 0;
   off_t offset = 0;
   for (;;) {
@@ -44,7 +78,7 @@ bool TextIsUtf8(int fd, const std::string& name) {
     offset += static_cast<off_t>(got);
     const size_t size = carried + got;
     const std::string_view piece(buffer.data(), size);
-    if (got == 0) return Utf8ToCp437(piece, &converted);
+    if (got == 0) return PieceIsUtf8(piece);
     size_t cut = size;
     size_t continuations = 0;
     while (cut > 0 && continuations < kMaxUtf8Length && IsContinuation(piece[cut - 1])) {
@@ -53,7 +87,7 @@ bool TextIsUtf8(int fd, const std::string& name) {
     }
     if (continuations == kMaxUtf8Length) return false;  // no character is that long
     if (cut > 0) --cut;  // the first byte of the last character
-    if (!Utf8ToCp437(piece.substr(0, cut), &converted)) return false;
+    if (!PieceIsUtf8(piece.substr(0, cut))) return false;
     carried = size - cut;
     std::memmove(buffer.data(), buffer.data() + cut, carried);
   }
