@@ -76,18 +76,21 @@ void ShowWindow(Program& p, const std::string& store, long top, int pageLength) 
             std::string_view(window).substr(static_cast<size_t>(i) * kLineWidth, kLineWidth));
 }
 
-// The port box: the chosen port 1 to 3, or 0 when printing is abandoned.
+// The port box: LPT1 to LPT3 on rows 12 to 14. Returns the chosen port 1 to
+// 3, or 0 when printing is abandoned.
 int PickPort(Program& p) {
+  constexpr int kFirstPortRow = 12;
+  constexpr int kLastPortRow = 14;
   DrawBox(p, 11, 5, 15, 22, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 0);
-  PrintAt(p.screen, 12, 9, "LPT1");
-  PrintAt(p.screen, 13, 9, "LPT2");
-  PrintAt(p.screen, 14, 9, "LPT3");
+  for (int row = kFirstPortRow; row <= kLastPortRow; ++row)
+    PrintAt(p.screen, row, 9, "LPT" + std::to_string(row - kFirstPortRow + 1));
   int port = 0;
   for (;;) {
-    const ActionCode r = PickLine(p, 12, 7, 14, Color(p, kNegative), Color(p, kInfoBg));
+    const ActionCode r =
+        PickLine(p, kFirstPortRow, 7, kLastPortRow, Color(p, kNegative), Color(p, kInfoBg));
     if (r == kActionBack) break;
-    if (r >= 12 && r <= 14) {
-      port = r - 11;
+    if (r >= kFirstPortRow && r <= kLastPortRow) {  // Enter: the pointer's row
+      port = r - kFirstPortRow + 1;
       break;
     }
   }
