@@ -22,25 +22,20 @@
 
 namespace {
 
-constexpr int kTopRow = 4;     // records listed on rows 4 to 21; pages do not overlap
-constexpr int kMoreRow = 22;   // the pointer also reaches the more-mark line
-constexpr int kPointerColumn = 63;
 constexpr int kMessageColumn = 62;
 constexpr int kNameWidth = 16;
 constexpr int kCodeWidth = 2;
 
-// What distinguishes the list of EditCategory from that of RemoveCategory.
-struct ListVariant {
-  int fg;
-  int bg;
-  const char* title;
-};
-
-ListVariant EditVariant(const Program& p) {
-  return {Color(p, kMainFg), Color(p, kMainBg), " SELECT... "};
+// The selection lists of EditCategory and RemoveCategory differ only in
+// colours and title. Both reach the more-mark line (row 22) and move by
+// whole pages of 18, so their pages do not overlap.
+CategoryPager EditVariant(const Program& p) {
+  return {Color(p, kMainFg), Color(p, kMainBg), " SELECT... ", Color(p, kMainFg), Color(p, kMainBg),
+          22, kCategoryPageSize};
 }
-ListVariant RemoveVariant(const Program& p) {
-  return {Color(p, kWarnFg), Color(p, kWarnBg), " REMOVE WHAT ? "};
+CategoryPager RemoveVariant(const Program& p) {
+  return {Color(p, kWarnFg), Color(p, kWarnBg), " REMOVE WHAT ? ", Color(p, kWarnFg),
+          Color(p, kWarnBg), 22, kCategoryPageSize};
 }
 
 /// A code as the two characters of the code field, blank-padded or cut.
@@ -104,48 +99,17 @@ std::string EditFormField(Program& p, const std::string& text, int row, int widt
   return field;
 }
 
-void DrawListBox(Program& p, const ListVariant& v) {
-  DrawBox(p, 2, 61, 23, 80, 0, kFrameDouble, v.fg, v.bg, 1);
-  PrintAt(p.screen, 3, 63, v.title);
-}
-
-/// The selection list: pages of 18 categories moving by 18, the last page
-/// pulled back to end at the last record. Returns the record chosen with
-/// Enter, or 0 when the user backed out with Esc or the Left arrow.
-long SelectCategory(Program& p, const ListVariant& v) {
+/// The selection list: returns the record chosen with Enter, or 0 when the
+/// user backed out with Esc or the Left arrow. An empty line or a key the
+/// list does not act on paints it again from page 1.
+long SelectCategory(Program& p, const CategoryPager& v) {
   for (;;) {
-    const long n = CategoryCount(p);
-    DrawListBox(p, v);
+    DrawCategoryPagerBox(p, v);
     BlankRow(p, 1);  // the function bar and the caption row go blank
     BlankRow(p, 24);
-    int first = 1;
-    int last = kCategoryPageSize;
-    ListCategoryPage(p, first, last);
-    for (;;) {
-      const ActionCode r = PickLine(p, kTopRow, kPointerColumn, kMoreRow, v.fg, v.bg);
-      if (r == kActionPageDown) {
-        DrawListBox(p, v);
-        PageCategoriesForward(first, last, n, kCategoryPageSize);
-        ListCategoryPage(p, first, last);
-        continue;
-      }
-      if (r == kActionPageUp) {
-        DrawListBox(p, v);
-        PageCategoriesBack(first, last, n, kCategoryPageSize);
-        ListCategoryPage(p, first, last);
-        continue;
-      }
-      if (r == kActionBack) return 0;
-      if (r < kActionPageDown) {
-        // The more-mark line of the first page stands for the first record of
-        // the next page; on every other page that line is empty, and an empty
-        // line never chooses a category the user cannot see.
-        const bool shown = r != kMoreRow || first == 1;
-        const long rec = first + r - kTopRow;
-        if (shown && rec <= n) return rec;
-      }
-      break;  // an empty line or a key the list does not act on: page 1 again
-    }
+    const CategoryChoice choice = PageCategories(p, v);
+    if (choice.action == kActionBack) return 0;
+    if (choice.record != 0) return choice.record;
   }
 }
 

@@ -5,14 +5,22 @@
 
 #include <string>
 
-#include "categories/category_list.h"
 #include "base/program.h"
+#include "categories/category_list.h"
 
-/// The name and mode that select panel mode.
+/// Paints the panel: the first page of the year's categories as a passive
+/// list in a single frame, beside the main list and the report parameters.
+/// Reads no key.
+void ShowCategoryPanel(Program& p);
+
+/// The category chooser. On a pick, name gets the 16-character name field
+/// and code the 2-character code; after Esc, or after the category was
+/// edited or removed from here, both stay as they came in.
+void PickCategory(Program& p, std::string& name, std::string& code);
+
+/// The picker's classic interface, kept for callers that pass a mode: the
+/// name "firstscreen" with mode 250 paints the panel, anything else picks.
+/// mode is never written.
 inline constexpr const char* kPanelName = "firstscreen";
 constexpr int kPanelMode = 250;
-
-/// Panel mode (name "firstscreen", mode 250) paints the panel and returns.
-/// Picker mode lets the user choose; on a pick name gets the 16-character
-/// name field and code the 2-character code, otherwise both stay unchanged.
 void PickCategory(Program& p, std::string& name, std::string& code, int& mode);

@@ -1,7 +1,8 @@
-// The single-category view. The category's entries are copied to a scratch
-// file, which the list pages through; after any change the copy is built
-// again from the year file, and an edit goes to the entry found in the year
-// file by its date and code.
+// The single-category view. Each build copies the category's entries to a
+// scratch file, which the list pages through; the copy is removed as soon as
+// its pages are left, and any change (help, a new entry, an edit) builds it
+// again from the year file. An edit goes to the entry found in the year file
+// by its date and code.
 #include "core/category_view.h"
 
 #include <cstring>
@@ -13,14 +14,20 @@
 #include "entries/new_entry.h"
 #include "platform/files.h"
 #include "screen/boxes.h"
+#include "screen/failure_box.h"
 #include "screen/help.h"
 #include "screen/pick_line.h"
 #include "utilities/calculator.h"
 
 namespace {
 
+constexpr int kListTopRow = 3;  // the copy's record first is on row 3, first + 19 on row 22
+constexpr int kListBottomRow = 22;
+constexpr int kPointerColumn = 3;
+constexpr int kLineColumn = 5;
+
 bool InCategory(const EntryRecord& e, const std::string& code) {
-  return std::memcmp(e.category, code.data(), 2) == 0;
+  return std::memcmp(e.category, code.data(), sizeof e.category) == 0;
 }
 
 void BlankListArea(Program& p) {
@@ -50,98 +57,118 @@ void ShowNoRecords(Program& p, const std::string& name) {
 long FindInYear(Program& p, const EntryRecord& picked) {
   const std::vector<EntryRecord> year = LoadEntries(p, p.YearDataFile);
   for (size_t i = 0; i < year.size(); ++i)
-    if (std::memcmp(year[i].date, picked.date, 10) == 0) return static_cast<long>(i) + 1;
+    if (std::memcmp(year[i].date, picked.date, sizeof picked.date) == 0 &&
+        std::memcmp(year[i].category, picked.category, sizeof picked.category) == 0)
+      return static_cast<long>(i) + 1;
   return 0;
+}
+
+// Why the pages of one build were left.
+enum class Leave { kBack, kHelp, kNewEntry, kEdit, kRebuild };
+
+struct PagesResult {
+  Leave leave;
+  bool on_entry;       // kEdit: the pointer stood on a listed entry
+  EntryRecord picked;  // kEdit: that entry, as the copy holds it
+};
+
+// Shows the copy's pages and acts on the keys that stay on them (paging,
+// Home, the calculator) until one that leaves them.
+PagesResult ShowPages(Program& p, const std::string& copy, long matches) {
+  TextScreen& s = p.screen;
+  long first = 1, last = kEntryPageLength;
+  bool blank = true;  // the list area is blanked before the page is listed
+  ColorRole pointer = kSecondary;
+  for (;;) {
+    if (blank) BlankListArea(p);
+    int row = kListTopRow;
+    SetColor(s, Color(p, kMainFg), Color(p, kMainBg));
+    ShowEntryLines(p, copy, row, kLineColumn, first, last);
+    const ActionCode action =
+        PickLine(p, kListTopRow, kPointerColumn, kListBottomRow, Color(p, pointer), Color(p, kMainBg));
+    blank = true;
+    pointer = kSecondary;
+    switch (action) {
+      case kActionPageDown: NextEntryPage(p, matches, first, last); break;
+      case kActionPageUp: PreviousEntryPage(p, first, last); break;
+      case kActionEnd: LastEntryPage(matches, first, last); break;
+      case kActionHome:
+        first = 1;
+        last = kEntryPageLength;
+        blank = false;  // the lines are printed over the page as it stands
+        pointer = kPositive;
+        break;
+      case kActionF6: Calculator(p, 3, 63); break;
+      case kActionF1: return {Leave::kHelp, false, {}};
+      case kActionF2:
+      case kActionIns: return {Leave::kNewEntry, false, {}};
+      case kActionBack: return {Leave::kBack, false, {}};
+      default: {
+        if (action >= kActionPageDown) return {Leave::kRebuild, false, {}};
+        // Enter gives the pointer's screen row (every key code is 100 or more).
+        const long record = first + (action - kListTopRow);
+        PagesResult result{Leave::kEdit, record >= 1 && record <= matches, {}};
+        if (result.on_entry) ReadRecord(p.data_dir, copy, kEntryLength, record, &result.picked);
+        return result;
+      }
+    }
+  }
+}
+
+// One build and its pages: false when the view is to be left.
+bool BuildAndShow(Program& p, const std::string& name, const std::string& code,
+                  const std::string& copy) {
+  ShowBar(p, kBarCategoryView, Color(p, kAltBarFg), Color(p, kAltBarBg));
+  SetColor(p.screen, Color(p, kMainFg), Color(p, kMainBg));
+  PrintAt(p.screen, 24, 1, std::string(kScreenCols, ' '));
+
+  std::vector<EntryRecord> matching;
+  for (const EntryRecord& e : LoadEntries(p, p.YearDataFile))
+    if (InCategory(e, code)) matching.push_back(e);
+  const long matches = static_cast<long>(matching.size());
+  if (matches == 0) {
+    ShowNoRecords(p, name);
+    return false;
+  }
+  CreateFileWith(p.data_dir, copy, FileBytes(matching));
+  Money total = 0;
+  const bool in_range = AddAmounts(matching, total);  // what the copy holds
+  ShowStatusLine(p, matches, name, in_range, total);
+
+  const PagesResult result = ShowPages(p, copy, matches);
+  DeleteFile(p.data_dir, copy);  // the copy never outlives the pages it listed
+  switch (result.leave) {
+    case Leave::kBack: return false;
+    case Leave::kHelp: ShowHelp(p); return true;
+    case Leave::kNewEntry: NewEntry(p); return true;
+    case Leave::kRebuild: return true;
+    case Leave::kEdit: {
+      // A row below the last entry stands for no entry, and nothing matches it.
+      const long record = result.on_entry ? FindInYear(p, result.picked) : 0;
+      if (record == 0) return false;
+      EditEntry(p, record);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
 
 void CategoryView(Program& p, const std::string& name, const std::string& code) {
-  TextScreen& s = p.screen;
   const std::string copy = ScratchName(p, kCategoryCopy);
-  for (;;) {  // Build
-    ShowBar(p, kBarCategoryView, Color(p, kAltBarFg), Color(p, kAltBarBg));
-    SetColor(s, Color(p, kMainFg), Color(p, kMainBg));
-    PrintAt(s, 24, 1, std::string(kScreenCols, ' '));
-
-    std::vector<EntryRecord> matching;
-    for (const EntryRecord& e : LoadEntries(p, p.YearDataFile))
-      if (InCategory(e, code)) matching.push_back(e);
-    const long matches = static_cast<long>(matching.size());
-    if (matches == 0) {
-      ShowNoRecords(p, name);
-      return;
+  try {
+    while (BuildAndShow(p, name, code, copy)) {
     }
-    CreateFileWith(p.data_dir, copy, FileBytes(matching));
-    Money total = 0;
-    const bool in_range = AddAmounts(matching, total);  // what the copy holds
-    ShowStatusLine(p, matches, name, in_range, total);
-    long first = 1, last = kEntryPageLength;
-
-    bool rebuild = false;
-    bool blank = true;
-    ColorRole pointer = kSecondary;
-    while (!rebuild) {  // Show the page
-      if (blank) BlankListArea(p);
-      int row = 3;
-      SetColor(s, Color(p, kMainFg), Color(p, kMainBg));
-      ShowEntryLines(p, copy, row, 5, first, last);
-      const ActionCode code_of_key = PickLine(p, 3, 3, 22, Color(p, pointer), Color(p, kMainBg));
-      blank = true;
-      pointer = kSecondary;
-      switch (code_of_key) {
-        case kActionPageDown:
-          BlankListArea(p);
-          blank = false;
-          NextEntryPage(p, matches, first, last);
-          break;
-        case kActionPageUp:
-          BlankListArea(p);
-          blank = false;
-          PreviousEntryPage(p, first, last);
-          break;
-        case kActionEnd:
-          BlankListArea(p);
-          blank = false;
-          LastEntryPage(matches, first, last);
-          break;
-        case kActionHome:
-          first = 1;
-          last = kEntryPageLength;
-          blank = false;  // the lines are printed over the page as it stands
-          pointer = kPositive;
-          break;
-        case kActionF6:
-          Calculator(p, 3, 63);
-          break;
-        case kActionF1:
-          ShowHelp(p);
-          rebuild = true;
-          break;
-        case kActionF2:
-        case kActionIns:
-          NewEntry(p);
-          rebuild = true;
-          break;
-        case kActionBack:
-          DeleteFile(p.data_dir, copy);
-          return;
-        default:
-          if (code_of_key < 100) {
-            // Edit the picked entry: find it in the year file by date and code.
-            const long picked = code_of_key + first - 3;
-            EntryRecord entry{};
-            const bool on_entry = picked >= 1 && picked <= matches;
-            if (on_entry) ReadRecord(p.data_dir, copy, kEntryLength, picked, &entry);
-            DeleteFile(p.data_dir, copy);
-            const long record = on_entry ? FindInYear(p, entry) : 0;
-            if (record == 0) return;
-            EditEntry(p, record);
-          }
-          rebuild = true;
-          break;
-      }
+  } catch (const FileError& e) {
+    // Only a failure of the scratch copy (a scratch directory that has gone,
+    // a full disk) is told here; the year file's errors end the program.
+    if (e.file != copy) throw;
+    try {
+      DeleteFile(p.data_dir, copy);
+    } catch (const FileError&) {
+      // What cannot be removed is left; it is started afresh next time.
     }
-    DeleteFile(p.data_dir, copy);
+    ShowFailureBox(p, "The category's entries could not be listed:", e.what());
   }
 }

@@ -54,8 +54,7 @@ bool ConfirmQuit(Program& p) {
 // The category system: the picker, and the single-category view after a pick.
 void OpenCategories(Program& p) {
   std::string name, code;
-  int mode = 0;
-  PickCategory(p, name, code, mode);
+  PickCategory(p, name, code);
   if (!Trim(name).empty()) CategoryView(p, name, code);
 }
 
@@ -65,9 +64,7 @@ void MainScreen(Program& p) {
   for (;;) {
     TellHistoryWarning(p);  // once per run, after the feature that met it
     // Paint the whole screen afresh on the first page.
-    std::string panel = kPanelName, none;
-    int panel_mode = kPanelMode;
-    PickCategory(p, panel, none, panel_mode);
+    ShowCategoryPanel(p);
     ShowBar(p, kBarMainList, Color(p, kBarFg), Color(p, kBarBg));
     DrawEntryBox(p);
     long first = 1, last = kEntryPageLength;

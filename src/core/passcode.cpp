@@ -25,7 +25,7 @@ void CheckPasscode(Program& p, int storedPasscode) {
     NewLine(s);
     if (attempts < 3) continue;
     ClearScreen(s);
-    SetColor(s, 14, 12);
+    SetFixedColor(s, 14, 12);  // yellow on light red: a fixed pair, not a configured one
     PrintAt(s, 12, 20, " Sorry. (Three strikes and 'yer OUT!) ");
     SetColor(s, 7, 0);
     PauseSeconds(p, 3);

@@ -83,8 +83,7 @@ void ChooseCategory(Program& p, EntryPlace& place, EntryRecord& edited, std::str
   const std::string fileCode = FieldText(place.original.category);
   const std::string shown = FieldText(edited.category);
   std::string code = shown;
-  int mode = 0;
-  PickCategory(p, name, code, mode);
+  PickCategory(p, name, code);
   if (RelocateEntry(p, place) && code == shown && shown == fileCode)
     code = FieldText(place.original.category);
   SetField(edited.category, code);

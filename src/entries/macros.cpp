@@ -1,17 +1,14 @@
 // The macro utility. The name check opens the typed file read-only and only
 // when it is a regular file, so a name can do nothing but select a text to
-// read. The play copies the data lines into the line store, reads them back
-// in groups of three and puts each entry into the year data file through
-// InsertInOrder, so every entry lands at its ordered place.
+// read. The play reads the file from the one descriptor it checked, a line at
+// a time, and keeps in the line store only the data lines that can still
+// become entries of the year; it reads them back in groups of three and puts
+// each entry into the year data file through InsertInOrder, so every entry
+// lands at its ordered place.
 #include "entries/macros.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -21,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/text_reader.h"
 #include "platform/unique_fd.h"
 #include "screen/boxes.h"
 #include "screen/edit_field.h"
@@ -31,6 +29,7 @@ constexpr int kLineLength = 80;  // one line store record
 constexpr int kNameWidth = 8;
 constexpr const char* kDefaultMacro = "standard.mcr";
 constexpr char kEndOfText = 26;  // Ctrl-Z: DOS editors end a text file with it
+constexpr size_t kStoreBatch = 64 * 1024;  // bytes written to the line store at a time
 
 // The entry line at row 9 stays inside its box (columns 10-71).
 constexpr int kShownWidth = 62;
@@ -38,33 +37,16 @@ constexpr int kShownWidth = 62;
 /// The file system's spelling of a name typed in CP437.
 std::string PathName(const std::string& name) { return Cp437ToUtf8(name); }
 
-/// Opens name read-only and closes it again. Only a regular file counts: a
-/// directory, a device or a pipe behind a typed name is never opened (stat
-/// first, so no device sees an open), and O_NONBLOCK keeps a pipe swapped in
-/// meanwhile from blocking; fstat then confirms what was opened.
+/// Opens name read-only and closes it again: false, with the reason, when it
+/// cannot be opened as a regular file.
 bool CanReadMacro(const std::string& dir, const std::string& name, std::string* reason) {
-  UniqueFd f{OpenRegularFile(AT_FDCWD, ResolvePath(dir, PathName(name)), O_RDONLY, reason)};
-  return f.fd >= 0;
-}
-
-/// The data lines of the macro file, each cut or padded to 80 characters,
-/// as the bytes of the line store. Comment lines and empty lines are left
-/// out; a line of blanks is a data line. A Ctrl-Z ends the text.
-std::string StoreBytes(Program& p, const std::string& fileName) {
-  std::string reason;
-  if (!CanReadMacro(p.data_dir, fileName, &reason)) throw FileError(fileName, reason);
-  std::string bytes;
-  for (std::string line : ReadTextLines(p.data_dir, PathName(fileName))) {
-    size_t end = line.find(kEndOfText);
-    bool last = end != std::string::npos;
-    if (last) line.resize(end);
-    if (!line.empty() && line[0] != '\'') {
-      line.resize(kLineLength, ' ');
-      bytes += line;
-    }
-    if (last) break;
+  try {
+    const UniqueFd macro{OpenTextFile(dir, PathName(name))};
+    return true;
+  } catch (const FileError& e) {
+    *reason = e.reason;
+    return false;
   }
-  return bytes;
 }
 
 /// The category code of a code line: trimmed, upper-cased, two characters.
@@ -96,23 +78,21 @@ void ShowSkippedAmount(Program& p) {
   DrawBox(p, 11, 8, 13, 72, 0, kFrameNone, Color(p, kMainFg), Color(p, kMainBg), 0);
 }
 
-/// Adds the entries of the line store, up to a full year file.
-void PlayLines(Program& p, const std::string& date) {
-  const long n = RecordCount(p, kMacroStore, kLineLength);
+/// Adds the entries of the n lines of the line store, up to a full year file.
+void PlayLines(Program& p, const std::string& date, long n) {
   if (n == 0) return;
-  std::vector<char> store(static_cast<size_t>(n) * kLineLength);
-  ReadRecords(p.data_dir, kMacroStore, kLineLength, 1, n, store.data());
-  // A line beyond the end of the store (a short last group) reads as empty.
-  auto line = [&](long k) {
-    if (k > n) return std::string();
-    return std::string(store.data() + (k - 1) * kLineLength, kLineLength);
-  };
-
+  char group[3 * kLineLength];
   long k = 1;
+  // Line k + i of the group just read; a line beyond the end of the store
+  // (a short last group) reads as empty.
+  auto line = [&](long i) {
+    return k + i > n ? std::string() : std::string(group + i * kLineLength, kLineLength);
+  };
   do {
-    const std::string code = CodeOfLine(line(k));
-    const std::string amountLine = Trim(line(k + 1));
-    const std::string note = line(k + 2);
+    ReadRecords(p.data_dir, kMacroStore, kLineLength, k, 3, group);
+    const std::string code = CodeOfLine(line(0));
+    const std::string amountLine = Trim(line(1));
+    const std::string note = line(2);
     k += 3;
     std::optional<Money> amount = ParseMoney(amountLine);
     p.EntryBuffer = MakeEntry(date, code, amount.value_or(0), note);
@@ -129,9 +109,38 @@ void PlayLines(Program& p, const std::string& date) {
   } while (k < n);  // fewer than two lines left: the play ends
 }
 
-/// A text of the program's own (CP437) from one that names a file in the
-/// file system's spelling.
+/// How many more entries the year data file can take.
+long YearRoom(Program& p) {
+  if (!FileExists(p.data_dir, p.YearDataFile)) return kMaxRecords;  // made when first needed
+  return std::max(0L, kMaxRecords - RecordCount(p, p.YearDataFile, kEntryLength));
+}
+
 }  // namespace
+
+long StoreMacroLines(Program& p, int fd, const std::string& fileName, long room) {
+  const UniqueFd store{CreateEmptyFileForWriting(p.data_dir, kMacroStore)};
+  std::string batch;
+  long lines = 0;
+  long entries = 0;  // groups whose amount makes an entry
+  long groups = 0;
+  ReadTextLinesFrom(fd, PathName(fileName), kLineLength, kEndOfText, [&](const std::string& line) {
+    if (line.empty() || line[0] == '\'') return true;  // comment and empty lines
+    batch += line;
+    batch.append(kLineLength - line.size(), ' ');
+    ++lines;
+    if (lines % 3 == 2 && ParseMoney(Trim(line))) ++entries;
+    if (lines % 3 == 0) ++groups;
+    if (batch.size() >= kStoreBatch) {
+      WriteToFile(store.fd, batch, kMacroStore);
+      batch.clear();
+    }
+    // One group more than the year can take, so that the play still shows
+    // the full-year notice; and never more groups than a year file holds.
+    return lines % 3 != 0 || (entries <= room && groups <= kMaxRecords);
+  });
+  WriteToFile(store.fd, batch, kMacroStore);
+  return lines;
+}
 
 void PlayMacro(Program& p, const std::string& fileName) {
   TextScreen& s = p.screen;
@@ -145,8 +154,12 @@ void PlayMacro(Program& p, const std::string& fileName) {
   if (UpperKey(GetKey(p)) == 'N') return;
 
   try {
-    CreateFileWith(p.data_dir, kMacroStore, StoreBytes(p, fileName));
-    PlayLines(p, date);
+    long n = 0;
+    {
+      const UniqueFd macro{OpenTextFile(p.data_dir, PathName(fileName))};
+      n = StoreMacroLines(p, macro.fd, fileName, YearRoom(p));
+    }
+    PlayLines(p, date, n);
     DeleteFile(p.data_dir, kMacroStore);
   } catch (const FileError& e) {
     // The play stops here; the entries already written stay in the file.

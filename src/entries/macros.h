@@ -26,3 +26,13 @@ void MacroUtility(Program& p);
 /// error ends the play with the system's message and "can't find macro file "
 /// and the name; the entries written before it stay.
 void PlayMacro(Program& p, const std::string& fileName);
+
+/// Starts the line store "tempmac.$$$" and writes into it, as 80-byte
+/// records in file order, the data lines of the macro text read from fd
+/// (fileName names it in messages): comment and empty lines are skipped, a
+/// line is cut to 80 characters, a Ctrl-Z ends the text. Reading stops once
+/// the store holds one group of three more than room entries (a group whose
+/// amount cannot be read makes no entry and does not count; the extra group
+/// lets the play show that the year is full), and the store never holds
+/// more groups than a year file has records. Returns the lines stored.
+long StoreMacroLines(Program& p, int fd, const std::string& fileName, long room);

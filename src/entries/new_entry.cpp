@@ -75,8 +75,7 @@ void NewEntry(Program& p) {
   // The category; none chosen ends the dialogue with nothing written.
   std::string name;
   std::string code;
-  int mode = 0;
-  PickCategory(p, name, code, mode);
+  PickCategory(p, name, code);
   SetField(p.EntryBuffer.category, code);
   if (code.empty()) return;
 

@@ -522,6 +522,12 @@ void RestoreTerminal() {
   if (!g_curses_running) return;
   if (g_console != nullptr) g_console->Leave();
   endwin();
+  // endwin puts the modes back with one tcsetattr, which a signal arriving
+  // meanwhile can cut short (EINTR), leaving the shell a raw terminal; the
+  // modes from before the start are set again until it takes.
+  if (g_have_shell_modes)
+    while (tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes) != 0 && errno == EINTR) {
+    }
   g_curses_running = 0;
   g_console = nullptr;
   RemoveSignalHandlers();

@@ -12,6 +12,7 @@ void DefinePalette() {
 
 void TerminalColors::SetUp() {
   mode = ColorMode::kMono;
+  bright_backgrounds = false;
   if (!has_colors() || start_color() == ERR) return;
   mode = ChooseColorMode(COLORS, COLOR_PAIRS);
   if (mode == ColorMode::kMono) return;
@@ -20,7 +21,9 @@ void TerminalColors::SetUp() {
     DefinePalette();
     palette_changed = true;
   }
-  for (const PairDefinition& d : ColorPairs(mode)) init_extended_pair(d.pair, d.fg, d.bg);
+  bright_backgrounds = HasBrightBackgrounds(mode, COLOR_PAIRS);
+  for (const PairDefinition& d : ColorPairs(mode, bright_backgrounds))
+    init_extended_pair(d.pair, d.fg, d.bg);
 }
 
 void TerminalColors::Reapply() {
@@ -28,7 +31,7 @@ void TerminalColors::Reapply() {
 }
 
 CursesLook TerminalColors::Look(uint8_t fg, uint8_t bg) const {
-  const CellLook look = LookOf(mode, fg, bg);
+  const CellLook look = LookOf(mode, fg, bg, bright_backgrounds);
   CursesLook out;
   out.pair = look.pair;
   out.blank = look.blank;

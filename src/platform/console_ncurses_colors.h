@@ -27,6 +27,8 @@ struct TerminalColors {
   CursesLook Look(uint8_t fg, uint8_t bg) const;
 
   ColorMode mode = ColorMode::kMono;
+  /// Backgrounds 8-15 have pairs of their own; else they show as 0-7.
+  bool bright_backgrounds = false;
   /// SetUp redefined palette slots. endwin sends the terminal's orig_colors
   /// (oc) then; a restore that bypasses endwin must send it itself, or the
   /// slots stay changed after the program ends.

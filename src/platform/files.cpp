@@ -315,6 +315,14 @@ void CreateFileWith(const std::string& dir, const std::string& name, const std::
   }
 }
 
+int CreateEmptyFileForWriting(const std::string& dir, const std::string& name) {
+  return CreateFresh(ResolvePath(dir, name), name, O_WRONLY);
+}
+
+void WriteToFile(int fd, const std::string& bytes, const std::string& name) {
+  WriteAll(fd, bytes.data(), bytes.size(), -1, name);
+}
+
 void ReplaceFile(const std::string& dir, const std::string& tempName, const std::string& targetName) {
   const std::string from = ResolvePath(dir, tempName);
   const std::string to = ReplaceTarget(ResolvePath(dir, targetName), targetName);

@@ -119,6 +119,14 @@ void CreateEmptyFile(const std::string& dir, const std::string& name);
 /// descriptor. When the bytes cannot all be written the file is removed.
 void CreateFileWith(const std::string& dir, const std::string& name, const std::string& bytes);
 
+/// CreateEmptyFile that keeps the new file open: returns its descriptor,
+/// for a temporary file written a piece at a time with WriteToFile. The
+/// caller closes it.
+int CreateEmptyFileForWriting(const std::string& dir, const std::string& name);
+
+/// Writes all of bytes at fd's position; a failure names name.
+void WriteToFile(int fd, const std::string& bytes, const std::string& name);
+
 /// Appends bytes to a file (created 0600 if missing). When they cannot all
 /// be written (a full disk), the file is cut back to what it was.
 void AppendToFile(const std::string& dir, const std::string& name, const std::string& bytes);

@@ -62,15 +62,23 @@ int TerminalColor(ColorMode mode, int dos) {
 // colours (bright foregrounds drawn bold) the pairs are fg*8 + bg: terminals
 // of 8 colours offer exactly 64 pairs (0-63), so black on black has none.
 short PairNumber(ColorMode mode, int fg, int bg) {
+  if (bg >= 8) return static_cast<short>(129 + fg * 8 + (bg - 8));
   return static_cast<short>(mode == ColorMode::k8 ? fg * 8 + bg : 1 + fg * 8 + bg);
 }
 
-std::vector<PairDefinition> ColorPairs(ColorMode mode) {
+bool HasBrightBackgrounds(ColorMode mode, int pairs) {
+  // The fixed bright backgrounds (14 on 12) need pairs up to 255, which not
+  // every terminal of 16 colours offers.
+  return mode != ColorMode::k8 && mode != ColorMode::kMono && pairs > PairNumber(mode, 15, 14);
+}
+
+std::vector<PairDefinition> ColorPairs(ColorMode mode, bool brightBackgrounds) {
   std::vector<PairDefinition> pairs;
   if (mode == ColorMode::kMono) return pairs;
   const int foregrounds = mode == ColorMode::k8 ? 8 : 16;
+  const int backgrounds = brightBackgrounds && mode != ColorMode::k8 ? 16 : 8;
   for (int fg = 0; fg < foregrounds; ++fg)
-    for (int bg = 0; bg < 8; ++bg) {
+    for (int bg = 0; bg < backgrounds; ++bg) {
       // An equal pair draws only blanks, and any pair with that background
       // does that; with 8 colours the pair still serves bright-on-dim (9 on 1).
       if (fg == bg && mode != ColorMode::k8) continue;
@@ -89,9 +97,9 @@ std::array<PaletteSlot, 16> VgaPalette() {
   return slots;
 }
 
-CellLook LookOf(ColorMode mode, uint8_t fg, uint8_t bg) {
+CellLook LookOf(ColorMode mode, uint8_t fg, uint8_t bg, bool brightBackgrounds) {
   fg &= 15;
-  bg &= 7;
+  bg &= brightBackgrounds && mode != ColorMode::k8 && mode != ColorMode::kMono ? 15 : 7;
   CellLook look;
   // A glyph in the colour of its background cannot be seen on the PC (the
   // passcode is typed black on black; the bars are full blocks in their own

@@ -1,8 +1,9 @@
 // DOS colour numbers as terminal colours, without curses: which mode a
 // terminal gets from the colours and pairs it offers, the palette numbers
 // of each mode, the colour pairs to define, and how one cell of foreground
-// 0-15 on background 0-7 is drawn (pair, attributes, glyph or blank). The
-// terminal console turns these into curses calls.
+// 0-15 on background 0-7 (8-15 for the program's few fixed colours that need
+// a bright one) is drawn (pair, attributes, glyph or blank). The terminal
+// console turns these into curses calls.
 #pragma once
 
 #include <array>
@@ -32,8 +33,12 @@ ColorMode ChooseColorMode(int colors, int pairs);
 /// direct colour, else a palette number.
 int TerminalColor(ColorMode mode, int dos);
 
-/// The pair that draws fg on bg.
+/// The pair that draws fg on bg; backgrounds 8-15 take pairs 129-255.
 short PairNumber(ColorMode mode, int fg, int bg);
+
+/// Whether backgrounds 8-15 get pairs of their own in the mode, on a
+/// terminal with this many pairs; without them they show as 0-7.
+bool HasBrightBackgrounds(ColorMode mode, int pairs);
 
 /// A colour pair to define: pair number, foreground and background as
 /// terminal colours.
@@ -43,8 +48,9 @@ struct PairDefinition {
   int bg;
 };
 
-/// Every pair the mode uses (none for kMono).
-std::vector<PairDefinition> ColorPairs(ColorMode mode);
+/// Every pair the mode uses (none for kMono), with the bright backgrounds'
+/// pairs when they are wanted.
+std::vector<PairDefinition> ColorPairs(ColorMode mode, bool brightBackgrounds = false);
 
 /// A palette slot and the colour it is given, each component 0-1000.
 struct PaletteSlot {
@@ -58,5 +64,6 @@ struct PaletteSlot {
 /// for a terminal that lets its colours be redefined.
 std::array<PaletteSlot, 16> VgaPalette();
 
-/// How fg on bg is drawn in the mode (fg is taken as 0-15, bg as 0-7).
-CellLook LookOf(ColorMode mode, uint8_t fg, uint8_t bg);
+/// How fg on bg is drawn in the mode (fg is taken as 0-15, bg as 0-7, or
+/// as 0-15 when the bright backgrounds have pairs).
+CellLook LookOf(ColorMode mode, uint8_t fg, uint8_t bg, bool brightBackgrounds = false);

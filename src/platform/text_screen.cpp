@@ -8,6 +8,11 @@ void SetColor(TextScreen& s, int fg, int bg) {
   s.bg = static_cast<uint8_t>(bg & 7);
 }
 
+void SetFixedColor(TextScreen& s, int fg, int bg) {
+  s.fg = static_cast<uint8_t>(fg & 15);
+  s.bg = static_cast<uint8_t>(bg & 15);
+}
+
 void Locate(TextScreen& s, int row, int col) {
   s.row = std::clamp(row, 1, kScreenRows);
   s.col = std::clamp(col, 1, kScreenCols);

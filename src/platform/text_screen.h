@@ -1,5 +1,6 @@
 // The text screen: 25 rows of 80 cells, each a code page 437 byte with a DOS
-// foreground (0-15) and background (0-7), plus the current colour and the text
+// foreground (0-15) and background (0-7, or 0-15 for the program's few fixed
+// colours that need it), plus the current colour and the text
 // cursor. All painting writes here; a Console presents it on the terminal.
 #pragma once
 
@@ -28,7 +29,11 @@ struct TextScreen {
 };
 
 /// Sets the current colour (fg 0-15, bg 0-7; higher values are folded in).
+/// Every colour of the user's settings goes through here.
 void SetColor(TextScreen& s, int fg, int bg);
+/// Sets the current colour with any of the 16 colours as the background, for
+/// the few fixed colours of the program that need a bright one (14 on 12).
+void SetFixedColor(TextScreen& s, int fg, int bg);
 /// Moves the print position; rows and columns count from 1 and are clamped.
 void Locate(TextScreen& s, int row, int col);
 /// Writes text at the print position in the current colour. Writing past

@@ -17,6 +17,7 @@
 #include "screen/boxes.h"
 #include "screen/browser.h"
 #include "screen/edit_field.h"
+#include "screen/failure_box.h"
 
 namespace {
 
@@ -63,13 +64,16 @@ std::string AskForNote(Program& p) {
 
 // Tells the user why the report stopped, for two seconds or until a key.
 void ShowFailure(Program& p, const std::string& cause) {
-  // The system's reason may be UTF-8 (a translated message); the screen is CP437.
-  const std::string shown = ToCp437Text(cause);
-  DrawBox(p, 19, 8, 22, 72, 0, kFrameDouble, Color(p, kWarnFg), Color(p, kWarnBg), 1);
-  PrintAt(p.screen, 20, 10, "The report could not be finished:");
-  PrintAt(p.screen, 21, 10, shown.substr(0, 61));
-  Beep(p);
-  PauseSeconds(p, 2);
+  ShowFailureBox(p, "The report could not be finished:", cause);
+}
+
+// Every scratch file of a report has one policy: a failure (the scratch
+// directory gone, a full disk) is told in the failure box and the report
+// returns. The year files' errors end the program, as everywhere else.
+bool IsScratchFile(const Program& p, const std::string& file) {
+  for (const char* name : {kIncomeFile, kExpenseFile, kScreenReport, kReportCategories})
+    if (file == ScratchName(p, name)) return true;
+  return false;
 }
 
 // The screen file is started empty, written, shown and deleted.
@@ -155,12 +159,20 @@ void BuildReport(Program& p, const std::string& categoryList, const std::string&
   const std::string note = AskForNote(p);
   InfoBox(p, 11, "Building report... please wait...");
   p.console.Present(p.screen);
-  const std::vector<CategoryRecord> categories = LoadCategories(p, categoryList);
-  const std::vector<EntryRecord> entries = LoadEntries(p, p.YearDataFile);
-  const ReportExtraction x =
-      ExtractReport(entries, categories, NumericText(firstMonth), NumericText(lastMonth));
-  WriteSectionFile(p, kIncomeFile, x, entries, ReportSide::kIn);
-  WriteSectionFile(p, kExpenseFile, x, entries, ReportSide::kOut);
+  std::vector<CategoryRecord> categories;
+  std::vector<EntryRecord> entries;
+  ReportExtraction x;
+  try {
+    categories = LoadCategories(p, categoryList);
+    entries = LoadEntries(p, p.YearDataFile);
+    x = ExtractReport(entries, categories, NumericText(firstMonth), NumericText(lastMonth));
+    WriteSectionFile(p, kIncomeFile, x, entries, ReportSide::kIn);
+    WriteSectionFile(p, kExpenseFile, x, entries, ReportSide::kOut);
+  } catch (const FileError& e) {
+    if (!IsScratchFile(p, e.file)) throw;
+    ShowFailure(p, e.what());
+    return;
+  }
 
   InfoBox(p, 15, "Printing report... hold on...");
   p.console.Present(p.screen);

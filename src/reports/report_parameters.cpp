@@ -16,17 +16,10 @@
 #include "reports/report_builder.h"
 #include "screen/boxes.h"
 #include "screen/edit_field.h"
+#include "screen/failure_box.h"
 #include "screen/pick_line.h"
 
 namespace {
-
-// The report's category picker: the panel's place, 18 records a page, pages
-// 17 records apart so that neighbouring pages share one line (the paging
-// itself is the category list's).
-constexpr int kPageStep = 17;
-constexpr int kTopRow = 4;
-constexpr int kBottomRow = 21;
-constexpr int kPointerColumn = 63;
 
 // The selected list: pick k on row k + 4, as many as rows 5 to 23 hold.
 constexpr int kSelectedColumn = 39;
@@ -49,13 +42,6 @@ void MainBox(Program& p, int top, int left, int bottom, int right) {
   DrawBox(p, top, left, bottom, right, 0, kFrameSingle, Color(p, kMainFg), Color(p, kMainBg), 0);
 }
 
-void ShowPanel(Program& p) {
-  std::string name = kPanelName;
-  std::string code;
-  int mode = kPanelMode;
-  PickCategory(p, name, code, mode);
-}
-
 // Reads keys until one of answers (compared upper-cased) or Esc; other keys
 // are ignored without a sound.
 KeyCode AskOneOf(Program& p, std::string_view answers) {
@@ -66,12 +52,13 @@ KeyCode AskOneOf(Program& p, std::string_view answers) {
   }
 }
 
-void PaintPickerBox(Program& p) {
-  // The box touches column 80, so the shadow asked for is not drawn.
-  DrawBox(p, 2, 61, 23, 80, 0, kFrameDouble, Color(p, kMainFg), Color(p, kMainBg), 1);
-  PrintAt(p.screen, 3, 63, " SELECT Category ");
+// The report's category picker: the panel's place in the main screen
+// colours, 18 records a page, pages 17 records apart so that neighbouring
+// pages share one line.
+CategoryPager ReportPager(const Program& p) {
+  return {Color(p, kMainFg), Color(p, kMainBg), " SELECT Category ", Color(p, kMainFg),
+          Color(p, kMainBg), 21, 17};
 }
-
 
 // The picks as selected-list lines; beyond what the box holds, the latest.
 void ShowSelection(Program& p, const std::vector<std::string>& picks) {
@@ -91,7 +78,7 @@ bool SelectCategories(Program& p, const std::string& list) {
   for (;;) {
     std::string code, name;
     const bool picked = PickReportCategory(p, code, name);
-    ShowPanel(p);  // paints the panel back over the picker's box
+    ShowCategoryPanel(p);  // paints the panel back over the picker's box
     if (picked) {
       SetField(p.CategoryBuffer.code, code);
       SetField(p.CategoryBuffer.name, name);
@@ -189,36 +176,16 @@ bool AskDestination(Program& p, std::string& destination) {
 }  // namespace
 
 bool PickReportCategory(Program& p, std::string& code, std::string& name) {
-  long n = CategoryCount(p);
-  for (;;) {
-    PaintPickerBox(p);
-    int first = 1;
-    int last = kCategoryPageSize;
-    ListCategoryPage(p, first, last);
-    for (;;) {
-      const ActionCode r = PickLine(p, kTopRow, kPointerColumn, kBottomRow, Color(p, kMainFg),
-                                    Color(p, kMainBg));
-      if (r == kActionPageDown) {
-        PaintPickerBox(p);
-        PageCategoriesForward(first, last, n, kPageStep);
-        ListCategoryPage(p, first, last);
-      } else if (r == kActionPageUp) {
-        PaintPickerBox(p);
-        PageCategoriesBack(first, last, n, kPageStep);
-        ListCategoryPage(p, first, last);
-      } else if (r < kActionPageDown) {
-        n = CategoryCount(p);
-        const long rec = first + r - kTopRow;
-        if (rec > n) break;  // an empty line: back to the first page
-        ReadCategory(p, p.YearCategoryFile, rec);
-        code = FieldText(p.CategoryBuffer.code);
-        name = FieldText(p.CategoryBuffer.name);
-        return true;
-      } else if (r == kActionBack) {
-        return false;
-      } else {
-        break;  // any other key: back to the first page
-      }
+  const CategoryPager pager = ReportPager(p);
+  for (;;) {  // an empty line or any other key: back to the first page
+    DrawCategoryPagerBox(p, pager);
+    const CategoryChoice choice = PageCategories(p, pager);
+    if (choice.action == kActionBack) return false;
+    if (choice.record != 0) {  // Enter on a category
+      ReadCategory(p, p.YearCategoryFile, choice.record);
+      code = FieldText(p.CategoryBuffer.code);
+      name = FieldText(p.CategoryBuffer.name);
+      return true;
     }
   }
 }
@@ -226,7 +193,7 @@ bool PickReportCategory(Program& p, std::string& code, std::string& name) {
 void ReportParameters(Program& p) {
   SetColor(p.screen, Color(p, kInfoFg), Color(p, kInfoBg));
   ClearScreen(p.screen);
-  ShowPanel(p);
+  ShowCategoryPanel(p);
   ShowBar(p, kBarReport, Color(p, kBarFg), Color(p, kBarBg));
 
   MainBox(p, 2, 1, 4, 35);
@@ -240,7 +207,15 @@ void ReportParameters(Program& p) {
     category_list = p.YearCategoryFile;
   } else {
     category_list = ScratchName(p, kReportCategories);
-    if (!SelectCategories(p, category_list)) return;
+    try {
+      if (!SelectCategories(p, category_list)) return;
+    } catch (const FileError& e) {
+      // The selection lives under the scratch path; the year files' errors
+      // end the program as everywhere else.
+      if (e.file != category_list) throw;
+      ShowFailureBox(p, "The report could not be finished:", e.what());
+      return;
+    }
   }
 
   std::string first, last;
@@ -256,7 +231,11 @@ void ReportParameters(Program& p) {
 
   BuildReport(p, category_list, first, last, std::string(1, static_cast<char>(kind)), destination);
 
-  if (which == 'S') DeleteFile(p.data_dir, category_list);
-  DeleteFile(p.data_dir, ScratchName(p, kIncomeFile));
-  DeleteFile(p.data_dir, ScratchName(p, kExpenseFile));
+  try {
+    if (which == 'S') DeleteFile(p.data_dir, category_list);
+    DeleteFile(p.data_dir, ScratchName(p, kIncomeFile));
+    DeleteFile(p.data_dir, ScratchName(p, kExpenseFile));
+  } catch (const FileError& e) {
+    ShowFailureBox(p, "The report's scratch files could not be removed:", e.what());
+  }
 }

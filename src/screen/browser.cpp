@@ -1,7 +1,9 @@
 // The file browser. The text file's first line is the heading on row 1; the
-// rest is copied into a line store of 80-byte records under the scratch path,
-// so paging reads only the window it shows and never rereads the text file.
-// Printing sends the whole file, heading included, to a printer port.
+// rest is copied, a line at a time, into a line store of 80-byte records
+// under the scratch path, so paging reads only the window it shows and never
+// rereads the text file, and no more of the text is ever held in memory than
+// one piece of it. Printing sends the whole file, heading included, to a
+// printer port.
 #include "screen/browser.h"
 
 #include <unistd.h>
@@ -16,6 +18,8 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/printer.h"
+#include "platform/text_reader.h"
+#include "platform/unique_fd.h"
 #include "screen/boxes.h"
 #include "screen/pick_line.h"
 
@@ -23,6 +27,13 @@ namespace {
 
 constexpr int kLineWidth = 80;  // one record of the line store per line
 constexpr int kMaxPageLength = 22;
+constexpr int kFirstTextRow = 2;  // line top of the window is on row 2
+
+// The line store holds at most this many lines (32 MB), more than the
+// longest report of a full year; a longer text shows its first lines and a
+// last line that says the rest is left out.
+constexpr long kMaxStoredLines = 400000;
+constexpr size_t kStoreBatch = 64 * 1024;  // bytes written to the store at a time
 
 std::string BrowserLegend() {
   return std::string(" Brookmoorsoft FILE BROWSER ") + kDiamondChar +
@@ -63,22 +74,25 @@ void ShowWindow(Program& p, const std::string& store, long top, int pageLength) 
   std::string window(static_cast<size_t>(pageLength) * kLineWidth, '\0');
   ReadRecords(p.data_dir, store, kLineWidth, top, pageLength, window.data());
   for (int i = 0; i < pageLength; ++i)
-    PrintAt(p.screen, 2 + i, 1,
+    PrintAt(p.screen, kFirstTextRow + i, 1,
             std::string_view(window).substr(static_cast<size_t>(i) * kLineWidth, kLineWidth));
 }
 
-// The port box: the chosen port 1 to 3, or 0 when printing is abandoned.
+// The port box: LPT1 to LPT3 on rows 12 to 14. Returns the chosen port 1 to
+// 3, or 0 when printing is abandoned.
 int PickPort(Program& p) {
+  constexpr int kFirstPortRow = 12;
+  constexpr int kLastPortRow = 14;
   DrawBox(p, 11, 5, 15, 22, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 0);
-  PrintAt(p.screen, 12, 9, "LPT1");
-  PrintAt(p.screen, 13, 9, "LPT2");
-  PrintAt(p.screen, 14, 9, "LPT3");
+  for (int row = kFirstPortRow; row <= kLastPortRow; ++row)
+    PrintAt(p.screen, row, 9, "LPT" + std::to_string(row - kFirstPortRow + 1));
   int port = 0;
   for (;;) {
-    const ActionCode r = PickLine(p, 12, 7, 14, Color(p, kNegative), Color(p, kInfoBg));
+    const ActionCode r =
+        PickLine(p, kFirstPortRow, 7, kLastPortRow, Color(p, kNegative), Color(p, kInfoBg));
     if (r == kActionBack) break;
-    if (r >= 12 && r <= 14) {
-      port = r - 11;
+    if (r >= kFirstPortRow && r <= kLastPortRow) {  // Enter: the pointer's row
+      port = r - kFirstPortRow + 1;
       break;
     }
   }
@@ -100,7 +114,9 @@ void PrintText(Program& p, const std::string& path) {
     throw FileError(path, err);
 }
 
-void RunBrowser(Program& p, const std::string& fileName, int pageLength, StoreGuard& guard) {
+// Rows 24 and 25 as empty cells with the legend, in the bar colours, over a
+// screen cleared in the main colours.
+void PaintBrowserFrame(Program& p) {
   TextScreen& s = p.screen;
   SetColor(s, Color(p, kMainFg), Color(p, kMainBg));
   ClearScreen(s);
@@ -109,76 +125,118 @@ void RunBrowser(Program& p, const std::string& fileName, int pageLength, StoreGu
   PrintAt(s, 24, 1, empty_row);
   PrintAt(s, 25, 1, empty_row);
   PrintAt(s, 25, 1, BrowserLegend());
+}
 
-  const std::string path = FindDocument(p, fileName);
-  std::vector<std::string> lines = ReadTextLines(p.data_dir, path);
-  PrintAt(s, 1, 1, empty_row);
-  if (!lines.empty()) PrintAt(s, 1, 1, std::string_view(lines[0]).substr(0, kLineWidth));
-
-  SetColor(s, Color(p, kMainFg), Color(p, kMainBg));
-  std::string records;
-  if (lines.size() > 1) records.reserve((lines.size() - 1) * kLineWidth);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    std::string record = lines[i].substr(0, kLineWidth);
-    record.resize(kLineWidth, ' ');
-    records += record;
+// Shows the heading on row 1 (still in the bar colours) and copies the
+// paged text into the line store; returns its number of lines.
+long BuildLineStore(Program& p, const std::string& path, const std::string& store) {
+  TextScreen& s = p.screen;
+  const UniqueFd text{OpenTextFile(p.data_dir, path)};
+  PrintAt(s, 1, 1, std::string(kScreenCols, '\0'));
+  // The store is started once the heading stands (or the text proved empty).
+  UniqueFd out;
+  auto start_store = [&] {
+    SetColor(s, Color(p, kMainFg), Color(p, kMainBg));
+    out.fd = CreateEmptyFileForWriting(p.data_dir, store);
+  };
+  std::string batch;
+  long lines = 0;
+  bool more = false;  // the text has lines beyond what the store holds
+  ReadTextLinesFrom(text.fd, path, kLineWidth, kNoStopByte, [&](const std::string& line) {
+    if (out.fd < 0) {
+      PrintAt(s, 1, 1, line);
+      start_store();
+      return true;
+    }
+    if (lines == kMaxStoredLines) {
+      more = true;
+      return false;
+    }
+    batch += line;
+    batch.append(kLineWidth - line.size(), ' ');
+    ++lines;
+    if (batch.size() >= kStoreBatch) {
+      WriteToFile(out.fd, batch, store);
+      batch.clear();
+    }
+    return true;
+  });
+  if (out.fd < 0) start_store();
+  if (more) {
+    std::string notice = "... only the first " + std::to_string(kMaxStoredLines) + " lines are shown";
+    notice.resize(kLineWidth, ' ');
+    batch += notice;
+    ++lines;
   }
-  lines.clear();
-  CreateFileWith(p.data_dir, guard.store, records);
-  records.clear();
-  const long n = RecordCount(p, guard.store, kLineWidth);
-  const long page = pageLength;
+  WriteToFile(out.fd, batch, store);
+  return lines;
+}
 
-  // The window: lines top to bottom of the paged text.
-  long top = 1;
-  long bottom = page;
-  auto forward = [&](long step) {
-    top += step;
-    bottom += step;
-    if (bottom > n) {
-      bottom = n;
-      top = n - page + 1;
-    }
-  };
-  auto back = [&](long step) {
-    top -= step;
-    bottom -= step;
-    if (top < 1) {
-      top = 1;
-      bottom = page;
-    }
-  };
+// The window: lines top to bottom of a paged text of n lines, page lines long.
+struct Window {
+  long top;
+  long bottom;
+};
+
+void MoveForward(Window& w, long step, long n, long page) {
+  w.top += step;
+  w.bottom += step;
+  if (w.bottom > n) {
+    w.bottom = n;
+    w.top = n - page + 1;
+  }
+}
+
+void MoveBack(Window& w, long step, long page) {
+  w.top -= step;
+  w.bottom -= step;
+  if (w.top < 1) {
+    w.top = 1;
+    w.bottom = page;
+  }
+}
+
+// Reads keys until one the browser acts on; the others change nothing and
+// the page is not painted again for them.
+KeyCode NextBrowserKey(Program& p) {
   for (;;) {
-    if (top < 1) top = 1;
+    const KeyCode key = UpperKey(GetKey(p));
+    switch (key) {
+      case kKeyHome: case kKeyEnd: case kKeyPgDn: case kKeyPgUp: case kKeyDown: case kKeyUp:
+      case 'P': case kKeyEsc: case kKeyLeft:
+        return key;
+      default:
+        break;
+    }
+  }
+}
+
+void RunBrowser(Program& p, const std::string& fileName, int pageLength, StoreGuard& guard) {
+  PaintBrowserFrame(p);
+  const std::string path = FindDocument(p, fileName);
+  const long n = BuildLineStore(p, path, guard.store);
+  const long page = pageLength;
+  Window w{1, page};
+  for (;;) {
     // A whole page of rows is painted: rows past the end of a short text stay
     // empty, and nothing of the port box is left behind after printing.
-    ShowWindow(p, guard.store, top, pageLength);
-    for (bool repaint = false; !repaint;) {
-      repaint = true;
-      switch (UpperKey(GetKey(p))) {
-        case kKeyHome:
-          top = 1;
-          bottom = page;
-          break;
-        case kKeyEnd:
-          bottom = n;
-          top = n - page + 1;
-          break;
-        case kKeyPgDn: forward(page); break;
-        case kKeyPgUp: back(page); break;
-        case kKeyDown: forward(1); break;
-        case kKeyUp: back(1); break;
-        case 'P': PrintText(p, path); break;
-        case kKeyEsc:
-        case kKeyLeft:
-          DeleteFile(p.data_dir, guard.store);
-          guard.armed = false;
-          ClearScreen(s);
-          return;
-        default:
-          repaint = false;  // any other key: wait for the next one
-      }
+    ShowWindow(p, guard.store, w.top, pageLength);
+    const KeyCode key = NextBrowserKey(p);
+    switch (key) {
+      case kKeyHome: w = {1, page}; break;
+      case kKeyEnd: w = {n - page + 1, n}; break;
+      case kKeyPgDn: MoveForward(w, page, n, page); break;
+      case kKeyPgUp: MoveBack(w, page, page); break;
+      case kKeyDown: MoveForward(w, 1, n, page); break;
+      case kKeyUp: MoveBack(w, 1, page); break;
+      case 'P': PrintText(p, path); break;
+      default:  // Esc or the Left arrow
+        DeleteFile(p.data_dir, guard.store);
+        guard.armed = false;
+        ClearScreen(p.screen);
+        return;
     }
+    if (w.top < 1) w.top = 1;  // a text shorter than a page
   }
 }
 

@@ -18,6 +18,8 @@ constexpr int kFieldWidth = 8;
 constexpr char kOperators[] = {'-', '+', '*', '/'};
 constexpr int kOperatorCount = 4;
 constexpr const char* kOverflowMark = "**OVERFLOW**";  // as wide as the picture
+constexpr int kPictureWidth = 12;
+constexpr size_t kRoomBeforeFrame = 13;  // columns C + 2 to C + 14; the frame is at C + 15
 
 /// n / d rounded to the nearest whole number, halves to the even one;
 /// empty when d is 0 or the result does not fit the money type.
@@ -28,7 +30,16 @@ std::optional<Money> QuotientInMoneyRange(Wide n, Wide d) {
   return static_cast<Money>(q);
 }
 
-std::string Picture(Money value) { return FormatPicture(value, 12, true); }
+/// A value in "#,###,###.##", in at most the 13 cells between the number's
+/// column and the box's right frame. A value too wide for the picture shows
+/// "%" and all its digits, without the commas so that more of them fit; one
+/// too wide even so shows the overflow mark (it is still worked with).
+std::string Picture(Money value) {
+  const std::string picture = FormatPicture(value, kPictureWidth, true);
+  if (picture.size() <= static_cast<size_t>(kPictureWidth)) return picture;
+  const std::string digits = FormatPicture(value, 0, false);  // no room at all: "%" and the digits
+  return digits.size() <= kRoomBeforeFrame ? digits : kOverflowMark;
+}
 
 struct Box {
   Program& p;

@@ -5,10 +5,18 @@
 // always be repaired here.
 #include "utilities/setup.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "data/records.h"
 #include "data/settings.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
 #include "screen/boxes.h"
 #include "screen/edit_field.h"
 #include "screen/pick_line.h"
@@ -38,6 +46,7 @@ constexpr int kCurrencyColumn = 31;
 constexpr int kScratchColumn = 30;
 constexpr int kReminderDateColumn = 20;
 constexpr int kReminderTextColumn = 31;
+constexpr size_t kScratchReasonWidth = 42;  // columns 30 to 71, inside the frame
 
 /// The stored passcode is never shown: a set one shows as four asterisks.
 std::string PasscodeMask(int passcode) { return passcode == 0 ? " 0" : " ****"; }
@@ -102,6 +111,40 @@ void ChangePasscode(Program& p) {
   WriteSettings(p);
 }
 
+/// Whether scratch files can be made under path: it is empty (the data
+/// directory) or ends with a separator, names an existing directory, and a
+/// file can be created there and removed again. Otherwise false, with the
+/// reason. Scratch names are the path followed directly by a file name, so a
+/// path without its separator would put them beside the directory.
+bool UsableScratchPath(const Program& p, const std::string& path, std::string* reason) {
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') {
+    *reason = "end the path with \\ or /";
+    return false;
+  }
+  const std::string dir = ResolvePath(p.data_dir, path.empty() ? "." : path);
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    *reason = std::strerror(ENOTDIR);
+    return false;
+  }
+  std::string probe = dir + "/lwcheckXXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  if (::unlink(probe.c_str()) != 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 void ChangeScratchPath(Program& p) {
   ShowNote(p, 17, 23,
            {" This program makes extensive use of temporary files.",
@@ -115,6 +158,16 @@ void ChangeScratchPath(Program& p) {
   PrintAt(s, kRowScratch, kScratchColumn, std::string(30, ' '));
   const std::string typed =
       ReadEchoedLine(p, kRowScratch, kScratchColumn, kScreenCols - kScratchColumn + 1);
+  std::string reason;
+  if (!UsableScratchPath(p, Trim(typed), &reason)) {
+    // Refused: the old path stays, in the settings and for this run.
+    Beep(p);
+    std::string shown = "Old path kept: " + ToCp437Text(reason);
+    shown.resize(kScratchReasonWidth, ' ');
+    PrintAt(s, kRowScratch, kScratchColumn, shown);
+    PauseSeconds(p, 3);
+    return;
+  }
   p.ScratchPath = Trim(typed);
   SetField(p.settings.scratch_path, typed);
   WriteSettings(p);

@@ -58,8 +58,7 @@ struct PickResult {
 PickResult RunPicker(TestProgram& t, std::initializer_list<KeyCode> keys) {
   t.Keys(keys);
   PickResult r{false, "old name", "ZZ"};
-  int mode = 0;
-  r.returned = t.Run([&] { PickCategory(t.p, r.name, r.code, mode); });
+  r.returned = t.Run([&] { PickCategory(t.p, r.name, r.code); });
   return r;
 }
 
@@ -113,12 +112,17 @@ TEST(PickCategory, PanelModePaintsThePanelAndChangesNothing) {
     TestProgram t;
     UseDistinctColors(t);
     WriteCategoryFile(t, n);
+    ASSERT_TRUE(t.Run([&] { ShowCategoryPanel(t.p); }));  // reads no key
+    TestProgram classic;  // the same panel through the classic interface
+    UseDistinctColors(classic);
+    WriteCategoryFile(classic, n);
     std::string name = kPanelName, code = "XY";
     int mode = kPanelMode;
-    ASSERT_TRUE(t.Run([&] { PickCategory(t.p, name, code, mode); }));  // reads no key
+    ASSERT_TRUE(classic.Run([&] { PickCategory(classic.p, name, code, mode); }));
     EXPECT_EQ(name, "firstscreen");
     EXPECT_EQ(code, "XY");
     EXPECT_EQ(mode, kPanelMode);
+    EXPECT_EQ(DumpScreen(classic.screen), DumpScreen(t.screen));
     // Single frame in primary highlight on the pop-up background, no shadow.
     EXPECT_CELL(t, 2, 61, 218, kPrimaryC, kPopBgC);
     EXPECT_CELL(t, 2, 70, 196, kPrimaryC, kPopBgC);

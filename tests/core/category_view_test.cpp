@@ -92,3 +92,42 @@ TEST_F(CategoryViewTest, TheCopyGoesUnderTheScratchPath) {
   EXPECT_TRUE(t.Exists("scratch/tempcont.$$$"));
   EXPECT_FALSE(t.Exists("tempcont.$$$"));
 }
+
+TEST_F(CategoryViewTest, AnEditFindsTheYearEntryByBothItsDateAndItsCode) {
+  // The view lists FD 03-05 second; the year file has the same date under
+  // another code and another date under the same code before it.
+  t.WriteEntries("1996BKL.DAT", {MakeEntry("03-05-96", "PY", 1, "same date"),
+                                 MakeEntry("03-04-96", "FD", -1, "same code"),
+                                 MakeEntry("03-05-96", "FD", -2, "both")});
+  t.Keys({kKeyDown, kKeyEnter});
+  EXPECT_FALSE(View());
+  EXPECT_TEXT(t, 12, 14, "both");
+}
+
+TEST_F(CategoryViewTest, AScratchDirectoryThatHasGoneIsToldAndTheViewReturns) {
+  t.WriteEntries("1996BKL.DAT", {MakeEntry("03-05-96", "FD", -1, "only")});
+  const std::string before = t.ReadBytes("1996BKL.DAT");
+  t.p.ScratchPath = "gone/";
+  EXPECT_TRUE(View());  // no key asked for but the pause's
+  EXPECT_TEXT(t, 20, 10, "The category's entries could not be listed:");
+  EXPECT_TEXT(t, 21, 10, "gone/tempcont.$$$: No such file or directory");
+  EXPECT_COLORS(t, 20, 10, 20, Color(t.p, kWarnFg), Color(t.p, kWarnBg));
+  EXPECT_EQ(t.console.beeps, 1);
+  EXPECT_EQ(t.console.pauses, 1);
+  EXPECT_EQ(t.ReadBytes("1996BKL.DAT"), before);
+}
+
+TEST_F(CategoryViewTest, AScratchDirectoryRemovedWhileTheViewIsOpenIsTold) {
+  std::filesystem::create_directory(t.dir.path + "/scratch");
+  t.p.ScratchPath = "scratch/";
+  t.WriteEntries("1996BKL.DAT", {MakeEntry("03-05-96", "FD", -1, "only")});
+  // The directory goes while the calculator is open; the page shown after it
+  // needs the copy again.
+  t.console.on_key_wait = [&](const TextScreen&) {
+    if (t.console.keys.size() == 1) std::filesystem::remove_all(t.dir.path + "/scratch");
+  };
+  t.Keys({kKeyF6, kKeyEnter});
+  EXPECT_TRUE(View());
+  EXPECT_TEXT(t, 20, 10, "The category's entries could not be listed:");
+  EXPECT_EQ(t.console.pauses, 1);
+}

@@ -85,7 +85,7 @@ TEST(CheckPasscode, TheSorryMessageHasItsColours) {
   const std::string sorry = " Sorry. (Three strikes and 'yer OUT!) ";
   EXPECT_EQ(RowText(during_pause, 12).substr(19, sorry.size()), sorry);
   EXPECT_EQ(during_pause.cells[11][19].fg, 14);
-  EXPECT_EQ(during_pause.cells[11][19].bg, 4);  // light red as a background is red
+  EXPECT_EQ(during_pause.cells[11][19].bg, 12);  // light red, as configured colours never are
   EXPECT_EQ(RowText(during_pause, 14), std::string(80, ' '));  // the screen was cleared first
   EXPECT_EQ(t.Row(12), std::string(80, ' '));  // and again at the end
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -235,4 +238,63 @@ TEST_F(MacroUtilityTest, TheShippedStandardMacroPlaysItsThreeBills) {
                            Entry("03-15-96", "RE", -4500000, "rent for the month"),
                            Entry("03-15-96", "PH", -389000, "telephone and internet"),
                        }));
+}
+
+TEST(StoreMacroLines, ReadsTheDescriptorItWasGivenNotTheName) {
+  TestProgram t;
+  t.StartAsUsual();
+  t.WriteBytes("bills.mcr", "'comment\r\n\r\nRE\r\n-450\r\nrent\r\n");
+  const int fd = ::open((t.dir.path + "/bills.mcr").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  // The name now holds another text; what was opened is still read.
+  t.WriteBytes("other", "XX\n1\nother\n");
+  std::filesystem::rename(t.dir.path + "/other", t.dir.path + "/bills.mcr");
+  EXPECT_EQ(StoreMacroLines(t.p, fd, "bills.mcr", 10), 3);
+  ::close(fd);
+  EXPECT_EQ(t.ReadBytes(kMacroStore), std::string("RE").append(78, ' ') +
+                                          std::string("-450").append(76, ' ') +
+                                          std::string("rent").append(76, ' '));
+}
+
+TEST(StoreMacroLines, KeepsOnlyTheGroupsTheYearCanStillTakeAndOneMore) {
+  struct Case {
+    const char* text;
+    long room;
+    long stored;
+  };
+  const Case cases[] = {
+      {"A\n1\na\nB\n2\nb\nC\n3\nc\nD\n4\nd\n", 1, 6},  // one that fits, one to say the year is full
+      {"A\n1\na\nB\n2\nb\nC\n3\nc\nD\n4\nd\n", 0, 3},
+      {"A\n1\na\nB\n2\nb\nC\n3\nc\nD\n4\nd\n", 9, 12},
+      // An amount that cannot be read makes no entry, so its group does not count.
+      {"A\n99999999999999999999\na\nB\n2\nb\nC\n3\nc\nD\n4\nd\n", 1, 9},
+      // Comments and empty lines never count; a Ctrl-Z ends the text.
+      {"'x\n\nA\n'y\n1\n\na\nB\n2\nb\x1a\nC\n3\nc\n", 5, 6},
+  };
+  for (const Case& c : cases) {
+    TestProgram t;
+    t.StartAsUsual();
+    t.WriteBytes("m.mcr", c.text);
+    const int fd = ::open((t.dir.path + "/m.mcr").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(StoreMacroLines(t.p, fd, "m.mcr", c.room), c.stored) << c.text << " room " << c.room;
+    ::close(fd);
+    EXPECT_EQ(t.ReadBytes(kMacroStore).size(), static_cast<size_t>(c.stored) * 80);
+  }
+}
+
+TEST_F(MacroUtilityTest, APlayIntoANearlyFullYearStopsAtTheFullFileNotice) {
+  t.WriteEntries(t.p.YearDataFile,
+                 std::vector<EntryRecord>(kMaxRecords - 1, MakeEntry("01-01-96", "FD", -1, "x")));
+  t.WriteBytes("standard.mcr", "A\n1\na\nB\n2\nb\nC\n3\nc\n");
+  std::string store;
+  t.console.on_key_wait = [&](const TextScreen&) {
+    if (t.Exists(kMacroStore)) store = t.ReadBytes(kMacroStore);
+  };
+  AcceptEverything();
+  t.Keys({'x'});  // acknowledges the full-file notice
+  ASSERT_TRUE(t.Run([&] { MacroUtility(t.p); }));
+  EXPECT_EQ(RecordCount(t.p, t.p.YearDataFile, kEntryLength), kMaxRecords);
+  EXPECT_EQ(store.size(), 6u * 80);  // the entry that fits and the one that is refused
+  EXPECT_FALSE(t.Exists(kMacroStore));
 }

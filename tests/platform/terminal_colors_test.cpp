@@ -114,6 +114,27 @@ TEST(TerminalColors, EveryCellIsDrawnInADefinedPairOfItsOwnBackground) {
   EXPECT_TRUE(ColorPairs(ColorMode::kMono).empty());
 }
 
+TEST(TerminalColors, BrightBackgroundsHaveTheirOwnPairsOnlyWhereTheTerminalOffersThem) {
+  EXPECT_TRUE(HasBrightBackgrounds(ColorMode::k256, 256));
+  EXPECT_TRUE(HasBrightBackgrounds(ColorMode::kDirect, 65536));
+  EXPECT_FALSE(HasBrightBackgrounds(ColorMode::k16, 255));  // pair 255 is 15 on 14
+  EXPECT_FALSE(HasBrightBackgrounds(ColorMode::k8, 256));
+  EXPECT_FALSE(HasBrightBackgrounds(ColorMode::kMono, 0));
+  for (ColorMode mode : {ColorMode::k16, ColorMode::k256, ColorMode::kDirect}) {
+    SCOPED_TRACE(Name(mode));
+    std::map<short, PairDefinition> defined;
+    for (const PairDefinition& d : ColorPairs(mode, true)) defined.emplace(d.pair, d);
+    EXPECT_LE(defined.rbegin()->first, 255);
+    // Yellow on light red, the fixed colours of the three-strikes message.
+    const CellLook look = LookOf(mode, 14, 12, true);
+    ASSERT_TRUE(defined.count(look.pair));
+    EXPECT_EQ(defined[look.pair].fg, TerminalColor(mode, 14));
+    EXPECT_EQ(defined[look.pair].bg, TerminalColor(mode, 12));
+    // Without the pairs the background folds to its dim colour.
+    EXPECT_EQ(LookOf(mode, 14, 12).pair, PairNumber(mode, 14, 4));
+  }
+}
+
 TEST(TerminalColors, ThePaletteGivesTheXtermSlotsTheExactVgaColours) {
   const auto palette = VgaPalette();
   for (int dos = 0; dos < 16; ++dos) {

@@ -294,3 +294,42 @@ TEST_F(ReportScreenTest, AFailedReportIsReportedAndTheScratchFilesAreStillDelete
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportScreenTest, AScratchDirectoryRemovedBeforeTheReportIsToldAndNothingIsWritten) {
+  std::filesystem::remove_all(t.dir.path + "/scr");
+  const std::string year = t.ReadBytes(t.p.YearDataFile);
+  t.Keys({'a'});
+  Months("1", "12");
+  SummaryToFile();
+  ASSERT_TRUE(Run());
+  EXPECT_TEXT(t, 20, 10, "The report could not be finished:");
+  EXPECT_TEXT(t, 21, 10, "scr/ic_file.$$$: No such file or directory");
+  EXPECT_EQ(t.console.beeps, 1);
+  EXPECT_FALSE(t.Exists("out.txt"));
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), year);
+}
+
+TEST_F(ReportScreenTest, AScratchDirectoryRemovedBeforeASelectionIsTold) {
+  std::filesystem::remove_all(t.dir.path + "/scr");
+  t.Keys({'s'});
+  ASSERT_TRUE(Run());  // no picker: the selection file could not be started
+  EXPECT_TEXT(t, 20, 10, "The report could not be finished:");
+  EXPECT_TEXT(t, 21, 10, "scr/tempcats.$$$: No such file or directory");
+}
+
+TEST_F(ReportScreenTest, AScratchDirectoryRemovedForTheScreenIsToldAndTheProgramGoesOn) {
+  t.Keys({'a'});
+  Months("1", "12");
+  t.Keys({'s', kKeyUp, kKeyUp, kKeyEnter, 'n'});  // Display on SCREEN, no note
+  // The directory goes while the note is asked for, after the selection.
+  t.console.on_key_wait = [&](const TextScreen&) {
+    if (t.console.keys.size() == 1) std::filesystem::remove_all(t.dir.path + "/scr");
+  };
+  ASSERT_TRUE(Run());
+  EXPECT_TEXT(t, 21, 10, "scr/ic_file.$$$: No such file or directory");
+  EXPECT_EQ(t.console.pauses, 1);
+}
+
+}  // namespace

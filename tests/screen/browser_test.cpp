@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "screen/browser.h"
@@ -272,4 +273,34 @@ TEST(BrowseFile, APortThatTakesNoDataOrNamesAFileOfTheProgramEndsPrintingWithIts
   EXPECT_TEXT(t, 12, 20, ("LPT2: " + year + " is a file of the program: thirty.txt").substr(0, 61));
   EXPECT_EQ(t.ReadBytes("1996BKL.DAT"), std::string(58, 'e'));
   EXPECT_FALSE(t.Exists("temptext.$$$"));
+}
+
+TEST(BrowseFile, ATextLongerThanTheLineStoreShowsItsFirstLinesAndSaysSo) {
+  TestProgram t;
+  std::string text = "Heading\n";
+  for (int i = 1; i <= 400002; ++i) text += "x\n";
+  t.WriteBytes("long.txt", text);
+  long stored = 0;
+  t.console.on_key_wait = [&](const TextScreen&) {
+    stored = static_cast<long>(std::filesystem::file_size(t.dir.path + "/temptext.$$$") / 80);
+  };
+  t.Keys({kKeyEnd});
+  EXPECT_FALSE(t.Run([&] { BrowseFile(t.p, "long.txt", 22); }));
+  EXPECT_EQ(stored, 400001);
+  EXPECT_EQ(Trimmed(RowOf(t.screen, 22)), "x");
+  EXPECT_EQ(Trimmed(RowOf(t.screen, 23)), "... only the first 400000 lines are shown");
+}
+
+TEST(BrowseFile, AVeryLongLineCostsOnlyItsFirstEightyCharacters) {
+  TestProgram t;
+  t.WriteBytes("wide.txt", "H\xc3\xa9" + std::string(100000, 'h') + "\n\xc3\xa4" + std::string(5000000, 'w'));
+  std::string store, heading;
+  t.console.on_key_wait = [&](const TextScreen& s) {
+    store = t.ReadBytes("temptext.$$$");
+    heading = RowText(s, 1);
+  };
+  t.Keys({kKeyEsc});
+  ASSERT_TRUE(t.Run([&] { BrowseFile(t.p, "wide.txt", 22); }));
+  EXPECT_EQ(heading, "H\x82" + std::string(78, 'h'));  // e-acute is CP437 130
+  EXPECT_EQ(store, "\x84" + std::string(79, 'w'));  // UTF-8 read as such: a-umlaut is CP437 132
 }

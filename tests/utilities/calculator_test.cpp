@@ -111,8 +111,10 @@ TEST_F(CalculatorTest, PicturesShowTheSignAndMarkWhatDoesNotFit) {
   struct Case { const char* first; int downs; const char* second; const char* shown; const char* result; };
   const Case cases[] = {
       {"-12.5", 1, "2.5", "      -12.50", "=       -10.00"},
-      {"12345677", 1, "1", "%12,345,677.00", "= %12,345,678.00"},
-      {"-1234567", 0, "0.5", "%-1,234,567.00", "= %-1,234,567.50"},
+      {"12345677", 1, "1", "%12345677.00", "= %12345678.00"},
+      {"-1234567", 0, "0.5", "%-1234567.00", "= %-1234567.50"},
+      {"99999999", 1, "99999999", "%99999999.00", "= %199999998.00"},
+      {"99999999", 2, "1000", "%99999999.00", "= **OVERFLOW**"},  // in range, too wide even so
       {"1234567", 2, "0.001", "1,234,567.00", "=     1,234.57"},
       {".005", 1, "0.001", "        0.01", "=         0.01"},
   };
@@ -124,6 +126,8 @@ TEST_F(CalculatorTest, PicturesShowTheSignAndMarkWhatDoesNotFit) {
     ASSERT_TRUE(Run()) << c.first;
     EXPECT_TEXT(t, R, C + 2, c.shown);
     EXPECT_TEXT(t, R + 2, C, c.result);
+    for (int row = R; row <= R + 2; ++row)  // whatever the value, the frame stands
+      EXPECT_CELL(t, row, C + 15, 186, Color(t.p, kPositive), Color(t.p, kBarBg)) << c.first;
   }
 }
 

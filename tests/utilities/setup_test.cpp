@@ -2,6 +2,9 @@
 // item written to PERSONAL.DAT at once and in effect for the run.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -159,6 +162,7 @@ TEST_F(SetupScreenTest, ReminderThreeEditsItsDateThenItsTextAndWritesOnceAfterBo
 }
 
 TEST_F(SetupScreenTest, ScratchPathIsStoredPaddedAndUsedAtOnce) {
+  std::filesystem::create_directories(t.dir.path + "/D:/TMP");
   Pick(9);
   t.Type("D:\\TMP\\");
   Press(kKeyEnter);
@@ -167,6 +171,7 @@ TEST_F(SetupScreenTest, ScratchPathIsStoredPaddedAndUsedAtOnce) {
   EXPECT_EQ(t.p.ScratchPath, "D:\\TMP\\");
   EXPECT_EQ(ScratchName(t.p, "temp.$$$"), "D:\\TMP\\temp.$$$");
   EXPECT_TEXT(t, 9, 10, "Scratch File Path : D:\\TMP\\");
+  EXPECT_TRUE(std::filesystem::is_empty(t.dir.path + "/D:/TMP"));  // the trial file is gone
 }
 
 TEST_F(SetupScreenTest, ScratchPathIsReadAsAPlainEchoedLineOverTheClearedOldPath) {
@@ -188,13 +193,14 @@ TEST_F(SetupScreenTest, ScratchPathIsReadAsAPlainEchoedLineOverTheClearedOldPath
 TEST_F(SetupScreenTest, LineReaderTakesBackspaceEscAndIgnoresOtherKeys) {
   struct Case { std::vector<KeyCode> keys; std::string line; std::string path; };
   const Case cases[] = {
-      {{'A', 'B', kKeyBackspace, 'C'}, "AC", "AC"},
-      {{kKeyBackspace, 'E', ':'}, "E:", "E:"},
-      {{'X', 'Y', kKeyEsc, 'Z'}, "Z", "Z"},
-      {{kKeyF1, kKeyUp, kKeyLeft, kKeyTab, 'Q'}, "Q", "Q"},
+      {{'A', 'B', kKeyBackspace, 'C', '/'}, "AC/", "AC/"},
+      {{kKeyBackspace, 'E', ':', '\\'}, "E:\\", "E:\\"},
+      {{'X', 'Y', kKeyEsc, 'Z', '/'}, "Z/", "Z/"},
+      {{kKeyF1, kKeyUp, kKeyLeft, kKeyTab, 'Q', '/'}, "Q/", "Q/"},
       {{}, "", ""},
       {{' ', 'E', ':', '\\', ' '}, " E:\\ ", "E:\\"},
   };
+  for (const char* dir : {"AC", "E:", "Z", "Q"}) std::filesystem::create_directory(t.dir.path + "/" + dir);
   for (const Case& c : cases) {
     Pick(9);
     for (KeyCode k : c.keys) Press(k);
@@ -207,13 +213,51 @@ TEST_F(SetupScreenTest, LineReaderTakesBackspaceEscAndIgnoresOtherKeys) {
 }
 
 TEST_F(SetupScreenTest, LineReaderStopsAtTheEndOfTheRowWithABeep) {
+  std::filesystem::create_directory(t.dir.path + "/" + std::string(50, 'x'));
   Pick(9);
-  t.Type(std::string(52, 'x'));
+  t.Type(std::string(50, 'x') + "/x");
   Press(kKeyEnter);
   EXPECT_FALSE(RunSetup());
   EXPECT_EQ(t.console.beeps, 1);
-  EXPECT_EQ(t.p.ScratchPath, std::string(51, 'x'));
+  EXPECT_EQ(t.p.ScratchPath, std::string(50, 'x') + "/");
   EXPECT_EQ(File().substr(63, 30), std::string(30, 'x'));
+}
+
+TEST_F(SetupScreenTest, AScratchPathThatCannotHoldFilesBeepsSaysWhyAndKeepsTheOldOne) {
+  std::filesystem::create_directory(t.dir.path + "/old");
+  std::filesystem::create_directory(t.dir.path + "/locked");
+  std::filesystem::permissions(t.dir.path + "/locked", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_exec);
+  t.WriteBytes("plain", "a file, not a directory");
+  struct Case { const char* typed; std::string reason; };
+  std::vector<Case> cases = {
+      {"missing/", "No such file or directory"},
+      {"old", "end the path with \\ or /"},
+      {"plain/", "Not a directory"},
+  };
+  if (::geteuid() != 0) cases.push_back({"locked/", "Permission denied"});  // root writes anywhere
+  for (const Case& c : cases) {
+    SetField(t.p.settings.scratch_path, "old/");
+    WriteSettings(t.p);
+    t.p.ScratchPath = "old/";
+    const std::string before = File();
+    std::string atPause;
+    t.console.on_pause = [&](const TextScreen& s) { atPause = RowText(s, 9); };
+    const int beeps = t.console.beeps;
+    Pick(9);
+    t.Type(c.typed);
+    Press(kKeyEnter);
+    EXPECT_FALSE(RunSetup());
+    std::string shown = "Old path kept: " + c.reason;
+    shown.resize(42, ' ');
+    EXPECT_EQ(atPause.substr(29, 42), shown) << c.typed;
+    EXPECT_EQ(t.console.beeps, beeps + 1) << c.typed;
+    EXPECT_EQ(File(), before) << c.typed;
+    EXPECT_EQ(t.p.ScratchPath, "old/") << c.typed;
+    EXPECT_TEXT(t, 9, 10, "Scratch File Path : old/") << c.typed;  // painted again
+    t.console.keys.clear();
+  }
+  std::filesystem::permissions(t.dir.path + "/locked", std::filesystem::perms::owner_all);
 }
 
 TEST_F(SetupScreenTest, UserNameAndCurrencyAreStoredAndUsedAtOnce) {

@@ -1,0 +1,175 @@
+// Text read in pieces of 64 KB with pread: one pass decides whether the
+// text is UTF-8, a second splits it into lines, keeping of each line only
+// the bytes that its first characters can take.
+#include "platform/text_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/unique_fd.h"
+
+namespace {
+
+constexpr size_t kPieceSize = 64 * 1024;
+constexpr size_t kMaxUtf8Length = 4;  // bytes of one character
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Up to size bytes at offset; 0 at the end of the text.
+size_t ReadPiece(int fd, char* out, size_t size, off_t offset, const std::string& name) {
+  for (;;) {
+    const ssize_t r = ::pread(fd, out, size, offset);
+    if (r >= 0) return static_cast<size_t>(r);
+    if (errno != EINTR) throw FileError(name, std::strerror(errno));
+  }
+}
+
+// The length of the character a lead byte starts, 0 for a byte that starts none.
+size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Whether a piece of whole characters is valid UTF-8. Runs of ASCII are
+// passed over eight bytes at a time; each other character is checked by the
+// one decoder of the program, so this says what ToCp437Text would.
+bool PieceIsUtf8(std::string_view piece) {
+  std::string converted;
+  for (size_t i = 0; i < piece.size();) {
+    if (piece.size() - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, piece.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {  // eight ASCII bytes
+        i += 8;
+        continue;
+      }
+    }
+    const auto lead = static_cast<unsigned char>(piece[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t length = SequenceLength(lead);
+    if (length == 0 || !Utf8ToCp437(piece.substr(i, length), &converted)) return false;
+    i += length;
+  }
+  return true;
+}
+
+// Whether the whole text is valid UTF-8. Each piece is checked up to the
+// start of its last character, which goes on with the next piece, so no
+// character is ever split between two checks.
+bool TextIsUtf8(int fd, const std::string& name) {
+  std::vector<char> buffer(kPieceSize + kMaxUtf8Length);
+  size_t carried = 0;
+  off_t offset = 0;
+  for (;;) {
+    const size_t got = ReadPiece(fd, buffer.data() + carried, kPieceSize, offset, name);
+    offset += static_cast<off_t>(got);
+    const size_t size = carried + got;
+    const std::string_view piece(buffer.data(), size);
+    if (got == 0) return PieceIsUtf8(piece);
+    size_t cut = size;
+    size_t continuations = 0;
+    while (cut > 0 && continuations < kMaxUtf8Length && IsContinuation(piece[cut - 1])) {
+      --cut;
+      ++continuations;
+    }
+    if (continuations == kMaxUtf8Length) return false;  // no character is that long
+    if (cut > 0) --cut;  // the first byte of the last character
+    if (!PieceIsUtf8(piece.substr(0, cut))) return false;
+    carried = size - cut;
+    std::memmove(buffer.data(), buffer.data() + cut, carried);
+  }
+}
+
+// One line as the reader gives it: at most the kept bytes of the raw line.
+struct LineBytes {
+  std::string bytes;
+  bool cut = false;      // the raw line was longer than what is kept
+  bool pending = false;  // bytes were seen since the last line end
+
+  void Add(std::string_view part, size_t keep) {
+    pending = true;
+    const size_t room = keep - std::min(keep, bytes.size());
+    if (part.size() > room) cut = true;
+    bytes.append(part.substr(0, room));
+  }
+};
+
+std::string LineText(LineBytes& line, bool utf8, size_t maxChars) {
+  std::string& raw = line.bytes;
+  if (!line.cut && !raw.empty() && raw.back() == '\r') raw.pop_back();
+  std::string text;
+  if (utf8) {
+    // A cut can fall inside a character: drop the last one, whole or not
+    // (one more than needed was kept for it).
+    if (line.cut) {
+      size_t end = raw.size();
+      while (end > 0 && IsContinuation(raw[end - 1])) --end;
+      raw.resize(end > 0 ? end - 1 : 0);
+    }
+    Utf8ToCp437(raw, &text);
+  } else {
+    text = std::move(raw);
+  }
+  if (text.size() > maxChars) text.resize(maxChars);
+  line = LineBytes{};
+  return text;
+}
+
+}  // namespace
+
+int OpenTextFile(const std::string& dir, const std::string& name) {
+  std::string reason;
+  const int fd = OpenRegularFile(AT_FDCWD, ResolvePath(dir, name), O_RDONLY, &reason);
+  if (fd < 0) throw FileError(name, reason);
+  return fd;
+}
+
+void ReadTextLinesFrom(int fd, const std::string& name, size_t maxChars, int stopByte,
+                       const std::function<bool(const std::string& line)>& take) {
+  const bool utf8 = TextIsUtf8(fd, name);
+  // The bytes that maxChars characters can take, and one character more, so
+  // that a cut inside a character still leaves maxChars whole ones.
+  const size_t keep = utf8 ? (maxChars + 1) * kMaxUtf8Length : maxChars;
+  std::vector<char> buffer(kPieceSize);
+  LineBytes line;
+  off_t offset = 0;
+  for (;;) {
+    const size_t got = ReadPiece(fd, buffer.data(), kPieceSize, offset, name);
+    if (got == 0) break;
+    offset += static_cast<off_t>(got);
+    std::string_view piece(buffer.data(), got);
+    bool stopped = false;
+    if (stopByte >= 0) {
+      const size_t stop = piece.find(static_cast<char>(stopByte));
+      if (stop != std::string_view::npos) {
+        piece = piece.substr(0, stop);
+        stopped = true;
+      }
+    }
+    for (size_t start = 0; start < piece.size();) {
+      const size_t end = piece.find('\n', start);
+      if (end == std::string_view::npos) {
+        line.Add(piece.substr(start), keep);
+        break;
+      }
+      line.Add(piece.substr(start, end - start), keep);
+      if (!take(LineText(line, utf8, maxChars))) return;
+      start = end + 1;
+    }
+    if (stopped) break;
+  }
+  if (line.pending) take(LineText(line, utf8, maxChars));
+}

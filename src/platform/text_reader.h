@@ -1,0 +1,29 @@
+// Text files read a line at a time in bounded memory, for the readers that
+// must not hold a whole file (the browser's line store, the macro player):
+// a file of any size costs a few pieces of it and one line at a time.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+
+/// Opens name (resolved in dir as the record files are) for reading text.
+/// Only a regular file is read: a link is followed, and anything else (a
+/// directory, a device, a pipe) is refused as "not a regular file" without
+/// waiting on it. Returns the descriptor, which the caller closes. Throws
+/// FileError.
+int OpenTextFile(const std::string& dir, const std::string& name);
+
+/// Reads the text behind fd from its start a line at a time. The whole text
+/// is first checked for UTF-8; each line is then given to take as CP437
+/// (converted from UTF-8 when the whole text is valid UTF-8, else its bytes
+/// as they are), without its LF or CR LF, and cut to its first maxChars
+/// characters. When stopByte (0-255) is in the text, the text ends just
+/// before it. Reading stops early when take returns false. A read error
+/// throws FileError naming name.
+void ReadTextLinesFrom(int fd, const std::string& name, size_t maxChars, int stopByte,
+                       const std::function<bool(const std::string& line)>& take);
+
+/// No stop byte for ReadTextLinesFrom.
+constexpr int kNoStopByte = -1;
