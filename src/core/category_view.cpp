@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kListTopRow = 3;  // the copy's record first is on row 3, first + 19 on row 22
-constexpr int kListBottomRow = 22;
 constexpr int kPointerColumn = 3;
 constexpr int kLineColumn = 5;
 
@@ -81,11 +79,11 @@ PagesResult ShowPages(Program& p, const std::string& copy, long matches) {
   ColorRole pointer = kSecondary;
   for (;;) {
     if (blank) BlankListArea(p);
-    int row = kListTopRow;
+    int row = kEntryListTopRow;
     SetColor(s, Color(p, kMainFg), Color(p, kMainBg));
     ShowEntryLines(p, copy, row, kLineColumn, first, last);
     const ActionCode action =
-        PickLine(p, kListTopRow, kPointerColumn, kListBottomRow, Color(p, pointer), Color(p, kMainBg));
+        PickLine(p, kEntryListTopRow, kPointerColumn, kEntryListBottomRow, Color(p, pointer), Color(p, kMainBg));
     blank = true;
     pointer = kSecondary;
     switch (action) {
@@ -104,9 +102,8 @@ PagesResult ShowPages(Program& p, const std::string& copy, long matches) {
       case kActionIns: return {Leave::kNewEntry, false, {}};
       case kActionBack: return {Leave::kBack, false, {}};
       default: {
-        if (action >= kActionPageDown) return {Leave::kRebuild, false, {}};
-        // Enter gives the pointer's screen row (every key code is 100 or more).
-        const long record = first + (action - kListTopRow);
+        if (!IsRowAction(action)) return {Leave::kRebuild, false, {}};
+        const long record = EntryOnRow(first, action);
         PagesResult result{Leave::kEdit, record >= 1 && record <= matches, {}};
         if (result.on_entry) ReadRecord(p.data_dir, copy, kEntryLength, record, &result.picked);
         return result;

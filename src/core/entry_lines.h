@@ -20,6 +20,11 @@ std::string TotalText(bool in_range, Money total);
 
 /// Entries on a page of the entry lists: record first on row 3, first + 19 on row 22.
 constexpr long kEntryPageLength = 20;
+constexpr int kEntryListTopRow = 3;
+constexpr int kEntryListBottomRow = 22;
+
+/// The record shown on screen row `row` of a page that begins with record first.
+constexpr long EntryOnRow(long first, int row) { return first + (row - kEntryListTopRow); }
 
 /// The page after a Page Down over count entries; past the end it beeps and
 /// shows the last page.

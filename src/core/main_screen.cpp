@@ -75,9 +75,9 @@ void MainScreen(Program& p) {
 
     ActionCode code;
     for (;;) {
-      int row = 3;
+      int row = kEntryListTopRow;
       ShowEntryLines(p, p.YearDataFile, row, 5, first, last);
-      code = PickLine(p, 3, 3, 22, Color(p, kSecondary), Color(p, kMainBg));
+      code = PickLine(p, kEntryListTopRow, 3, kEntryListBottomRow, Color(p, kSecondary), Color(p, kMainBg));
       if (code == kActionPageDown) {
         DrawEntryBox(p);
         NextEntryPage(p, count, first, last);
@@ -109,7 +109,7 @@ void MainScreen(Program& p) {
       case kActionF9: SelectDataYear(p); break;
       case kActionF10: SetupScreen(p); break;
       default:
-        if (code < 100 && code + first - 3 <= count) EditEntry(p, code + first - 3);
+        if (IsRowAction(code) && EntryOnRow(first, code) <= count) EditEntry(p, EntryOnRow(first, code));
         break;  // any other key: the screen is painted afresh
     }
   }

@@ -34,8 +34,11 @@ void SplitPath(const std::string& path, std::string* dir, std::string* base) {
 }
 
 int OpenOrCreate(const std::string& path, const std::string& name, int flags) {
-  int fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) throw FileError(name, Reason());
+  // The checked open: a FIFO or device under the name is refused rather
+  // than waited on or written to.
+  std::string reason;
+  int fd = OpenRegularFile(AT_FDCWD, path, flags | O_CREAT, &reason);
+  if (fd < 0) throw FileError(name, reason);
   return fd;
 }
 

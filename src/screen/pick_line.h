@@ -37,3 +37,6 @@ ActionCode ActionOfKey(KeyCode key);
 /// and Down (wrapping at both ends) and returns at the first key that means
 /// something: the pointer's row for Enter, else the key's ActionCode.
 ActionCode PickLine(Program& p, int first, int column, int last, int fg, int bg);
+
+/// Whether code is Enter's: the pointer's row rather than a key's code.
+constexpr bool IsRowAction(ActionCode code) { return code < kActionPageDown; }

@@ -107,3 +107,22 @@ TEST(Files, TextLinesAreUtf8OrCp437WithEitherLineEnd) {
   EXPECT_EQ(lines[1], "");
   EXPECT_THROW(ReadTextLines(d.path, "missing.txt"), FileError);
 }
+
+TEST(Files, WritesAndAppendsRefuseWhatIsNotARegularFileInsteadOfWaiting) {
+  ScopedTempDir d;
+  ASSERT_EQ(mkfifo((d.path + "/report.txt").c_str(), 0600), 0);  // nobody reads it
+  ASSERT_EQ(symlink("/dev/null", (d.path + "/null.txt").c_str()), 0);
+  ASSERT_EQ(symlink((d.path + "/nowhere").c_str(), (d.path + "/dangling.txt").c_str()), 0);
+  for (const char* name : {"report.txt", "null.txt", "dangling.txt"}) {
+    SCOPED_TRACE(name);
+    try {
+      AppendToFile(d.path, name, "line\r\n");
+      ADD_FAILURE() << "appended";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.reason, "not a regular file");
+    }
+    const char record[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_THROW(WriteRecord(d.path, name, 4, 1, record), FileError);
+  }
+  EXPECT_FALSE(FileExists(d.path, "nowhere"));  // nothing made through the link
+}
