@@ -30,12 +30,11 @@ build() {
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
   # Every library module but the program entry, the terminal backend and the
-  # command line (it needs a library of its own), except the command line's
-  # import and the data access it stands on, which fuzz_import reads.
+  # command line's argument parser and completions (they need CLI11); the
+  # rest of the command line is there for fuzz_import.
   local sources
   sources=$(cd "$source_dir" && find src -name '*.cpp' ! -name main.cpp ! -name 'console_ncurses*' \
-              \( ! -path 'src/cli/*' -o -name 'import*.cpp' -o -name csv_reader.cpp -o -name data_access.cpp \) |
-              sort)
+              ! -path src/cli/command_line.cpp ! -path src/cli/completion.cpp | sort)
   local flags="-std=c++20 -g -O1 -fno-omit-frame-pointer -Wall -Wextra \
 -fsanitize=address,undefined -fno-sanitize-recover=all \
 -I$source_dir/src -I$source_dir/tests"
