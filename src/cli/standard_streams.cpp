@@ -101,15 +101,5 @@ bool ReadInputBytes(const std::string& name, std::string* bytes) {
 std::vector<std::string> ReadInputLines(const std::string& name) {
   std::string bytes;
   if (!ReadInputBytes(name, &bytes)) throw CliError(name + ": no such file");
-  const std::string text = ToCp437Text(bytes);
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
+  return TextLinesOf(bytes);
 }

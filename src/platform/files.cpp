@@ -380,7 +380,10 @@ void DeleteFile(const std::string& dir, const std::string& name) {
 
 std::vector<std::string> ReadTextLines(const std::string& dir, const std::string& name) {
   UniqueFd f{OpenForReading(ResolvePath(dir, name), name, O_RDONLY)};
-  const std::string bytes = ReadAll(f.fd, name);
+  return TextLinesOf(ReadAll(f.fd, name));
+}
+
+std::vector<std::string> TextLinesOf(const std::string& bytes) {
   const std::string text = ToCp437Text(bytes);
   std::vector<std::string> lines;
   size_t start = 0;

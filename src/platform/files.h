@@ -137,3 +137,5 @@ void DeleteFile(const std::string& dir, const std::string& name);
 /// Text lines as CP437 byte strings: UTF-8 text is converted when the whole
 /// file is valid UTF-8, otherwise the bytes are taken as CP437. LF or CR LF.
 std::vector<std::string> ReadTextLines(const std::string& dir, const std::string& name);
+/// The same for bytes already read, as a text file holds them.
+std::vector<std::string> TextLinesOf(const std::string& bytes);

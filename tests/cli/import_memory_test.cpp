@@ -14,30 +14,14 @@
 #include <vector>
 
 #include "data/records.h"
+#include "support/large_input.h"
 #include "support/test_program.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LEDGERWISE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEDGERWISE_ASAN 1
-#endif
-#endif
 
 namespace {
 
 constexpr long kStatementBytes = 100L * 1024 * 1024;
 constexpr rlim_t kAddressLimit = 64UL * 1024 * 1024;
-
-// Writes piece over and over up to the size of the statement.
-void WriteStatement(const std::string& path, const std::string& piece) {
-  std::string block;
-  while (block.size() < 1024 * 1024) block += piece;
-  std::ofstream out(path, std::ios::binary);
-  for (long written = 0; written < kStatementBytes; written += static_cast<long>(block.size()))
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-  ASSERT_TRUE(out.good());
-}
 
 struct LimitedRun {
   int status = -1;  // the exit status, or -1 when ended by a signal
@@ -79,7 +63,7 @@ LimitedRun RunLimited(const std::vector<std::string>& args, const std::string& d
 }
 
 TEST(ImportMemory, A100MegabyteStatementIsReadWithinA64MegabyteAddressSpace) {
-#ifdef LEDGERWISE_ASAN
+#ifdef LEDGERWISE_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
 #endif
   TestProgram t;
@@ -106,7 +90,7 @@ TEST(ImportMemory, A100MegabyteStatementIsReadWithinA64MegabyteAddressSpace) {
   };
   for (const Case& c : cases) {
     const std::string path = t.dir.path + "/" + c.name;
-    WriteStatement(path, c.piece);
+    ASSERT_TRUE(WriteRepeatedFile(path, c.piece, kStatementBytes));
     const std::string before = t.ReadBytes("1996CATS.DAT");
     const LimitedRun run = RunLimited({"import", "csv", c.name, "--rules", c.rules}, t.dir.path);
     EXPECT_EQ(run.signal, 0) << c.name;

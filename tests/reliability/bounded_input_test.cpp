@@ -21,31 +21,14 @@
 #include "platform/text_reader.h"
 #include "platform/unique_fd.h"
 #include "screen/browser.h"
+#include "support/large_input.h"
 #include "support/screen_checks.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LEDGERWISE_NO_ADDRESS_LIMIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEDGERWISE_NO_ADDRESS_LIMIT 1
-#endif
-#endif
 
 namespace {
 
 constexpr rlim_t kLimit = 64L * 1024 * 1024;
 constexpr long kInputBytes = 100L * 1000 * 1000;
-
-/// Writes name as pieces of 1 MB of repeat, kInputBytes in all, without ever
-/// holding the whole text (the child would inherit it).
-void WriteLargeFile(const std::string& path, const std::string& repeat) {
-  std::string piece;
-  while (piece.size() < 1000 * 1000) piece += repeat;
-  piece.resize(1000 * 1000);
-  std::ofstream out(path, std::ios::binary);
-  for (long written = 0; written < kInputBytes; written += static_cast<long>(piece.size()))
-    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-}
 
 /// The virtual size of this process in kB, from /proc.
 long VirtualKb() {
@@ -116,7 +99,7 @@ long SizeOr0(const std::string& path) {
 
 struct BoundedInput : ::testing::Test {
   void SetUp() override {
-#ifdef LEDGERWISE_NO_ADDRESS_LIMIT
+#ifdef LEDGERWISE_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
 #endif
     t.StartAsUsual();
@@ -127,7 +110,7 @@ struct BoundedInput : ::testing::Test {
 }  // namespace
 
 TEST_F(BoundedInput, AHundredMegabyteMacroKeepsOnlyTheLinesTheYearCanTake) {
-  WriteLargeFile(t.dir.path + "/standard.mcr", "1\n");  // 50 million lines of "1"
+  ASSERT_TRUE(WriteRepeatedFile(t.dir.path + "/standard.mcr", "1\n", kInputBytes));  // 50 million lines of "1"
   const Outcome o = RunLimited([&] {
     const UniqueFd macro{OpenTextFile(t.p.data_dir, "standard.mcr")};
     const long lines = StoreMacroLines(t.p, macro.fd, "standard.mcr", kMaxRecords);
@@ -145,7 +128,7 @@ TEST_F(BoundedInput, AHundredMegabyteMacroKeepsOnlyTheLinesTheYearCanTake) {
 TEST_F(BoundedInput, AHundredMegabyteMacroPlaysIntoANearlyFullYear) {
   t.WriteEntries(t.p.YearDataFile,
                  std::vector<EntryRecord>(kMaxRecords - 7, MakeEntry("01-01-96", "FD", -1, "x")));
-  WriteLargeFile(t.dir.path + "/standard.mcr", "1\n");
+  ASSERT_TRUE(WriteRepeatedFile(t.dir.path + "/standard.mcr", "1\n", kInputBytes));
   const Outcome o = RunLimited([&] {
     long store = 0;
     t.console.on_key_wait = [&](const TextScreen&) {
@@ -176,7 +159,7 @@ TEST_F(BoundedInput, AHundredMegabyteTextIsBrowsedWithinTheLimits) {
       {"one line", "x", ""},
   };
   for (const Case& c : cases) {
-    WriteLargeFile(t.dir.path + "/big.txt", c.repeat);
+    ASSERT_TRUE(WriteRepeatedFile(t.dir.path + "/big.txt", c.repeat, kInputBytes));
     const Outcome o = RunLimited([&] {
       long store = 0;
       std::string last_row;
