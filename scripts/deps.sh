@@ -6,8 +6,9 @@ set -euo pipefail
 what=${1:-run}
 run=(g++ cmake make pkg-config libncurses-dev libcli11-dev)
 # clang: the fuzz runs; dpkg-dev, man-db, lintian: the package test;
-# ledger, hledger: reading the exported journals back.
-test=(libgtest-dev libbenchmark-dev tmux faketime ledger hledger clang dpkg-dev man-db lintian)
+# ledger, hledger, beancount: reading the exported journals back; chromium:
+# rendering the HTML reports.
+test=(libgtest-dev libbenchmark-dev tmux faketime ledger hledger beancount chromium clang dpkg-dev man-db lintian)
 case $what in
   run) packages=("${run[@]}") ;;
   test) packages=("${run[@]}" "${test[@]}") ;;

@@ -59,7 +59,7 @@ std::string Explain(const CLI::ParseError& e, const std::vector<std::string>& ar
       std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands);
   if (command.empty()) return "no command given";
   if (!known) return "unknown command \"" + command + "\"";
-  if (exporter && exporter.get_subcommands().empty()) return "export needs csv or journal";
+  if (exporter && exporter.get_subcommands().empty()) return "export needs csv, journal or beancount";
   if (importer && importer.get_subcommands().empty()) return "import needs csv";
   return e.what();
 }
@@ -108,7 +108,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       "journal",
       "A plain-text accounting journal for ledger-cli and hledger: each entry one "
       "transaction between assets:cash and expenses:NAME or income:NAME");
-  for (CLI::App* leaf : {export_csv, export_journal})
+  CLI::App* export_beancount = exporter->add_subcommand(
+      "beancount",
+      "A beancount ledger (bean-check accepts it): each entry one transaction between "
+      "Assets:Cash and Expenses:NAME or Income:NAME");
+  for (CLI::App* leaf : {export_csv, export_journal, export_beancount})
     AddYear(leaf, ch.export_year, "The year (default: this year)");
 
   CLI::App* importer = app.add_subcommand("import", "Bank statement rows into a year file");
@@ -162,6 +166,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (*report) return RunReport(c, ch.dir, ch.report);
     if (*export_csv) return RunExport(c, ch.dir, ch.export_year, "csv");
     if (*export_journal) return RunExport(c, ch.dir, ch.export_year, "journal");
+    if (*export_beancount) return RunExport(c, ch.dir, ch.export_year, "beancount");
     if (*import_csv) return RunImport(c, ch.dir, ch.import);
     if (*find) return RunFind(c, ch.dir, ch.find);
     if (*check) return RunCheck(c, ch.dir, ch.check_year);

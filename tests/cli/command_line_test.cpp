@@ -130,7 +130,7 @@ TEST(CliArguments, BadArgumentsGiveOneLineNamingTheProblemAndAFailingStatus) {
       {{"report", "--dir", dir + "/nowhere"}, 1, "no such directory"},
       {{"report", "--dir", dir, "--year", "1996", "--categories", "ZZ"}, 1, "no category \"ZZ\""},
       {{"report", "--dir", dir, "--year", "1990"}, 1, "no data of 1990"},
-      {{"export", "xml", "--dir", dir}, 2, "export needs csv or journal"},
+      {{"export", "xml", "--dir", dir}, 2, "export needs csv, journal or beancount"},
       {{"find", "--dir", dir}, 2, "TEXT"},
       {{"find", "x", "--year", "1996", "--all-years", "--dir", dir}, 2, "--all-years"},
       {{"import", "csv", "a.csv", "--year", "1996", "--dir", dir}, 2, "--rules"},
