@@ -14,6 +14,7 @@
 #include "cli/find_check.h"
 #include "cli/history_commands.h"
 #include "cli/import.h"
+#include "cli/report_views.h"
 #include "platform/files.h"
 
 namespace {
@@ -67,6 +68,7 @@ std::string Explain(const CLI::ParseError& e, const std::vector<std::string>& ar
 struct Choices {
   std::string dir = ".";
   ReportArgs report;
+  ReportViewArgs report_view;
   std::string export_year;
   ImportArgs import;
   FindArgs find;
@@ -98,6 +100,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                    "Only these, in this order (default: all, in category-file order)")
       ->type_name("CODE,...");
   report->add_option("--note", ch.report.note, "A one-line note at the top")->type_name("TEXT");
+  AddReportViewOptions(report, &ch.report_view);  // --by month, --format
 
   CLI::App* exporter =
       app.add_subcommand("export", "A year's entries as CSV or as a journal, on standard output");
@@ -163,6 +166,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 
   CliContext c{out, err, clock};
   try {
+    if (*report && IsReportView(ch.report_view))
+      return RunReportView(c, ch.dir, ch.report, ch.report_view);
     if (*report) return RunReport(c, ch.dir, ch.report);
     if (*export_csv) return RunExport(c, ch.dir, ch.export_year, "csv");
     if (*export_journal) return RunExport(c, ch.dir, ch.export_year, "journal");
