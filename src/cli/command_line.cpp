@@ -8,6 +8,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "cli/budget.h"
 #include "cli/data_access.h"
 #include "cli/demo.h"
 #include "cli/export.h"
@@ -48,7 +49,7 @@ CLI::Option* AddYear(CLI::App* app, std::string& year, const char* what) {
 std::string Explain(const CLI::ParseError& e, const std::vector<std::string>& args,
                     const CLI::App& exporter, const CLI::App& importer) {
   static const char* const kCommands[] = {"report", "export",  "import", "find", "check",
-                                          "demo",   "history", "undo",   "redo"};
+                                          "demo",   "history", "undo",   "redo", "budget"};
   std::string command;
   for (size_t i = 0; i < args.size() && command.empty(); ++i) {
     if (args[i] == "--dir")
@@ -148,6 +149,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 
   HistoryCommands history;
   AddHistoryCommands(app, &history);
+  BudgetCommand budget;
+  AddBudgetCommand(app, &budget);
 
   std::vector<std::string> words{"ledgerwise"};
   words.insert(words.end(), args.begin(), args.end());
@@ -177,6 +180,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (*check) return RunCheck(c, ch.dir, ch.check_year);
     if (*demo) return RunDemo(c, ch.demo_dir);
     if (const int status = RunHistoryCommands(c, ch.dir, history); status >= 0) return status;
+    if (const int status = RunBudgetCommand(c, ch.dir, budget); status >= 0) return status;
   } catch (const CliError& e) {
     err << "ledgerwise: " << e.what() << "\n";
     return kExitFailed;
