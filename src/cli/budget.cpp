@@ -7,6 +7,7 @@
 #include <map>
 
 #include "cli/export.h"
+#include "cli/html_page.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -201,7 +202,7 @@ int RunBudgetCommand(CliContext& c, const std::string& dir, const BudgetCommand&
   const std::vector<BudgetLine> lines = ParseBudget(ToCp437Text(text), SpanCategories(data), year + "CATS.DAT");
   const BudgetTable table = MakeBudgetTable(lines, data, span);
   const MonthTableHeading heading{cp.p.UserName, c.clock.Today(), cp.p.CurrencyChar, ""};
-  const std::string out = BudgetText(table, heading);
+  const std::string out = b.format == "html" ? BudgetHtml(table, heading) : BudgetText(table, heading);
   c.out << out;
   return kExitOk;
 }

@@ -1,10 +1,11 @@
 // The report's views: which months and categories the options mean, and
-// the table by month as text or CSV (the pages are cli/html_page).
+// the table by month as text or CSV, and the pages of cli/html_page.
 #include "cli/report_views.h"
 
 #include <CLI/CLI.hpp>
 
 #include "cli/by_month.h"
+#include "cli/html_page.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -63,12 +64,18 @@ int RunReportView(CliContext& c, const std::string& dir, const ReportArgs& a, co
       years.years.size() == 1 ? years.years[0].year + "CATS.DAT"
                               : "the category files of " + years.years.front().year + " to " +
                                     years.years.back().year;
-  const std::vector<CategoryRecord> listed = ReportCategories(SpanCategories(years), a.categories, file);
+  // One year lists its category file as the report does, a code that
+  // stands twice counting twice; several years each code once.
+  const std::vector<CategoryRecord> listed = ReportCategories(
+      years.years.size() == 1 ? years.years[0].categories : SpanCategories(years), a.categories, file);
   const MonthTable table = BuildMonthTable(years, listed, span);
   const MonthTableHeading heading{cp.p.UserName, c.clock.Today(), cp.p.CurrencyChar,
                                   ToCp437Text(a.note).substr(0, kNoteWidth)};
   // The whole text is built first, so that a failure writes nothing.
-  const std::string text = v.format == "csv" ? MonthTableCsv(table) : MonthTableText(table, heading);
+  const std::string text = v.format == "csv"    ? MonthTableCsv(table)
+                           : v.format == "text" ? MonthTableText(table, heading)
+                           : by_month           ? ByMonthHtml(table, heading)
+                                                : SummaryHtml(table, heading);
   c.out << text;
   return kExitOk;
 }
