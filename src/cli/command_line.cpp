@@ -136,7 +136,13 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 
   CLI::App* find = app.add_subcommand(
       "find", "Entries whose note or category name holds TEXT (any case), with count and total");
-  find->add_option("TEXT", ch.find.text, "The text to look for")->required();
+  find->add_option("TEXT", ch.find.text, "The text to look for, or a query word (see below)")->required();
+  find->add_option("QUERY", ch.find.more, "More query words: every one must match");
+  find->footer(
+      "\nQuery words: code:FD (the category code), amount:>100 (also <, >=, <= and =;\n"
+      "money out is below zero, as export csv signs it), date:2026-03 (a month; also a\n"
+      "year, a day, or days such as date:2026-03-01..2026-03-31), and plain words (in\n"
+      "the note or the category name, any case). Every word must match.\n");
   CLI::Option* find_year = AddYear(find, ch.find.year, "The year (default: this year)");
   find->add_flag("--all-years", ch.find.all_years, "Every year of the directory")->excludes(find_year);
 
