@@ -10,10 +10,6 @@
 
 #include "cli/by_month.h"
 
-namespace CLI {
-class App;
-}
-
 /// The name of the budget file in the data directory.
 inline constexpr const char* kBudgetFile = "budget.txt";
 
@@ -60,17 +56,3 @@ std::string UsedShare(WideMoney actual, WideMoney budget);
 
 /// The budget as text (UTF-8, LF line ends).
 std::string BudgetText(const BudgetTable& t, const MonthTableHeading& h);
-
-/// The budget command's options, filled in by the parse.
-struct BudgetCommand {
-  CLI::App* budget = nullptr;
-  std::string year;             // empty: this year
-  std::string months = "1-12";  // A-B
-  std::string format = "text";  // text or html
-};
-
-/// Adds the budget command to the command line.
-void AddBudgetCommand(CLI::App& app, BudgetCommand* command);
-
-/// Runs the budget command when it was chosen: its exit status, else -1.
-int RunBudgetCommand(CliContext& c, const std::string& dir, const BudgetCommand& command);

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <iterator>
 
-#include "cli/budget.h"
+#include "cli/budget_command.h"
 #include "cli/data_access.h"
 #include "cli/demo.h"
 #include "cli/export.h"

@@ -44,7 +44,7 @@ int RunReportView(CliContext& c, const std::string& dir, const ReportArgs& a, co
   const bool by_month = v.by == "month";
   if (!by_month && (!v.from.empty() || !v.to.empty())) throw CliError("--from and --to need --by month");
   if (!by_month && v.format == "csv") throw CliError("--format csv needs --by month");
-  if (by_month && a.full) throw CliError("--full lists entries, which --by month does not");
+  if (a.full) throw CliError("--full lists every entry, which only the text report does");
 
   MonthSpan span;
   if (!v.from.empty() || !v.to.empty()) {

@@ -118,7 +118,8 @@ TEST_F(ByMonth, BadOptionsAreNamedAndWriteNothing) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--by", "month", "--from", "1997-13"}, "--from: \"1997-13\" is not a month such as 2026-03"},
       {{"--by", "month", "--from", "1997-02", "--to", "1996-12"}, "--to 1996-12 comes before --from 1997-02"},
-      {{"--by", "month", "--full", "--year", "1997"}, "--full lists entries, which --by month does not"},
+      {{"--by", "month", "--full", "--year", "1997"}, "--full lists every entry, which only the text report does"},
+      {{"--format", "html", "--full", "--year", "1997"}, "--full lists every entry, which only the text report does"},
       {{"--format", "csv", "--year", "1997"}, "--format csv needs --by month"},
       {{"--from", "1997-01"}, "--from and --to need --by month"},
       {{"--by", "month", "--year", "1997", "--categories", "XX"}, "no category \"XX\" in 1997CATS.DAT"},

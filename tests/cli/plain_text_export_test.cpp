@@ -225,7 +225,8 @@ TEST_F(PlainTextExport, OnlyTheEntryAddedOrRemovedChangesItsLines) {
   t.WriteEntries("1996BKL.DAT", entries);
   const std::string journal = Export("journal", t.dir.path).out;
   const std::string bean = Export("beancount", t.dir.path).out;
-  const auto codes = LedgerEntries(Year(t.dir.path));
+  const YearData year = Year(t.dir.path);
+  const auto codes = LedgerEntries(year);
   int second = 0;
   for (const LedgerEntry& le : codes) second += le.code.size() == 14 && le.code.ends_with("-2");
   EXPECT_EQ(second, 1);
@@ -235,7 +236,8 @@ TEST_F(PlainTextExport, OnlyTheEntryAddedOrRemovedChangesItsLines) {
   InsertIntoOrder(added, extra);
   t.WriteEntries("1996BKL.DAT", added);
   std::string code;
-  for (const LedgerEntry& le : LedgerEntries(Year(t.dir.path)))
+  const YearData with_extra = Year(t.dir.path);  // the entries point into it
+  for (const LedgerEntry& le : LedgerEntries(with_extra))
     if (le.entry->note[0] == 'n') code = le.code;
   EXPECT_EQ(Diff(t.dir.path, journal, Export("journal", t.dir.path).out),
             ">1996-03-08 (" + code + ") new one\n>    expenses:Food  $0.425\n>    assets:cash  $-0.425\n>\n");
