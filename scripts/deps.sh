@@ -6,8 +6,9 @@ set -euo pipefail
 what=${1:-run}
 run=(g++ cmake make pkg-config libncurses-dev libcli11-dev)
 # clang: the fuzz runs; dpkg-dev, man-db, lintian: the package test;
-# ledger, hledger: reading the exported journals back; bash, zsh: the completions.
-test=(libgtest-dev libbenchmark-dev tmux faketime ledger hledger clang dpkg-dev man-db lintian bash zsh)
+# ledger, hledger, beancount: reading the exported journals back; chromium:
+# rendering the HTML reports; bash, zsh: the completions.
+test=(libgtest-dev libbenchmark-dev tmux faketime ledger hledger beancount chromium clang dpkg-dev man-db lintian bash zsh)
 case $what in
   run) packages=("${run[@]}") ;;
   test) packages=("${run[@]}" "${test[@]}") ;;

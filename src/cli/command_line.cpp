@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <iostream>
 
+#include "cli/budget_command.h"
 #include "cli/completion.h"
 #include "cli/data_access.h"
 #include "cli/demo.h"
@@ -19,6 +20,7 @@
 #include "cli/find_check.h"
 #include "cli/history_commands.h"
 #include "cli/import.h"
+#include "cli/report_views.h"
 #include "cli/standard_streams.h"
 #include "cli/suggestion.h"
 #include "platform/files.h"
@@ -187,6 +189,7 @@ int RunHelp(const CLI::App& app, const std::vector<std::string>& topic, std::ost
 struct Choices {
   std::string dir = ".";
   ReportArgs report;
+  ReportViewArgs report_view;
   std::string export_year;
   ImportArgs import;
   FindArgs find;
@@ -220,6 +223,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                    "Only these, in this order (default: all, in category-file order)")
       ->type_name("CODE,...");
   report->add_option("--note", ch.report.note, "A one-line note at the top")->type_name("TEXT");
+  AddReportViewOptions(report, &ch.report_view);  // --by month, --format
 
   CLI::App* exporter =
       app.add_subcommand("export", "A year's entries as CSV or as a journal, on standard output");
@@ -230,7 +234,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       "journal",
       "A plain-text accounting journal for ledger-cli and hledger: each entry one "
       "transaction between assets:cash and expenses:NAME or income:NAME");
-  for (CLI::App* leaf : {export_csv, export_journal})
+  CLI::App* export_beancount = exporter->add_subcommand(
+      "beancount",
+      "A beancount ledger (bean-check accepts it): each entry one transaction between "
+      "Assets:Cash and Expenses:NAME or Income:NAME");
+  for (CLI::App* leaf : {export_csv, export_journal, export_beancount})
     AddYear(leaf, ch.export_year, "The year (default: this year)");
 
   CLI::App* importer = app.add_subcommand("import", "Bank statement rows into a year file");
@@ -253,8 +261,14 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 
   CLI::App* find = app.add_subcommand(
       "find", "Entries whose note or category name holds TEXT (any case), with count and total");
-  find->footer("Exit status: 0 when an entry matched, 1 when none did (as grep), 2 for bad arguments.");
-  find->add_option("TEXT", ch.find.text, "The text to look for")->required();
+  find->add_option("TEXT", ch.find.text, "The text to look for, or a query word (see below)")->required();
+  find->add_option("QUERY", ch.find.more, "More query words: every one must match");
+  find->footer(
+      "\nQuery words: code:FD (the category code), amount:>100 (also <, >=, <= and =;\n"
+      "money out is below zero, as export csv signs it), date:2026-03 (a month; also a\n"
+      "year, a day, or days such as date:2026-03-01..2026-03-31), and plain words (in\n"
+      "the note or the category name, any case). Every word must match.\n"
+      "\nExit status: 0 when an entry matched, 1 when none did (as grep), 2 for bad arguments.");
   CLI::Option* find_year = AddYear(find, ch.find.year, "The year (default: this year)");
   find->add_flag("--all-years", ch.find.all_years, "Every year of the directory")->excludes(find_year);
 
@@ -267,6 +281,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 
   HistoryCommands history;
   AddHistoryCommands(app, &history);
+  BudgetCommand budget;
+  AddBudgetCommand(app, &budget);
 
   CLI::App* help = app.add_subcommand("help", "This help, or the help of COMMAND (as COMMAND --help)");
   help->add_option("COMMAND", ch.help_topic, "A command, such as export or export csv")
@@ -307,14 +323,20 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 
   CliContext c{out, err, clock};
   try {
+    if (*report && IsReportView(ch.report_view)) {
+      ch.report_view.period_given = report->count("--year") + report->count("--months") > 0;
+      return RunReportView(c, ch.dir, ch.report, ch.report_view);
+    }
     if (*report) return RunReport(c, ch.dir, ch.report);
     if (*export_csv) return RunExport(c, ch.dir, ch.export_year, "csv");
     if (*export_journal) return RunExport(c, ch.dir, ch.export_year, "journal");
+    if (*export_beancount) return RunExport(c, ch.dir, ch.export_year, "beancount");
     if (*import_csv) return RunImport(c, ch.dir, ch.import);
     if (*find) return RunFind(c, ch.dir, ch.find);
     if (*check) return RunCheck(c, ch.dir, ch.check_year);
     if (*demo) return RunDemo(c, ch.demo_dir);
     if (const int status = RunHistoryCommands(c, ch.dir, history); status >= 0) return status;
+    if (const int status = RunBudgetCommand(c, ch.dir, budget); status >= 0) return status;
   } catch (const CliError& e) {
     err << "ledgerwise: " << e.what() << "\n";
     return kExitFailed;

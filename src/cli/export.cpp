@@ -3,8 +3,8 @@
 // so that a bad record writes nothing.
 #include "cli/export.h"
 
-#include <map>
-
+#include "cli/beancount.h"
+#include "cli/journal.h"
 #include "data/money.h"
 #include "platform/cp437.h"
 #include "reports/report_builder.h"
@@ -49,82 +49,7 @@ std::string CsvField(const std::string& text) {
   return out + "\"";
 }
 
-bool KeepInAccount(unsigned char b) {
-  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
-         b == '_' || b == '.' || b == '&' || b == '\'' || b == '/' ||
-         (b >= 128 && b <= 165) ||  // accented letters
-         (b >= 224 && b <= 235);    // Greek letters
-}
-
-// A piece of an account name both tools accept: letters, digits and a few
-// marks, single blanks; ":" (the level separator), ";" (a comment), two
-// blanks (the end of the account), brackets and the like become one blank.
-std::string SafeAccountPart(std::string_view cp437) {
-  std::string out;
-  for (char ch : cp437) {
-    const char kept = KeepInAccount(static_cast<unsigned char>(ch)) ? ch : ' ';
-    if (kept == ' ' && (out.empty() || out.back() == ' ')) continue;
-    out += kept;
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return ToUtf8(out);
-}
-
 std::string CodeKey(const char (&code)[2]) { return std::string(code, 2); }
-
-// A code as an account name piece; a code of no safe characters is given
-// by its character numbers.
-std::string CodeLabel(const std::string& code) {
-  const std::string safe = SafeAccountPart(code);
-  if (!safe.empty()) return safe;
-  return std::to_string(static_cast<unsigned char>(code[0])) + "-" +
-         std::to_string(static_cast<unsigned char>(code[1]));
-}
-
-// The account name (below expenses: and income:) of every code: its
-// category's name made safe; a code without a category, or whose name has
-// nothing left, is "code XX". Two codes that would share a name get their
-// codes added, so that every category keeps its own balance.
-std::map<std::string, std::string> AccountNames(const YearData& y) {
-  std::map<std::string, std::string> names;
-  std::vector<std::string> order;
-  auto add = [&](const char(&code)[2], std::string_view name) {
-    const std::string key = CodeKey(code);
-    if (names.count(key)) return;
-    const std::string safe = SafeAccountPart(name);
-    names[key] = safe.empty() ? "code " + CodeLabel(key) : safe;
-    order.push_back(key);
-  };
-  for (const CategoryRecord& c : y.categories) add(c.code, Trim(FieldText(c.name)));
-  for (const EntryRecord& e : y.entries) add(e.category, "");
-  std::map<std::string, int> uses;
-  for (const auto& key : order) ++uses[names[key]];
-  for (const auto& key : order)
-    if (uses[names[key]] > 1) names[key] += " " + CodeLabel(key);
-  return names;
-}
-
-// The commodity of the amounts: the currency character when both tools take
-// it as one, else none.
-std::string Commodity(char currency) {
-  const auto b = static_cast<unsigned char>(currency);
-  if (b == '$' || (b >= 155 && b <= 159)) return ToUtf8(std::string(1, currency));  // $ ¢ £ ¥ ₧ ƒ
-  return "";
-}
-
-std::string Negated(const std::string& text) {
-  if (text[0] == '-') return text.substr(1);
-  return text.find_first_not_of("0.") == std::string::npos ? text : "-" + text;
-}
-
-// A description that neither tool reads as more than a description: a ";"
-// would start a comment in hledger.
-std::string Description(std::string_view note) {
-  std::string text = Trim(note);
-  for (char& ch : text)
-    if (ch == ';') ch = ',';
-  return ToUtf8(text);
-}
 
 }  // namespace
 
@@ -193,26 +118,6 @@ std::string CsvExport(const YearData& y) {
   return text;
 }
 
-std::string JournalExport(const YearData& y, char currency) {
-  const std::map<std::string, std::string> names = AccountNames(y);
-  const std::string commodity = Commodity(currency);
-  std::string text = "; Ledgerwise: the entries of " + y.year +
-                     "BKL.DAT, oldest first; the number in brackets is the record number.\n";
-  for (size_t i = y.entries.size(); i-- > 0;) {
-    const EntryRecord& e = y.entries[i];
-    const Money amount = GetAmount(e);
-    const std::string& name = names.at(CodeKey(e.category));
-    std::string description = Description(FieldText(e.note));
-    if (description.empty()) description = name;
-    const std::string cash = MoneyText(amount);
-    const std::string account = (amount < 0 ? "expenses:" : "income:") + name;
-    text += "\n" + IsoDate(DateOrThrow(y, i)) + " (" + std::to_string(i + 1) + ") " + description +
-            "\n    " + account + "  " + commodity + Negated(cash) + "\n    assets:cash  " + commodity +
-            cash + "\n";
-  }
-  return text;
-}
-
 int RunExport(CliContext& c, const std::string& dir, const std::string& year,
               const std::string& format) {
   RequireDirectory(dir);
@@ -222,7 +127,9 @@ int RunExport(CliContext& c, const std::string& dir, const std::string& year,
   const YearData data = ReadYear(cp.p, y);
   // The whole text is built first, so that a bad record writes nothing.
   const char currency = cp.p.CurrencyChar.empty() ? ' ' : cp.p.CurrencyChar[0];
-  const std::string text = format == "csv" ? CsvExport(data) : JournalExport(data, currency);
+  const std::string text = format == "csv"       ? CsvExport(data)
+                           : format == "journal" ? JournalExport(data, currency)
+                                                 : BeancountExport(data, currency);
   c.out << text;
   return kExitOk;
 }

@@ -33,11 +33,6 @@ int RunReport(CliContext& c, const std::string& dir, const ReportArgs& a);
 /// first: ISO date, code, category name, amount with four decimals, note.
 std::string CsvExport(const YearData& y);
 
-/// A journal that ledger-cli and hledger read: one transaction per entry,
-/// oldest first, between assets:cash and expenses:NAME (money out) or
-/// income:NAME (money in, zero included).
-std::string JournalExport(const YearData& y, char currency);
-
-/// The export of the year's entries to standard output; format is "csv"
-/// or "journal".
+/// The export of the year's entries to standard output; format is "csv",
+/// "journal" (cli/journal.h) or "beancount" (cli/beancount.h).
 int RunExport(CliContext& c, const std::string& dir, const std::string& year, const std::string& format);

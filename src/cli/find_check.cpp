@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "cli/query.h"
 #include "data/money.h"
 #include "data/ordering.h"
 #include "data/settings.h"
@@ -44,11 +45,15 @@ int RunFind(CliContext& c, const std::string& dir, const FindArgs& a) {
   RequireDirectory(dir);
   if (a.text.empty()) throw CliError("find: the text to look for is empty");
   if (a.all_years && !a.year.empty()) throw CliError("find: --year and --all-years exclude each other");
-  const std::string wanted = FoldCase(ToCp437Text(a.text));
+  std::vector<std::string> words{a.text};
+  words.insert(words.end(), a.more.begin(), a.more.end());
+  const FindQuery query = ParseFindQuery(words);
   std::vector<std::string> years;
   if (a.all_years) {
     years = YearsInDirectory(dir);
     if (years.empty()) throw CliError("no year files in " + dir);
+  } else if (a.year.empty() && !QueryYears(query, YearsInDirectory(dir)).empty()) {
+    years = QueryYears(query, YearsInDirectory(dir));  // the years of a date: term
   } else {
     years.push_back(YearOrToday(a.year, c.clock));
   }
@@ -61,9 +66,7 @@ int RunFind(CliContext& c, const std::string& dir, const FindArgs& a) {
     const YearData y = ReadYear(cp.p, year);
     for (const EntryRecord& e : y.entries) {
       const CategoryRecord* cat = FindCategory(y.categories, e.category);
-      const bool hit = FoldCase(TrimRight(FieldText(e.note))).find(wanted) != std::string::npos ||
-                       (cat && FoldCase(Trim(FieldText(cat->name))).find(wanted) != std::string::npos);
-      if (!hit) continue;
+      if (!QueryMatches(query, e, cat, std::stoi(year))) continue;
       const auto sum = AddMoney(total, GetAmount(e));
       if (!sum) throw CliError("the total of the entries found is out of range");
       total = *sum;

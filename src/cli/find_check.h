@@ -11,6 +11,7 @@
 
 struct FindArgs {
   std::string text;  // UTF-8, compared without regard to case
+  std::vector<std::string> more;  // further words of the query (cli/query.h)
   std::string year;  // empty: today's year
   bool all_years = false;
 };

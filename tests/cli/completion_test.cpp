@@ -68,13 +68,13 @@ TEST_F(Completion, BashCompletesCommandsOptionsAndTheirValuesFromTheCommandTable
   ASSERT_TRUE(Have("bash"));
   const std::vector<Case> cases = {
       {"ledgerwise ex", "export\n"},
-      {"ledgerwise ", "check\ncompletion\ndemo\nexport\nfind\nhelp\nhistory\nimport\nredo\nreport\nundo\n"},
+      {"ledgerwise ", "budget\ncheck\ncompletion\ndemo\nexport\nfind\nhelp\nhistory\nimport\nredo\nreport\nundo\n"},
       {"ledgerwise --dir money re", "redo\nreport\n"},
-      {"ledgerwise export ", "csv\njournal\n"},
+      {"ledgerwise export ", "beancount\ncsv\njournal\n"},
       {"ledgerwise export csv --", "--dir\n--help\n--year\n"},
       {"ledgerwise report --m", "--months\n"},
       {"ledgerwise report --year ", ""},  // a year is typed, not chosen
-      {"ledgerwise report --year 1996 --f", "--full\n"},
+      {"ledgerwise report --year 1996 --f", "--format\n--from\n--full\n"},
       {"ledgerwise --dir ", "money\n"},
       {"ledgerwise import csv ba", "bank.csv\n"},
       {"ledgerwise import csv bank.csv --rules b", "bank.csv\n"},
@@ -101,7 +101,7 @@ TEST_F(Completion, ZshOffersTheSameCommandsOptionsAndValues) {
   if (!Have("zsh")) GTEST_SKIP() << "zsh is not installed";
   const std::vector<Case> cases = {
       {"ledgerwise ex", "export\n"},
-      {"ledgerwise export ", "csv\njournal\n"},
+      {"ledgerwise export ", "beancount\ncsv\njournal\n"},
       {"ledgerwise --dir money re", "redo\nreport\n"},
       {"ledgerwise report --m", "--months\n"},
       {"ledgerwise report --year ", "(YEAR)\n"},

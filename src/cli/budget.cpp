@@ -1,0 +1,162 @@
+// The budget file and the budget: reading budget.txt, setting each
+// budgeted category's months against its entries, and the text layout.
+#include "cli/budget.h"
+
+#include <limits>
+#include <map>
+
+#include "cli/export.h"
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr size_t kLabelWidth = 21;
+
+std::string Padded(std::string text, size_t width) {
+  text.resize(std::max(width, text.size()), ' ');
+  return text;
+}
+
+// A budget amount: digits, and a point with up to four decimals.
+bool ParseBudgetAmount(const std::string& text, Money* value) {
+  const size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string frac = point == std::string::npos ? "" : text.substr(point + 1);
+  if (whole.empty() && frac.empty()) return false;
+  if (whole.size() > 14 || frac.size() > 4) return false;
+  for (char ch : whole + frac)
+    if (!IsDigit(ch)) return false;
+  const auto parsed = ParseMoney(text);
+  if (!parsed || *parsed < 0) return false;
+  *value = *parsed;
+  return true;
+}
+
+std::string CodeOf(const char (&code)[2]) { return std::string(code, 2); }
+
+}  // namespace
+
+std::vector<BudgetLine> ParseBudget(const std::string& text, const std::vector<CategoryRecord>& categories,
+                                    const std::string& file) {
+  std::vector<BudgetLine> lines;
+  std::map<std::string, int> line_of;
+  size_t start = 0;
+  for (int number = 1; start < text.size(); ++number) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    for (char& ch : line)
+      if (ch == '\t' || ch == '\r') ch = ' ';
+    line = Trim(line);
+    if (line.empty()) continue;
+    const std::string where = std::string(kBudgetFile) + " line " + std::to_string(number) + ": ";
+    const size_t blank = line.find(' ');
+    const std::string code = line.substr(0, blank);
+    const std::string amount = blank == std::string::npos ? "" : Trim(line.substr(blank));
+    BudgetLine b;
+    b.line = number;
+    if (amount.empty() || amount.find(' ') != std::string::npos || !ParseBudgetAmount(amount, &b.monthly))
+      throw CliError(where + "\"" + line + "\" is not CODE AMOUNT (a code and a monthly amount such as 250.00)");
+    const std::vector<CategoryRecord> found = [&] {
+      try {
+        return ReportCategories(categories, code, file);
+      } catch (const CliError&) {
+        throw CliError(where + "no category \"" + code + "\" in " + file);
+      }
+    }();
+    b.category = found[0];
+    const auto [it, fresh] = line_of.emplace(CodeOf(b.category.code), number);
+    if (!fresh)
+      throw CliError(where + "\"" + code + "\" has a budget on line " + std::to_string(it->second) + " already");
+    lines.push_back(b);
+  }
+  return lines;
+}
+
+BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const SpanYears& year,
+                            const MonthSpan& span) {
+  // Each code once, in the category file's order.
+  std::vector<CategoryRecord> codes;
+  std::map<std::string, size_t> place;
+  for (const CategoryRecord& c : SpanCategories(year))
+    if (place.emplace(CodeOf(c.code), codes.size()).second) codes.push_back(c);
+  const MonthSpan whole{span.first_year, 1, span.first_year, 12};
+  const MonthTable months = BuildMonthTable(year, codes, span);
+  const MonthTable all_year = BuildMonthTable(year, codes, whole);
+
+  BudgetTable t;
+  t.span = span;
+  const int count = span.Count();
+  std::map<std::string, const BudgetLine*> budget_of;
+  for (const BudgetLine& b : lines) budget_of[CodeOf(b.category.code)] = &b;
+  std::vector<BudgetRow> out_rows(lines.size()), in_rows(lines.size());
+  std::vector<int> side(lines.size(), 0);  // 1 out, 2 in
+  for (size_t k = 0; k < codes.size(); ++k) {
+    const bool income = all_year.in[k].total > all_year.out[k].total;
+    const WideMoney actual = income ? months.in[k].total - months.out[k].total
+                                    : months.out[k].total - months.in[k].total;
+    const auto b = budget_of.find(CodeOf(codes[k].code));
+    if (b == budget_of.end()) {
+      (income ? t.in_unbudgeted : t.out_unbudgeted) += actual;
+      continue;
+    }
+    const size_t index = static_cast<size_t>(b->second - lines.data());
+    BudgetRow row{FieldText(codes[k].code), FieldText(codes[k].name), static_cast<WideMoney>(b->second->monthly) * count, actual};
+    (income ? in_rows : out_rows)[index] = row;
+    side[index] = income ? 2 : 1;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (side[i] == 2) t.in.push_back(in_rows[i]);
+    if (side[i] == 1) t.out.push_back(out_rows[i]);
+  }
+  for (const BudgetRow& r : t.out) t.out_budget += r.budget, t.out_actual += r.actual;
+  for (const BudgetRow& r : t.in) t.in_budget += r.budget, t.in_actual += r.actual;
+  return t;
+}
+
+std::string UsedShare(WideMoney actual, WideMoney budget) {
+  if (budget == 0) return "";
+  // Hundredths of a percent, halves away from zero, in the report's picture.
+  WideMoney num = actual * 1000000, q = num / budget, rem = num % budget;
+  if (2 * (rem < 0 ? -rem : rem) >= budget) q += (num < 0) ? -1 : 1;
+  if (q > std::numeric_limits<Money>::max() || q < std::numeric_limits<Money>::min()) return "%";
+  return FormatPicture(static_cast<Money>(q), 6, false) + " %";
+}
+
+std::string BudgetText(const BudgetTable& t, const MonthTableHeading& h) {
+  std::string text;
+  auto line = [&](const std::string& cp437) { text += ToUtf8(TrimRight(cp437)) + "\n"; };
+  auto money = [&](WideMoney v) { return " " + h.currency + WideAmount(v); };
+  auto row = [&](const std::string& label, WideMoney budget, WideMoney actual) {
+    std::string s = Padded(label, kLabelWidth) + money(budget) + money(actual) + money(budget - actual);
+    s += "  " + Padded(UsedShare(actual, budget), 8);
+    if (actual > budget) s += "  OVER";
+    line(s);
+  };
+  auto actual_only = [&](const std::string& label, WideMoney actual) {
+    line(Padded(label, kLabelWidth) + " " + std::string(h.currency.size() + 14, ' ') + money(actual));
+  };
+  const int months = t.span.Count();
+  line(" Budget for " + h.user_name + "           Printed: " + h.today);
+  line(" For the months " + MonthName(t.span, 0) + " through " + MonthName(t.span, months - 1) + ", " +
+       std::to_string(months) + (months == 1 ? " month." : " months."));
+  const std::string heads = std::string(h.currency.size(), ' ');
+  for (const bool in : {false, true}) {
+    const std::vector<BudgetRow>& rows = in ? t.in : t.out;
+    const WideMoney budget = in ? t.in_budget : t.out_budget, actual = in ? t.in_actual : t.out_actual;
+    const WideMoney others = in ? t.in_unbudgeted : t.out_unbudgeted;
+    line("");
+    line(Padded(in ? " Money IN" : " Money OUT", kLabelWidth) + heads + "         Budget" + heads +
+         "         Actual" + heads + "     Difference      Used");
+    const std::string rule(kLabelWidth + 3 * (h.currency.size() + 15) + 10, '-');
+    line(rule);
+    for (const BudgetRow& r : rows) row(" " + r.code + " " + r.name, r.budget, r.actual);
+    line(rule);
+    row(" Total budgeted", budget, actual);
+    actual_only(" Not budgeted", others);
+    actual_only(in ? " All money IN" : " All money OUT", actual + others);
+  }
+  return text;
+}

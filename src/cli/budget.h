@@ -1,0 +1,58 @@
+// Budgets: the plain-text file budget.txt of the data directory holds a
+// monthly amount per category ("FD 450.00"); the budget command sets the
+// budget of a span of months against what went out and came in, per
+// category and in total, with the difference and the share used, and marks
+// what is over.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/by_month.h"
+
+/// The name of the budget file in the data directory.
+inline constexpr const char* kBudgetFile = "budget.txt";
+
+/// One line of the budget file that sets a budget.
+struct BudgetLine {
+  int line = 0;          // its number in the file, from 1
+  CategoryRecord category;  // the category it names, as the category file holds it
+  Money monthly = 0;     // the budget of one month, zero or more
+};
+
+/// The budget lines of a file's text: "CODE AMOUNT" a line, blanks around
+/// either, "#" to the end of a line a comment, blank lines skipped. Throws
+/// CliError naming the line of a malformed one, of a code that is no
+/// category of categories (file: the category file's name) and of a code
+/// given twice.
+std::vector<BudgetLine> ParseBudget(const std::string& text, const std::vector<CategoryRecord>& categories,
+                                    const std::string& file);
+
+/// One row of the budget: a budgeted category.
+struct BudgetRow {
+  std::string code;  // CP437
+  std::string name;  // sixteen characters, CP437
+  WideMoney budget = 0;  // the monthly amount times the months
+  WideMoney actual = 0;  // the net of the months on the row's side
+  bool Over() const { return actual > budget; }
+};
+
+/// The budget of a span of months of one year, by side. A category is on
+/// the money-in side when more came in than went out over the whole year,
+/// else on the money-out side; its actual amount is the net on that side
+/// (money out less refunds, or money in less money out).
+struct BudgetTable {
+  MonthSpan span;
+  std::vector<BudgetRow> out, in;  // the budgeted categories in budget-file order
+  WideMoney out_budget = 0, out_actual = 0, in_budget = 0, in_actual = 0;  // of those rows
+  WideMoney out_unbudgeted = 0, in_unbudgeted = 0;  // the actual of all other categories
+};
+
+BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const SpanYears& year,
+                            const MonthSpan& span);
+
+/// The share used in "###.## %", or "" when the budget is zero.
+std::string UsedShare(WideMoney actual, WideMoney budget);
+
+/// The budget as text (UTF-8, LF line ends).
+std::string BudgetText(const BudgetTable& t, const MonthTableHeading& h);

@@ -1,0 +1,54 @@
+// The budget command: options, reading the year and budget.txt, and the
+// text or the page on standard output.
+#include "cli/budget_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/budget.h"
+#include "cli/export.h"
+#include "cli/html_page.h"
+#include "platform/cp437.h"
+
+void AddBudgetCommand(CLI::App& app, BudgetCommand* b) {
+  b->budget = app.add_subcommand(
+      "budget", "The budget of budget.txt against the entries: per category and in total the "
+                "budget, the actual amount, the difference and the share used; OVER marks what is over");
+  b->budget->add_option("--year", b->year, "The year (default: this year)")
+      ->check([](const std::string& s) { return IsYearText(s) ? "" : "\"" + s + "\" is not a four-digit year"; },
+              "")
+      ->type_name("YEAR");
+  b->budget->add_option("--months", b->months, "First and last month (default 1-12)")->type_name("A-B");
+  b->budget->add_option("--format", b->format, "text (default) or html (one page to open in a browser)")
+      ->check(CLI::IsMember({"text", "html"}))
+      ->type_name("FORMAT");
+  b->budget->footer(
+      "\nbudget.txt, in the data directory, holds one line per category: its code and the\n"
+      "budget of one month, money out and money in alike as a positive amount. Blank\n"
+      "lines and everything from # to the end of a line are left out:\n\n"
+      "  # monthly budget\n"
+      "  FD 450.00   # groceries\n"
+      "  RE 1150\n"
+      "  PY 3240.00  # salary: more than budgeted is OVER as well\n");
+}
+
+int RunBudgetCommand(CliContext& c, const std::string& dir, const BudgetCommand& b) {
+  if (!b.budget || !*b.budget) return -1;
+  RequireDirectory(dir);
+  const std::string year = YearOrToday(b.year, c.clock);
+  std::string first, last;
+  ParseMonths(b.months, &first, &last);
+  const MonthSpan span{std::stoi(year), std::stoi(first), std::stoi(year), std::stoi(last)};
+  CliProgram cp(c.clock, dir);
+  ReadSettingsIfAny(cp.p);
+  const SpanYears data = ReadSpanYears(cp.p, span);
+  std::string text;
+  if (!ReadExisting(dir, kBudgetFile, &text))
+    throw CliError(std::string("no ") + kBudgetFile + " in " + dir +
+                   " (ledgerwise budget --help shows its form)");
+  const std::vector<BudgetLine> lines = ParseBudget(ToCp437Text(text), SpanCategories(data), year + "CATS.DAT");
+  const BudgetTable table = MakeBudgetTable(lines, data, span);
+  const MonthTableHeading heading{cp.p.UserName, c.clock.Today(), cp.p.CurrencyChar, ""};
+  const std::string out = b.format == "html" ? BudgetHtml(table, heading) : BudgetText(table, heading);
+  c.out << out;
+  return kExitOk;
+}

@@ -1,0 +1,251 @@
+// The table of categories by months: reading the years of a span, one pass
+// over each year's entries into the cells, and the text and CSV layouts.
+#include "cli/by_month.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <tuple>
+
+#include "data/year_files.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int kNoGroup = -1;
+constexpr size_t kLabelWidth = 21;  // " CC " and the sixteen-character name, one blank
+
+int CodeNumber(const char (&code)[2]) {
+  return static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]);
+}
+
+// A YYYY-MM text as year and month; false when it is none.
+bool ParseMonthText(const std::string& text, int* year, int* month) {
+  if (text.size() != 7 || text[4] != '-') return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6})
+    if (!IsDigit(text[i])) return false;
+  *year = std::stoi(text.substr(0, 4));
+  *month = std::stoi(text.substr(5, 2));
+  return *year >= 1000 && *month >= 1 && *month <= 12;
+}
+
+std::string Padded(std::string text, size_t width) {
+  text.resize(std::max(width, text.size()), ' ');
+  return text;
+}
+
+std::string RightAligned(const std::string& text, size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char ch : text) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  return out + "\"";
+}
+
+bool IsZero(const MonthRow& r) {
+  for (WideMoney v : r.cells)
+    if (v != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string MonthName(const MonthSpan& span, int k) {
+  const int index = span.first_month - 1 + k;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d", span.first_year + index / 12, index % 12 + 1);
+  return text;
+}
+
+MonthSpan ParseMonthSpan(const std::string& from, const std::string& to) {
+  MonthSpan s;
+  if (!from.empty() && !ParseMonthText(from, &s.first_year, &s.first_month))
+    throw CliError("--from: \"" + from + "\" is not a month such as 2026-03");
+  if (!to.empty() && !ParseMonthText(to, &s.last_year, &s.last_month))
+    throw CliError("--to: \"" + to + "\" is not a month such as 2026-03");
+  if (from.empty()) s.first_year = s.last_year, s.first_month = 1;
+  if (to.empty()) s.last_year = s.first_year, s.last_month = 12;
+  if (s.Count() < 1) throw CliError("--to " + to + " comes before --from " + from);
+  return s;
+}
+
+SpanYears ReadSpanYears(Program& p, const MonthSpan& span) {
+  SpanYears y;
+  for (int year = span.first_year; year <= span.last_year; ++year) {
+    const std::string text = std::to_string(year);
+    SetDataYear(p, text);
+    if (!FileExists(p.data_dir, p.YearDataFile) && !FileExists(p.data_dir, p.YearCategoryFile)) {
+      y.missing.push_back(text);
+      YearData empty;
+      empty.year = text;
+      y.years.push_back(empty);
+      continue;
+    }
+    y.years.push_back(ReadYear(p, text));
+  }
+  if (y.missing.size() == y.years.size())
+    throw CliError("no data of " + std::to_string(span.first_year) +
+                   (span.first_year == span.last_year ? "" : " to " + std::to_string(span.last_year)) +
+                   " in " + p.data_dir);
+  return y;
+}
+
+std::vector<CategoryRecord> SpanCategories(const SpanYears& y) {
+  std::vector<CategoryRecord> list;
+  std::map<int, size_t> place;
+  for (const YearData& year : y.years) {
+    for (const CategoryRecord& c : year.categories) {
+      auto [it, fresh] = place.emplace(CodeNumber(c.code), list.size());
+      if (fresh)
+        list.push_back(c);
+      else
+        list[it->second] = c;  // the latest year's name
+    }
+  }
+  return list;
+}
+
+MonthTable BuildMonthTable(const SpanYears& y, const std::vector<CategoryRecord>& listed,
+                           const MonthSpan& span) {
+  const size_t months = static_cast<size_t>(span.Count());
+  // The distinct codes as groups, each summed once; the rows copy them.
+  std::vector<int> group_of(1 << 16, kNoGroup);
+  std::vector<int> row_group;
+  int groups = 0;
+  for (const CategoryRecord& c : listed) {
+    int& g = group_of[static_cast<size_t>(CodeNumber(c.code))];
+    if (g == kNoGroup) g = groups++;
+    row_group.push_back(g);
+  }
+  std::vector<WideMoney> out(static_cast<size_t>(groups) * months), in(out.size());
+  for (const YearData& year : y.years) {
+    const int number = std::stoi(year.year);
+    for (const EntryRecord& e : year.entries) {
+      const int g = group_of[static_cast<size_t>(CodeNumber(e.category))];
+      if (g == kNoGroup || !IsDigit(e.date[0]) || !IsDigit(e.date[1])) continue;
+      const int month = (e.date[0] - '0') * 10 + (e.date[1] - '0');
+      const int k = (number - span.first_year) * 12 + month - span.first_month;
+      if (month < 1 || month > 12 || k < 0 || k >= static_cast<int>(months)) continue;
+      const Money amount = GetAmount(e);
+      const size_t cell = static_cast<size_t>(g) * months + static_cast<size_t>(k);
+      if (amount >= 0)
+        in[cell] += amount;
+      else if (amount != std::numeric_limits<Money>::min())
+        out[cell] -= amount;
+    }
+  }
+  MonthTable t;
+  t.span = span;
+  t.out_total.assign(months, 0);
+  t.in_total.assign(months, 0);
+  for (size_t r = 0; r < listed.size(); ++r) {
+    for (auto [sums, rows, totals, sum] :
+         {std::tuple{&out, &t.out, &t.out_total, &t.out_sum}, std::tuple{&in, &t.in, &t.in_total, &t.in_sum}}) {
+      MonthRow row{FieldText(listed[r].code), FieldText(listed[r].name), {}, 0};
+      const auto first = sums->begin() + static_cast<long>(static_cast<size_t>(row_group[r]) * months);
+      row.cells.assign(first, first + static_cast<long>(months));
+      for (size_t k = 0; k < months; ++k) {
+        row.total += row.cells[k];
+        (*totals)[k] += row.cells[k];
+      }
+      *sum += row.total;
+      rows->push_back(std::move(row));
+    }
+  }
+  return t;
+}
+
+std::string WideMoneyText(WideMoney value) {
+  const bool negative = value < 0;
+  unsigned __int128 v = negative ? -static_cast<unsigned __int128>(value) : value;
+  std::string digits;
+  for (int i = 0; i < 5 || v > 0; ++i) {
+    if (i == 4) digits += '.';
+    digits += static_cast<char>('0' + static_cast<int>(v % 10));
+    v /= 10;
+  }
+  if (negative) digits += '-';
+  return std::string(digits.rbegin(), digits.rend());
+}
+
+std::string WideAmount(WideMoney value) {
+  if (value > std::numeric_limits<Money>::max() || value < std::numeric_limits<Money>::min())
+    return kAmountOverflowMark;
+  return FormatAmount(static_cast<Money>(value));
+}
+
+std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h) {
+  const int months = t.span.Count();
+  const size_t cell = h.currency.size() + 14;
+  std::string text;
+  auto line = [&](const std::string& cp437) { text += ToUtf8(TrimRight(cp437)) + "\n"; };
+  auto amounts = [&](const std::string& label, const std::vector<WideMoney>& cells, WideMoney total) {
+    std::string s = Padded(label, kLabelWidth) + " ||";
+    for (WideMoney v : cells) s += " " + h.currency + WideAmount(v);
+    s += " " + h.currency + WideAmount(total);
+    line(s);
+  };
+  std::string rule(kLabelWidth + 1, '=');
+  rule += "++" + std::string(static_cast<size_t>(months + 1) * (cell + 1), '=');
+  std::string thin = rule;
+  std::replace(thin.begin(), thin.end(), '=', '-');
+  thin[kLabelWidth + 1] = thin[kLabelWidth + 2] = '+';
+
+  line(" Cashflow by month for " + h.user_name + "           Printed: " + h.today);
+  line(" For the months " + MonthName(t.span, 0) + " through " + MonthName(t.span, months - 1) +
+       ", inclusive.");
+  if (!Trim(h.note).empty()) {
+    line("");
+    line(" " + h.note);
+  }
+  auto section = [&](const char* title, const std::vector<MonthRow>& rows,
+                     const std::vector<WideMoney>& totals, WideMoney sum, const char* total_label) {
+    line("");
+    std::string head = Padded(title, kLabelWidth) + " ||";
+    for (int k = 0; k < months; ++k) head += " " + RightAligned(MonthName(t.span, k), cell);
+    head += " " + RightAligned("Total", cell);
+    line(head);
+    line(rule);
+    for (const MonthRow& r : rows)
+      if (!IsZero(r)) amounts(" " + r.code + " " + r.name, r.cells, r.total);
+    line(thin);
+    amounts(total_label, totals, sum);
+  };
+  section(" Money OUT", t.out, t.out_total, t.out_sum, " Total Money OUT");
+  section(" Money IN", t.in, t.in_total, t.in_sum, " Total Money IN");
+  std::vector<WideMoney> net(static_cast<size_t>(months));
+  for (size_t k = 0; k < net.size(); ++k) net[k] = t.in_total[k] - t.out_total[k];
+  line("");
+  amounts(" NET (IN - OUT)", net, t.in_sum - t.out_sum);
+  return text;
+}
+
+std::string MonthTableCsv(const MonthTable& t) {
+  const int months = t.span.Count();
+  std::string text = "code,category";
+  for (int k = 0; k < months; ++k) text += "," + MonthName(t.span, k);
+  text += ",total\r\n";
+  auto row = [&](const std::string& code, const std::string& name, const std::vector<WideMoney>& cells,
+                 WideMoney total, int sign) {
+    text += CsvField(code) + "," + CsvField(name);
+    for (WideMoney v : cells) text += "," + WideMoneyText(sign * v);
+    text += "," + WideMoneyText(sign * total) + "\r\n";
+  };
+  for (const MonthRow& r : t.out)
+    if (!IsZero(r)) row(ToUtf8(r.code), ToUtf8(Trim(r.name)), r.cells, r.total, -1);
+  row("", "Total money out", t.out_total, t.out_sum, -1);
+  for (const MonthRow& r : t.in)
+    if (!IsZero(r)) row(ToUtf8(r.code), ToUtf8(Trim(r.name)), r.cells, r.total, 1);
+  row("", "Total money in", t.in_total, t.in_sum, 1);
+  std::vector<WideMoney> net(static_cast<size_t>(months));
+  for (size_t k = 0; k < net.size(); ++k) net[k] = t.in_total[k] - t.out_total[k];
+  row("", "Net", net, t.in_sum - t.out_sum, 1);
+  return text;
+}

@@ -1,0 +1,285 @@
+// The web pages: one frame of inline CSS for all three, SVG charts drawn
+// from the same sums as the text, and tables whose figures are the text's.
+#include "cli/html_page.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr const char* kStyle = R"(
+@page { size: A4; margin: 14mm; }
+* { box-sizing: border-box; }
+body { font-family: "DejaVu Sans", Verdana, Arial, sans-serif; color: #1a1a1a; background: #fff;
+       margin: 0 auto; padding: 12px; max-width: 1100px; font-size: 15px; line-height: 1.35; }
+h1 { font-size: 1.35em; margin: 0.2em 0; }
+h2 { font-size: 1.1em; margin: 1.2em 0 0.4em; border-bottom: 2px solid #446; padding-bottom: 2px; }
+p.meta { color: #555; margin: 0.2em 0; }
+p.note { font-style: italic; }
+.wide { overflow-x: auto; }
+table { border-collapse: collapse; margin: 0.3em 0 0.8em; font-variant-numeric: tabular-nums; }
+th, td { padding: 3px 7px; border-bottom: 1px solid #ddd; white-space: nowrap; }
+th { background: #eef; text-align: right; }
+th:first-child, td.name { text-align: left; }
+td.num { text-align: right; }
+tr.total td { font-weight: bold; border-top: 2px solid #446; }
+tr.over td { background: #fde8e8; }
+td.mark { color: #b00; font-weight: bold; }
+svg { width: 100%; height: auto; display: block; margin: 0.4em 0; }
+svg text { font-family: inherit; font-size: 13px; fill: #1a1a1a; }
+.out { fill: #c0504d; } .in { fill: #4f8f3a; } .net { stroke: #2a4d9b; fill: none; stroke-width: 2.5; }
+.dot { fill: #2a4d9b; } .axis { stroke: #777; stroke-width: 1; } .limit { stroke: #000; stroke-dasharray: 4 3; }
+.used { fill: #4f7fbf; } .over { fill: #c0504d; }
+.legend span { display: inline-block; margin-right: 1.2em; }
+.legend i { display: inline-block; width: 0.9em; height: 0.9em; margin-right: 0.3em; vertical-align: -1px; }
+@media (max-width: 600px) { body { font-size: 13px; padding: 6px; } th, td { padding: 2px 4px; } }
+@media print { body { max-width: none; padding: 0; font-size: 10pt; } h2 { break-after: avoid; }
+               table, svg { break-inside: avoid; } .wide { overflow: visible; } }
+)";
+
+// Text for HTML: UTF-8 from CP437, with the five marks escaped.
+std::string Html(std::string_view cp437) {
+  std::string out;
+  for (char ch : ToUtf8(cp437)) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += ch;
+    }
+  }
+  return out;
+}
+
+// An amount as the text prints it, without the picture's padding.
+std::string Amount(const MonthTableHeading& h, WideMoney v) { return Html(h.currency + Trim(WideAmount(v))); }
+
+std::string Percent(WideMoney hundredths) {
+  return Trim(FormatPicture(static_cast<Money>(hundredths) * 100, 6, false)) + " %";
+}
+
+std::string Num(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  return text;
+}
+
+std::string NumberCell(const std::string& text, const char* cls = "num") {
+  return std::string("<td class=\"") + cls + "\">" + text + "</td>";
+}
+
+std::string Page(const std::string& title, const MonthTableHeading& h, const std::string& period,
+                 const std::string& body, const std::string& style = "") {
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+      Html(title) + "</title>\n<style>" + kStyle + style + "</style>\n</head>\n<body>\n<h1>" + Html(title) +
+      "</h1>\n<p class=\"meta\">" + Html(Trim(h.user_name)) + " &middot; " + Html(period) +
+      " &middot; printed " + Html(h.today) + "</p>\n";
+  if (!Trim(h.note).empty()) page += "<p class=\"note\">" + Html(Trim(h.note)) + "</p>\n";
+  return page + body + "</body>\n</html>\n";
+}
+
+std::string Period(const MonthSpan& s) {
+  return "months " + MonthName(s, 0) + " through " + MonthName(s, s.Count() - 1);
+}
+
+double AsDouble(WideMoney v) { return static_cast<double>(v) / kMoneyUnit; }
+
+// A bar per item, its length the share of the largest value, its label and
+// figure beside it.
+struct Bar {
+  std::string label;  // HTML
+  std::string figure; // HTML
+  double value = 0;
+  const char* cls = "out";
+};
+
+std::string BarChart(const std::vector<Bar>& bars, const std::string& title, double full = 0,
+                     double limit = 0) {
+  if (bars.empty()) return "";
+  double largest = full;
+  for (const Bar& b : bars) largest = std::max(largest, b.value);
+  const int row = 26, label = 150, width = 520, bar_room = width - label - 150;
+  const int height = static_cast<int>(bars.size()) * row + 8;
+  std::string svg = "<svg viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+                    "\" role=\"img\" aria-label=\"" + Html(title) + "\">\n";
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const Bar& b = bars[i];
+    const int y = static_cast<int>(i) * row + 4;
+    const double w = largest > 0 ? std::max(0.0, b.value) / largest * bar_room : 0;
+    svg += "<text x=\"" + std::to_string(label - 6) + "\" y=\"" + std::to_string(y + 16) +
+           "\" text-anchor=\"end\">" + b.label + "</text><rect class=\"" + b.cls + "\" x=\"" +
+           std::to_string(label) + "\" y=\"" + std::to_string(y + 3) + "\" width=\"" + Num(w) +
+           "\" height=\"" + std::to_string(row - 8) + "\"/><text x=\"" + Num(label + w + 6) + "\" y=\"" +
+           std::to_string(y + 16) + "\">" + b.figure + "</text>\n";
+  }
+  if (limit > 0 && largest > 0) {
+    const std::string x = Num(label + limit / largest * bar_room);
+    svg += "<line class=\"limit\" x1=\"" + x + "\" y1=\"0\" x2=\"" + x + "\" y2=\"" + std::to_string(height) +
+           "\"/>\n";
+  }
+  return svg + "</svg>\n";
+}
+
+// Money out and money in per month as columns, the net of each month as a
+// line over them.
+std::string MonthChart(const MonthTable& t) {
+  const int months = t.span.Count();
+  std::vector<double> net(static_cast<size_t>(months));
+  double top = 0, bottom = 0;
+  for (size_t k = 0; k < net.size(); ++k) {
+    net[k] = AsDouble(t.in_total[k] - t.out_total[k]);
+    top = std::max({top, AsDouble(t.out_total[k]), AsDouble(t.in_total[k]), net[k]});
+    bottom = std::min(bottom, net[k]);
+  }
+  if (top - bottom <= 0) top = 1;
+  const int left = 40, slot = std::max(36, 640 / std::max(months, 1)), plot = 220, base_y = 10;
+  const int width = left + slot * months + 10, height = base_y + plot + 60;
+  auto y_of = [&](double v) { return base_y + (top - v) / (top - bottom) * plot; };
+  std::string svg = "<svg viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+                    "\" role=\"img\" aria-label=\"Money out and in per month, net as a line\">\n";
+  const std::string zero = Num(y_of(0));
+  svg += "<line class=\"axis\" x1=\"" + std::to_string(left) + "\" y1=\"" + zero + "\" x2=\"" +
+         std::to_string(width - 10) + "\" y2=\"" + zero + "\"/>\n";
+  std::string points;
+  for (int k = 0; k < months; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    const int x = left + slot * k;
+    const double col = (slot - 8) / 2.0;
+    for (auto [value, cls, dx] : {std::tuple{AsDouble(t.out_total[i]), "out", 4.0},
+                                  std::tuple{AsDouble(t.in_total[i]), "in", 4.0 + col}}) {
+      svg += "<rect class=\"" + std::string(cls) + "\" x=\"" + Num(x + dx) + "\" y=\"" + Num(y_of(value)) +
+             "\" width=\"" + Num(col) + "\" height=\"" + Num(y_of(0) - y_of(value)) + "\"/>\n";
+    }
+    const std::string cx = Num(x + slot / 2.0), cy = Num(y_of(net[i]));
+    points += cx + "," + cy + " ";
+    svg += "<circle class=\"dot\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"3\"/>\n";
+    const std::string lx = Num(x + slot / 2.0), ly = std::to_string(base_y + plot + 14);
+    svg += "<text x=\"" + lx + "\" y=\"" + ly + "\" text-anchor=\"end\" transform=\"rotate(-45 " + lx + " " +
+           ly + ")\">" + MonthName(t.span, k) + "</text>\n";
+  }
+  svg += "<polyline class=\"net\" points=\"" + points + "\"/>\n</svg>\n";
+  return svg + "<p class=\"legend\"><span><i class=\"out\" style=\"background:#c0504d\"></i>money out</span>"
+               "<span><i style=\"background:#4f8f3a\"></i>money in</span>"
+               "<span><i style=\"background:#2a4d9b\"></i>net (in &minus; out)</span></p>\n";
+}
+
+bool IsZero(const MonthRow& r) {
+  for (WideMoney v : r.cells)
+    if (v != 0) return false;
+  return true;
+}
+
+std::string MonthRows(const MonthTable& t, const MonthTableHeading& h, bool in) {
+  const std::vector<MonthRow>& rows = in ? t.in : t.out;
+  std::string html = "<div class=\"wide\"><table>\n<tr><th>" + std::string(in ? "Money IN" : "Money OUT") + "</th>";
+  for (int k = 0; k < t.span.Count(); ++k) html += "<th>" + MonthName(t.span, k) + "</th>";
+  html += "<th>Total</th></tr>\n";
+  auto row = [&](const std::string& label, const std::vector<WideMoney>& cells, WideMoney total,
+                 const char* cls) {
+    html += std::string("<tr class=\"") + cls + "\"><td class=\"name\">" + label + "</td>";
+    for (WideMoney v : cells) html += NumberCell(Amount(h, v));
+    html += NumberCell(Amount(h, total)) + "</tr>\n";
+  };
+  for (const MonthRow& r : rows)
+    if (!IsZero(r)) row(Html(r.code + " " + TrimRight(r.name)), r.cells, r.total, "");
+  row(in ? "Total Money IN" : "Total Money OUT", in ? t.in_total : t.out_total, in ? t.in_sum : t.out_sum,
+      "total");
+  return html + "</table></div>\n";
+}
+
+}  // namespace
+
+WideMoney ReportPercent(WideMoney part, WideMoney total) {
+  if (total == 0) return 0;
+  const WideMoney num = part * 10000;
+  WideMoney q = num / total;
+  const WideMoney twice = 2 * (num % total);
+  if (twice > total || (twice == total && q % 2 != 0)) ++q;
+  return q;
+}
+
+std::string SummaryHtml(const MonthTable& t, const MonthTableHeading& h) {
+  std::map<std::string, int> copies;
+  for (const MonthRow& r : t.out) ++copies[r.code];
+  std::string body;
+  for (const bool in : {false, true}) {
+    const std::vector<MonthRow>& rows = in ? t.in : t.out;
+    const WideMoney total = in ? t.in_sum : t.out_sum;
+    std::vector<Bar> bars;
+    std::string table = "<table>\n<tr><th>Category</th><th>Sub Total</th><th>Share</th></tr>\n";
+    for (const MonthRow& r : rows) {
+      const WideMoney sub = r.total * copies[r.code];
+      if (sub == 0) continue;
+      const std::string name = Html(Trim(r.name)), figure = Amount(h, sub);
+      const std::string share = Percent(ReportPercent(sub, total));
+      bars.push_back({name, figure + " (" + share + ")", AsDouble(sub), in ? "in" : "out"});
+      table += "<tr><td class=\"name\">" + name + "</td>" + NumberCell(figure) + NumberCell(share) + "</tr>\n";
+    }
+    table += "<tr class=\"total\"><td class=\"name\">Total Money " + std::string(in ? "IN" : "OUT") + "</td>" +
+             NumberCell(Amount(h, total)) + NumberCell("") + "</tr>\n</table>\n";
+    body += std::string("<h2>Money that ") + (in ? "came IN" : "went OUT") + "</h2>\n" +
+            BarChart(bars, in ? "Money in by category" : "Money out by category") + table;
+  }
+  if (t.in_sum != t.out_sum) {
+    const bool surplus = t.in_sum > t.out_sum;
+    body += "<h2>Balance</h2>\n<table>\n<tr class=\"total\"><td class=\"name\">a " +
+            std::string(surplus ? "SURPLUS" : "DEFICIT") + " of</td>" +
+            NumberCell(Amount(h, surplus ? t.in_sum - t.out_sum : t.out_sum - t.in_sum)) + "</tr>\n</table>\n";
+  }
+  return Page("Cashflow Record", h, Period(t.span), body);
+}
+
+std::string ByMonthHtml(const MonthTable& t, const MonthTableHeading& h) {
+  std::string body = "<h2>Money out and in per month</h2>\n" + MonthChart(t) + "<h2>By category</h2>\n" +
+                     MonthRows(t, h, false) + MonthRows(t, h, true);
+  std::vector<WideMoney> net(t.out_total.size());
+  for (size_t k = 0; k < net.size(); ++k) net[k] = t.in_total[k] - t.out_total[k];
+  body += "<div class=\"wide\"><table>\n<tr><th>Net</th>";
+  for (int k = 0; k < t.span.Count(); ++k) body += "<th>" + MonthName(t.span, k) + "</th>";
+  body += "<th>Total</th></tr>\n<tr class=\"total\"><td class=\"name\">NET (IN - OUT)</td>";
+  for (WideMoney v : net) body += NumberCell(Amount(h, v));
+  body += NumberCell(Amount(h, t.in_sum - t.out_sum)) + "</tr>\n</table></div>\n";
+  // Printed, the months go across an A4 page turned sideways, the type as
+  // small as their number needs.
+  const int points = std::clamp(160 / (t.span.Count() + 2), 4, 9);
+  return Page("Cashflow by month", h, Period(t.span), body,
+              "@page { size: A4 landscape; }\n@media print { table { font-size: " + std::to_string(points) +
+                  "pt; } th, td { padding: 1px 3px; } }\n");
+}
+
+std::string BudgetHtml(const BudgetTable& t, const MonthTableHeading& h) {
+  std::string body;
+  for (const bool in : {false, true}) {
+    const std::vector<BudgetRow>& rows = in ? t.in : t.out;
+    std::vector<Bar> bars;
+    std::string table = "<table>\n<tr><th>" + std::string(in ? "Money IN" : "Money OUT") +
+                        "</th><th>Budget</th><th>Actual</th><th>Difference</th><th>Used</th><th></th></tr>\n";
+    auto row = [&](const std::string& label, WideMoney budget, WideMoney actual, const char* cls) {
+      const bool over = actual > budget;
+      table += "<tr class=\"" + std::string(over ? "over " : "") + cls + "\"><td class=\"name\">" + label +
+               "</td>" + NumberCell(Amount(h, budget)) + NumberCell(Amount(h, actual)) + NumberCell(Amount(h, budget - actual)) +
+               NumberCell(Html(Trim(UsedShare(actual, budget)))) + NumberCell(over ? "OVER" : "", "mark") + "</tr>\n";
+    };
+    for (const BudgetRow& r : rows) {
+      const std::string label = Html(r.code + " " + TrimRight(r.name));
+      row(label, r.budget, r.actual, "");
+      const double used = r.budget > 0 ? static_cast<double>(r.actual) / static_cast<double>(r.budget) * 100 : 0;
+      const std::string share = Html(Trim(UsedShare(r.actual, r.budget)));
+      bars.push_back({label, (share.empty() ? "no budget" : share) + (r.Over() ? " OVER" : ""),
+                      std::min(used, 200.0), r.Over() ? "over" : "used"});
+    }
+    row("Total budgeted", in ? t.in_budget : t.out_budget, in ? t.in_actual : t.out_actual, "total");
+    const WideMoney others = in ? t.in_unbudgeted : t.out_unbudgeted;
+    const WideMoney all = (in ? t.in_actual : t.out_actual) + others;
+    table += "<tr><td class=\"name\">Not budgeted</td><td></td>" + NumberCell(Amount(h, others)) +
+             "<td></td><td></td><td></td></tr>\n<tr><td class=\"name\">All money " + (in ? "IN" : "OUT") +
+             "</td><td></td>" + NumberCell(Amount(h, all)) + "<td></td><td></td><td></td></tr>\n</table>\n";
+    body += std::string("<h2>") + (in ? "Money IN" : "Money OUT") + ": share of the budget used</h2>\n" +
+            BarChart(bars, "Share of the budget used; the dashed line is 100 %", 100, 100) + table;
+  }
+  return Page("Budget", h, Period(t.span), body);
+}

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/budget.h"
+#include "cli/cli_run.h"
+#include "support/test_program.h"
+
+namespace {
+
+constexpr Money kUnit = kMoneyUnit;
+
+struct Budget : ::testing::Test {
+  Budget() {
+    t.WriteCategories("1996CATS.DAT", {MakeCategory("FD", "Food"), MakeCategory("RE", "Rent"),
+                                       MakeCategory("PY", "Pay"), MakeCategory("GI", "Gifts"),
+                                       MakeCategory("SJ", "Side jobs")});
+    t.WriteEntries("1996BKL.DAT", {
+                                      MakeEntry("12-01-96", "SJ", 300 * kUnit, "only in December"),
+                                      MakeEntry("03-20-96", "FD", -260 * kUnit, "market"),
+                                      MakeEntry("03-05-96", "FD", 10 * kUnit, "refund"),
+                                      MakeEntry("03-01-96", "RE", -500 * kUnit, "rent"),
+                                      MakeEntry("03-01-96", "PY", 1000 * kUnit, "pay"),
+                                      MakeEntry("02-15-96", "GI", -40 * kUnit, "present"),
+                                      MakeEntry("02-10-96", "FD", -200 * kUnit, "market"),
+                                      MakeEntry("02-01-96", "RE", -500 * kUnit, "rent"),
+                                      MakeEntry("01-01-96", "FD", -999 * kUnit, "not in the months"),
+                                  });
+  }
+  CliRun Run(std::vector<std::string> args) {
+    args.insert(args.begin(), "budget");
+    args.insert(args.end(), {"--year", "1996", "--dir", t.dir.path});
+    return RunCli(args, t.clock);
+  }
+  TestProgram t;
+};
+
+// Two months: the monthly budgets doubled; a refund lowers what food cost;
+// side jobs, with money only in December, still count as money in; what has
+// no budget is shown apart from the budgeted total.
+TEST_F(Budget, SetsEachBudgetOfTheMonthsAgainstTheEntriesAndMarksWhatIsOver) {
+  t.WriteBytes("budget.txt",
+               "# monthly budget\n"
+               "\n"
+               "FD 200   # food\n"
+               "re\t500.00\r\n"
+               "PY 1000\n"
+               "SJ 50.5\n");
+  const CliRun r = Run({"--months", "2-3"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            " Budget for Your Name (run SETUP)                  Printed: 03-15-1996\n"
+            " For the months 1996-02 through 1996-03, 2 months.\n"
+            "\n"
+            " Money OUT                     Budget          Actual      Difference      Used\n"
+            "-------------------------------------------------------------------------------\n"
+            " FD Food              $        400.00 $        450.00 $        -50.00  112.50 %  OVER\n"
+            " RE Rent              $      1,000.00 $      1,000.00 $          0.00  100.00 %\n"
+            "-------------------------------------------------------------------------------\n"
+            " Total budgeted       $      1,400.00 $      1,450.00 $        -50.00  103.57 %  OVER\n"
+            " Not budgeted                         $         40.00\n"
+            " All money OUT                        $      1,490.00\n"
+            "\n"
+            " Money IN                      Budget          Actual      Difference      Used\n"
+            "-------------------------------------------------------------------------------\n"
+            " PY Pay               $      2,000.00 $      1,000.00 $      1,000.00   50.00 %\n"
+            " SJ Side jobs         $        101.00 $          0.00 $        101.00    0.00 %\n"
+            "-------------------------------------------------------------------------------\n"
+            " Total budgeted       $      2,101.00 $      1,000.00 $      1,101.00   47.60 %\n"
+            " Not budgeted                         $          0.00\n"
+            " All money IN                         $      1,000.00\n");
+}
+
+TEST_F(Budget, AMalformedLineOrAnUnknownCodeIsNamedByItsLine) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"# c\nFD 200\nRE\n", "budget.txt line 3: \"RE\" is not CODE AMOUNT"},
+      {"FD twelve\n", "budget.txt line 1: \"FD twelve\" is not CODE AMOUNT"},
+      {"FD -20\n", "budget.txt line 1: \"FD -20\" is not CODE AMOUNT"},
+      {"FD 12,50\n", "budget.txt line 1: \"FD 12,50\" is not CODE AMOUNT"},
+      {"FD 1 2\n", "budget.txt line 1: \"FD 1 2\" is not CODE AMOUNT"},
+      {"FD 1.23456\n", "budget.txt line 1: \"FD 1.23456\" is not CODE AMOUNT"},
+      {"\n\nXY 20\n", "budget.txt line 3: no category \"XY\" in 1996CATS.DAT"},
+      {"FD 20\nfd 30\n", "budget.txt line 2: \"fd\" has a budget on line 1 already"},
+  };
+  for (const auto& [text, message] : cases) {
+    t.WriteBytes("budget.txt", text);
+    const CliRun r = Run({});
+    EXPECT_EQ(r.status, 1) << text;
+    EXPECT_EQ(r.out, "") << text;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  }
+  std::filesystem::remove(t.dir.path + "/budget.txt");
+  const CliRun r = Run({});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no budget.txt in "), std::string::npos) << r.err;
+}
+
+TEST(BudgetShare, UsedShareIsRoundedToHundredthsAndEmptyWithoutABudget) {
+  EXPECT_EQ(UsedShare(1, 3), " 33.33 %");
+  EXPECT_EQ(UsedShare(2, 3), " 66.67 %");
+  EXPECT_EQ(UsedShare(5, 0), "");
+  EXPECT_EQ(UsedShare(-1, 4), "-25.00 %");
+  EXPECT_EQ(UsedShare(30, 1), "%3000.00 %") << "too wide for the picture, as the report shows it";
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
+#include "support/test_program.h"
+
+namespace {
+
+constexpr Money kUnit = kMoneyUnit;
+
+struct Query : ::testing::Test {
+  Query() {
+    t.WriteCategories("1996CATS.DAT", {MakeCategory("FD", "Food"), MakeCategory("PY", "Pay"),
+                                       MakeCategory("F", "Fees")});
+    t.WriteEntries("1996BKL.DAT", {
+                                      MakeEntry("04-01-96", "FD", -150 * kUnit, "market april"),
+                                      MakeEntry("03-31-96", "PY", 1000 * kUnit, "pay"),
+                                      MakeEntry("03-15-96", "FD", -100 * kUnit, "market"),
+                                      MakeEntry("03-01-96", "FD", -2550 * kUnit / 100, "bakery"),
+                                      MakeEntry("03-01-96", "F ", -2 * kUnit, "bank fee"),
+                                      MakeEntry("02-29-96", "FD", -101 * kUnit, "market leap"),
+                                  });
+    t.WriteCategories("1995CATS.DAT", {MakeCategory("FD", "Food")});
+    t.WriteEntries("1995BKL.DAT", {MakeEntry("12-30-95", "FD", -300 * kUnit, "market")});
+  }
+  // The notes of the entries found, one after the other.
+  std::string Found(std::vector<std::string> args) {
+    args.insert(args.begin(), "find");
+    args.insert(args.end(), {"--dir", t.dir.path});
+    const CliRun r = RunCli(args, t.clock);
+    EXPECT_EQ(r.err, "") << args[1];
+    std::string notes;
+    size_t start = 0;
+    for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = r.out.substr(start, end - start);
+      if (line.find(" entr") != std::string::npos && line.find("total") != std::string::npos) continue;
+      notes += (notes.empty() ? "" : "|") + line.substr(line.rfind("  ") + 2);
+    }
+    return notes;
+  }
+  TestProgram t;
+};
+
+TEST_F(Query, TermsOfCodeAmountAndDateAreCombinedWithAnd) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"code:FD", "--year", "1996"}, "market april|market|bakery|market leap"},
+      {{"code:fd amount:<-100", "--year", "1996"}, "market april|market leap"},
+      {{"code:FD", "amount:<=-100", "--year", "1996"}, "market april|market|market leap"},
+      {{"amount:>100", "--year", "1996"}, "pay"},
+      {{"amount:>=-25.50", "--year", "1996"}, "pay|bakery|bank fee"},
+      {{"amount:=-2", "--year", "1996"}, "bank fee"},
+      {{"amount:-2", "--year", "1996"}, "bank fee"},
+      {{"code:F", "--year", "1996"}, "bank fee"},
+      {{"date:1996-03"}, "pay|market|bakery|bank fee"},
+      {{"date:1996-03-01..1996-03-15", "market"}, "market"},
+      {{"date:..1996-02-29"}, "market|market leap"},  // 1995 as well
+      {{"date:1996-03-31.."}, "market april|pay"},
+      {{"date:1995", "market"}, "market"},
+      {{"date:1995-12..1996-02", "--all-years"}, "1995  12-30-95  FD  Food             $       -300.00  market|"
+                                                  "1996  02-29-96  FD  Food             $       -101.00  market leap"},
+      {{"market leap", "--year", "1996"}, "market leap"},  // no terms: the text as typed
+      {{"market", "april", "--year", "1996"}, "market april"},
+      {{"code:PY", "market", "--year", "1996"}, ""},
+  };
+  for (const auto& [args, notes] : cases) {
+    std::string found = Found(args);
+    if (notes.find("  ") != std::string::npos) {  // whole lines asked for
+      const CliRun r = RunCli([&] {
+        std::vector<std::string> all = {"find"};
+        all.insert(all.end(), args.begin(), args.end());
+        all.insert(all.end(), {"--dir", t.dir.path});
+        return all;
+      }(), t.clock);
+      found = r.out.substr(0, r.out.rfind('\n', r.out.size() - 2));
+      std::replace(found.begin(), found.end(), '\n', '|');
+    }
+    EXPECT_EQ(found, notes) << args[0];
+  }
+}
+
+TEST_F(Query, AMalformedTermIsNamed) {
+  for (const std::string term : {"amount:>ten", "amount:", "amount:1-2", "date:1996-13", "date:1996-02-30",
+                                  "date:..", "date:1996-05..1996-04", "code:", "code:ABC"}) {
+    const CliRun r = RunCli({"find", term, "--year", "1996", "--dir", t.dir.path}, t.clock);
+    EXPECT_EQ(r.status, 1) << term;
+    EXPECT_EQ(r.out, "") << term;
+    EXPECT_NE(r.err.find("\"" + term + "\""), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
