@@ -115,6 +115,16 @@ std::optional<Date> EntryDate(const EntryRecord& e, int year) {
   return date;
 }
 
+Date EntryDateOrThrow(const YearData& y, size_t index) {
+  const EntryRecord& e = y.entries[index];
+  const auto date = EntryDate(e, std::stoi(y.year));
+  if (!date)
+    throw CliError(y.year + "BKL.DAT record " + std::to_string(index + 1) + ": \"" +
+                   ToUtf8(FieldText(e.date)) + "\" is not a date of " + y.year +
+                   " (ledgerwise check lists every problem)");
+  return *date;
+}
+
 std::string IsoDate(const Date& d) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);

@@ -91,6 +91,10 @@ int DaysInMonth(int year, int month);
 /// The date of an entry of the given year: MM-DD from its date field (the
 /// field's own two-digit year is not used). Empty when MM-DD is no date.
 std::optional<Date> EntryDate(const EntryRecord& e, int year);
+
+/// The date of record index (from 0) of y; CliError naming the record when
+/// it is not a date of the year.
+Date EntryDateOrThrow(const YearData& y, size_t index);
 /// YYYY-MM-DD.
 std::string IsoDate(const Date& d);
 

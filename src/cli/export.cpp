@@ -27,16 +27,6 @@ std::string PaddedMonth(const std::string& text, int value) {
 }
 
 // The entry's date, or a CliError naming the record.
-Date DateOrThrow(const YearData& y, size_t index) {
-  const EntryRecord& e = y.entries[index];
-  const auto date = EntryDate(e, std::stoi(y.year));
-  if (!date)
-    throw CliError(y.year + "BKL.DAT record " + std::to_string(index + 1) + ": \"" +
-                   ToUtf8(FieldText(e.date)) + "\" is not a date of " + y.year +
-                   " (ledgerwise check lists every problem)");
-  return *date;
-}
-
 // RFC 4180: a field with a comma, a quote or a line end is quoted, its
 // quotes doubled.
 std::string CsvField(const std::string& text) {
@@ -111,7 +101,7 @@ std::string CsvExport(const YearData& y) {
   for (size_t i = y.entries.size(); i-- > 0;) {
     const EntryRecord& e = y.entries[i];
     const CategoryRecord* cat = FindCategory(y.categories, e.category);
-    text += IsoDate(DateOrThrow(y, i)) + "," + CsvField(ToUtf8(FieldText(e.category))) + "," +
+    text += IsoDate(EntryDateOrThrow(y, i)) + "," + CsvField(ToUtf8(FieldText(e.category))) + "," +
             CsvField(cat ? ToUtf8(TrimRight(FieldText(cat->name))) : "") + "," +
             MoneyText(GetAmount(e)) + "," + CsvField(ToUtf8(TrimRight(FieldText(e.note)))) + "\r\n";
   }

@@ -103,22 +103,12 @@ uint64_t FieldHash(const EntryRecord& e) {
 }
 
 // The entry's date, or a CliError naming the record.
-Date DateOrThrow(const YearData& y, size_t index) {
-  const EntryRecord& e = y.entries[index];
-  const auto date = EntryDate(e, std::stoi(y.year));
-  if (!date)
-    throw CliError(y.year + "BKL.DAT record " + std::to_string(index + 1) + ": \"" +
-                   ToUtf8(FieldText(e.date)) + "\" is not a date of " + y.year +
-                   " (ledgerwise check lists every problem)");
-  return *date;
-}
-
 }  // namespace
 
 std::vector<LedgerEntry> LedgerEntries(const YearData& y) {
   std::vector<LedgerEntry> list;
   list.reserve(y.entries.size());
-  for (size_t i = y.entries.size(); i-- > 0;) list.push_back({&y.entries[i], DateOrThrow(y, i), ""});
+  for (size_t i = y.entries.size(); i-- > 0;) list.push_back({&y.entries[i], EntryDateOrThrow(y, i), ""});
   // By date, and the entries of one day by code, amount and note: an order
   // of the entries alone, whatever order the year file holds them in.
   std::sort(list.begin(), list.end(), [](const LedgerEntry& a, const LedgerEntry& b) {
