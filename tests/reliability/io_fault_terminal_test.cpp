@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/records.h"
+#include "terminal/tmux_session.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ bool Installed(const char* tool) {
 }  // namespace
 
 TEST(IoFaultTest, RealProgramEndsWithTheFileAndCauseAndRestoresTheTerminal) {
-  for (const char* tool : {"tmux", "faketime"}) ASSERT_TRUE(Installed(tool)) << tool << " is missing";
+  ASSERT_TRUE(Installed("tmux")) << "tmux is missing";
+  ASSERT_FALSE(FakeTimePrefix("1996-03-15 10:00:00").empty()) << "libfaketime is missing";
   char root_template[] = "/tmp/ledgerwise-fault-XXXXXX";
   ASSERT_NE(mkdtemp(root_template), nullptr);
   const std::string root = root_template, data = root + "/data", ctl = root + "/ctl";
@@ -101,7 +103,7 @@ TEST(IoFaultTest, RealProgramEndsWithTheFileAndCauseAndRestoresTheTerminal) {
       << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n"
       << "trap '' XFSZ\n"
       << "ulimit -f 8\n"  // blocks of 512 bytes
-      << "faketime '1996-03-15 10:00:00' " << Quote(LEDGERWISE_BINARY) << "\n"
+      << FakeTimePrefix("1996-03-15 10:00:00") << " " << Quote(LEDGERWISE_BINARY) << "\n"
       << "rc=$?\n"
       << "stty -g > " << Quote(ctl + "/stty.after") << "\n"
       << "echo $rc > " << Quote(ctl + "/status") << "\n"

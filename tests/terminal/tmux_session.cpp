@@ -73,6 +73,14 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
+std::string LibFaketime() {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/faketime/libfaketime.so.1", "/usr/local/lib/faketime/libfaketime.so.1"})
+    if (access(path, R_OK) == 0) return path;
+  return "";
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -125,12 +133,18 @@ void ApplySgr(const std::string& params, CellStyle* style) {
 
 }  // namespace
 
+std::string FakeTimePrefix(const std::string& date) {
+  const std::string lib = LibFaketime();
+  if (lib.empty()) return "";
+  return "env LD_PRELOAD=" + Quote(lib) + " FAKETIME=" + Quote("@" + date) +
+         " FAKETIME_DONT_FAKE_MONOTONIC=1 DONT_FAKE_MONOTONIC=1";
+}
+
 TmuxSession::TmuxSession(const TmuxOptions& options) {
-  for (const char* tool : {"tmux", "faketime"})
-    if (!OnPath(tool)) {
-      error_ = std::string(tool) + " is not installed; the terminal tests need tmux and faketime";
-      return;
-    }
+  if (!OnPath("tmux") || FakeTimePrefix(options.date).empty()) {
+    error_ = "tmux or libfaketime is not installed; the terminal tests need both";
+    return;
+  }
   char root[] = "/tmp/ledgerwise-term-XXXXXX";
   if (mkdtemp(root) == nullptr) {
     error_ = "cannot make a temporary directory";
@@ -168,7 +182,7 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
          // AddressSanitizer insists on being loaded first; faketime preloads itself.
          << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n";
   for (const std::string& e : options.env) script << "export " << Quote(e) << "\n";
-  script << "faketime " << Quote(options.date) << " sh -c 'echo $$ > \"$0\"; exec \"$@\"' "
+  script << FakeTimePrefix(options.date) << " sh -c 'echo $$ > \"$0\"; exec \"$@\"' "
          << Quote(ctl_dir_ + "/pid") << " " << Quote(LEDGERWISE_BINARY);
   for (const std::string& a : options.args) script << " " << Quote(a);
   script << (options.stdout_file.empty() ? "" : " > " + Quote(ctl_dir_ + "/" + options.stdout_file))

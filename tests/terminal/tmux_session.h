@@ -22,6 +22,13 @@
 #include <string>
 #include <vector>
 
+/// The shell words that run a command under libfaketime at date (the clock
+/// starts there and runs on): LD_PRELOAD and FAKETIME set directly, not the
+/// faketime wrapper, whose semaphores a killed program leaves in /dev/shm to
+/// break a later run that gets the same pid. Empty when libfaketime is not
+/// installed.
+std::string FakeTimePrefix(const std::string& date);
+
 struct TmuxOptions {
   int cols = 80;
   int rows = 25;
