@@ -212,6 +212,13 @@ bool RewriteJournal(int folder, const std::vector<HistoryEvent>& events, std::st
 
 std::string VersionName(const HistoryEvent& e) { return std::to_string(e.number) + "." + e.file; }
 
+std::string PatchName(const HistoryEvent& e) { return VersionName(e) + ".patch"; }
+
+bool IsInFolder(int folder, const std::string& name) {
+  struct stat st;
+  return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 bool StoreVersion(int folder, const std::string& name, const std::string& path, bool mayLink,
                   long* size, std::string* err) {
   struct stat st;
@@ -279,14 +286,28 @@ bool FileHolds(const std::string& path, std::string_view bytes, long offset) {
   return true;
 }
 
-bool ReadVersionFile(int folder, const std::string& name, std::string* bytes, std::string* err) {
+bool ReadVersionFile(int folder, const std::string& name, std::string* bytes, std::string* err,
+                     long most) {
   UniqueFd f(OpenInFolder(folder, name, err));
   if (f.fd < 0) return false;
-  if (!ReadToSize(f.fd, bytes)) {
+  bool ok = true;
+  if (most < 0) {
+    ok = ReadToSize(f.fd, bytes);
+  } else {
+    bytes->resize(static_cast<size_t>(most));
+    const ssize_t n = ReadFull(f.fd, bytes->data(), bytes->size());
+    ok = n >= 0;
+    bytes->resize(ok ? static_cast<size_t>(n) : 0);
+  }
+  if (!ok) {
     *err = InFolder(name) + ": " + Reason();
     return false;
   }
   return true;
+}
+
+bool WriteVersionFile(int folder, const std::string& name, std::string_view bytes, std::string* err) {
+  return WriteFresh(folder, name, [&](int fd) { return WriteFull(fd, bytes.data(), bytes.size()); }, err);
 }
 
 bool ReadLiveFile(const std::string& path, std::string* bytes, std::string* err) {
