@@ -188,12 +188,20 @@ bool Rebuild(int folder, const std::string& file, long number, long size, Versio
   return true;
 }
 
+/// Whether the version of e is there whole, a regular file of its length.
+bool WholeThere(int folder, const HistoryEvent& e) {
+  struct stat st;
+  return ::fstatat(folder, VersionName(e).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+         st.st_size == e.size;
+}
+
 /// Stores every kept version but the newest of each file as a patch against
 /// the next newer version that can be rebuilt; a version already a patch,
 /// or that cannot be read, stays as it is. The journal's newest event is a
 /// base only when it is `confirmed`, the event whose write has happened:
 /// until then Settle may still take it back. Whatever fails leaves that
-/// version whole, as readable as before.
+/// version whole, as readable as before. A whole version made a patch is
+/// removed only once the version below it has been made a patch against it.
 void Compact(int folder, const std::vector<HistoryEvent>& events, long confirmed) {
   if (events.empty()) return;
   const long last = events.back().number;
@@ -207,21 +215,56 @@ void Compact(int folder, const std::vector<HistoryEvent>& events, long confirmed
     for (size_t k = 0; k + 1 < top && lowest == top; ++k)
       if (IsInFolder(folder, VersionName(*kept[k]))) lowest = k;
     if (lowest == top) continue;
+    // The base for the next older version: kept whole in its file, or the
+    // bytes rebuilt from its patch.
+    const HistoryEvent* base = nullptr;
+    bool baseWhole = false;
+    std::string baseBytes, err;
+    std::string done;  // a whole file made a patch, removed once it served as a base
     VersionCache cache;
     cache.most = 1;
-    std::string newer, err;
-    long base = 0;
     for (size_t k = top; k-- > lowest;) {
       const HistoryEvent& e = *kept[k];
-      std::string bytes, patch;
+      const bool whole = WholeThere(folder, e);
+      if (base && whole && e.size <= kMaxPatchedSize && base->size <= kMaxPatchedSize) {
+        PatchHead head;
+        std::string olderRest, newerRest, bytes, patch;
+        bool made = false;
+        if (baseWhole) {
+          made = DiffVersionFiles(folder, VersionName(e), e.size, VersionName(*base), base->size, &head,
+                                  &olderRest, &newerRest, &err);
+          head.base = base->number;
+          made = made && MakePatch(head, olderRest, newerRest, &patch, &err);
+        } else {
+          made = ReadVersionFile(folder, VersionName(e), &bytes, &err) &&
+                 static_cast<long>(bytes.size()) == e.size && MakePatch(bytes, baseBytes, base->number, &patch, &err);
+        }
+        if (made && WriteVersionFile(folder, PatchName(e), patch, &err)) {
+          if (!done.empty()) ::unlinkat(folder, done.c_str(), 0);
+          done = VersionName(e);
+        }
+      }
+      // This version is the base of the next: whole when its file is, else rebuilt.
+      if (whole) {
+        base = &e;
+        baseWhole = true;
+        cache.recent.clear();
+        continue;
+      }
+      // A patch (or a version that cannot be read): rebuilt, from the base
+      // at hand when it was made against that one.
+      if (base && baseWhole &&
+          (!ReadVersionFile(folder, VersionName(*base), &baseBytes, &err) ||
+           static_cast<long>(baseBytes.size()) != base->size))
+        base = nullptr;
+      if (base) ToCache(&cache, base->number, baseBytes);
+      std::string bytes;
       if (!Rebuild(folder, file, e.number, e.size, &cache, &bytes, &err)) continue;  // no base
-      if (base != 0 && IsInFolder(folder, VersionName(e)) && e.size <= kMaxPatchedSize &&
-          static_cast<long>(newer.size()) <= kMaxPatchedSize &&
-          MakePatch(bytes, newer, base, &patch, &err) && WriteVersionFile(folder, PatchName(e), patch, &err))
-        ::unlinkat(folder, VersionName(e).c_str(), 0);
-      newer = std::move(bytes);
-      base = e.number;
+      base = &e;
+      baseWhole = false;
+      baseBytes = std::move(bytes);
     }
+    if (!done.empty()) ::unlinkat(folder, done.c_str(), 0);
   }
 }
 

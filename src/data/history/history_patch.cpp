@@ -6,6 +6,7 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -28,8 +29,9 @@ struct FreeDCtx {
 };
 
 uint64_t GetLe64(const char* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(p[i]);
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
   return v;
 }
 
@@ -67,27 +69,48 @@ size_t CommonTail(std::string_view a, std::string_view b, size_t most) {
 
 std::string ZstdReason(size_t code) { return std::string("zstd: ") + ZSTD_getErrorName(code); }
 
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full;
+
+uint64_t Mix(uint64_t h, uint64_t w) {
+  h += w * kPrime2;
+  h = h << 31 | h >> 33;
+  return h * kPrime1;
+}
+
 }  // namespace
 
-uint64_t VersionHash(std::string_view bytes) {
-  // Four lanes of multiply and rotate over 8-byte words, then the rest and
-  // the length mixed in: fast over 1.9 MB, and any changed byte shows.
-  constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full;
-  uint64_t lane[4] = {kPrime1, kPrime2, 0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
-  auto mix = [&](uint64_t h, uint64_t w) {
-    h += w * kPrime2;
-    h = h << 31 | h >> 33;
-    return h * kPrime1;
-  };
+// Four lanes of multiply and rotate over the 8-byte words of each block of
+// 32 bytes, then the lanes, the last bytes and the length mixed together:
+// fast over 1.9 MB, and any changed byte shows.
+void VersionHasher::Add(std::string_view piece) {
+  length += piece.size();
+  if (!pending.empty()) {
+    const size_t take = std::min(piece.size(), 32 - pending.size());
+    pending.append(piece.substr(0, take));
+    piece.remove_prefix(take);
+    if (pending.size() < 32) return;
+    for (int k = 0; k < 4; ++k) lane[k] = Mix(lane[k], GetLe64(pending.data() + 8 * k));
+    pending.clear();
+  }
   size_t i = 0;
-  for (; i + 32 <= bytes.size(); i += 32)
-    for (int k = 0; k < 4; ++k) lane[k] = mix(lane[k], GetLe64(bytes.data() + i + 8 * k));
-  uint64_t h = bytes.size();
-  for (int k = 0; k < 4; ++k) h = mix(h ^ lane[k], static_cast<uint64_t>(k + 1));
-  for (; i < bytes.size(); ++i) h = mix(h, static_cast<unsigned char>(bytes[i]));
+  for (; i + 32 <= piece.size(); i += 32)
+    for (int k = 0; k < 4; ++k) lane[k] = Mix(lane[k], GetLe64(piece.data() + i + 8 * k));
+  pending.assign(piece.substr(i));
+}
+
+uint64_t VersionHasher::Hash() const {
+  uint64_t h = length;
+  for (int k = 0; k < 4; ++k) h = Mix(h ^ lane[k], static_cast<uint64_t>(k + 1));
+  for (char c : pending) h = Mix(h, static_cast<unsigned char>(c));
   h ^= h >> 33;
   h *= kPrime2;
   return h ^ h >> 29;
+}
+
+uint64_t VersionHash(std::string_view bytes) {
+  VersionHasher hasher;
+  hasher.Add(bytes);
+  return hasher.Hash();
 }
 
 size_t MostPatchBytes(long size) {
@@ -100,16 +123,34 @@ bool MakePatch(std::string_view older, std::string_view newer, long base, std::s
     *err = "too long to be kept as a patch";
     return false;
   }
-  const size_t head = CommonHead(older, newer);
-  const size_t tail = CommonTail(older, newer, std::min(older.size(), newer.size()) - head);
-  const std::string_view rest = older.substr(head, older.size() - head - tail);
-  const std::string_view prefix = newer.substr(head, newer.size() - head - tail);
+  PatchHead h;
+  h.base = base;
+  h.base_size = static_cast<long>(newer.size());
+  h.size = static_cast<long>(older.size());
+  h.head = static_cast<long>(CommonHead(older, newer));
+  h.tail = static_cast<long>(CommonTail(older, newer, std::min(older.size(), newer.size()) - static_cast<size_t>(h.head)));
+  h.hash = VersionHash(older);
+  const size_t head = static_cast<size_t>(h.head), tail = static_cast<size_t>(h.tail);
+  return MakePatch(h, older.substr(head, older.size() - head - tail),
+                   newer.substr(head, newer.size() - head - tail), patch, err);
+}
 
+bool MakePatch(const PatchHead& h, std::string_view rest, std::string_view prefix, std::string* patch,
+               std::string* err) {
+  if (h.size > kMaxPatchedSize || h.base_size > kMaxPatchedSize) {
+    *err = "too long to be kept as a patch";
+    return false;
+  }
+  if (h.head < 0 || h.tail < 0 || static_cast<long>(rest.size()) != h.size - h.head - h.tail ||
+      static_cast<long>(prefix.size()) != h.base_size - h.head - h.tail) {
+    *err = "the parts of the patch do not add up";
+    return false;
+  }
   patch->clear();
   patch->append(kMagic, kMagicSize);
-  for (uint64_t v : {static_cast<uint64_t>(base), static_cast<uint64_t>(newer.size()),
-                     static_cast<uint64_t>(older.size()), static_cast<uint64_t>(head),
-                     static_cast<uint64_t>(tail), VersionHash(older)})
+  for (uint64_t v : {static_cast<uint64_t>(h.base), static_cast<uint64_t>(h.base_size),
+                     static_cast<uint64_t>(h.size), static_cast<uint64_t>(h.head),
+                     static_cast<uint64_t>(h.tail), h.hash})
     PutLe64(*patch, v);
 
   std::unique_ptr<ZSTD_CCtx, FreeCCtx> c(ZSTD_createCCtx());

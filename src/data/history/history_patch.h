@@ -34,9 +34,15 @@ inline constexpr size_t kPatchHeadSize = 56;
 size_t MostPatchBytes(long size);
 
 /// The patch that rebuilds older from newer, the version of event base.
-/// False, with err, when zstd fails (out of memory).
+/// False, with err, when zstd fails (out of memory) or a version is longer
+/// than kMaxPatchedSize.
 bool MakePatch(std::string_view older, std::string_view newer, long base, std::string* patch,
                std::string* err);
+/// The same from what the two versions do not share: head holds the numbers
+/// and the hash of the older version, olderRest and newerRest the bytes of
+/// each between its first head and its last tail bytes.
+bool MakePatch(const PatchHead& head, std::string_view olderRest, std::string_view newerRest,
+               std::string* patch, std::string* err);
 
 /// Reads the head of a patch (its first kPatchHeadSize bytes are enough);
 /// false when the bytes are not the head of a patch or do not add up.
@@ -49,3 +55,14 @@ bool ApplyPatch(std::string_view patch, std::string_view base, std::string* byte
 
 /// A 64-bit hash of a version's bytes, to recognise a rebuilt version.
 uint64_t VersionHash(std::string_view bytes);
+
+/// VersionHash of bytes given in pieces, in their order.
+struct VersionHasher {
+  void Add(std::string_view piece);
+  uint64_t Hash() const;
+
+  uint64_t lane[4] = {0x9E3779B185EBCA87ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                      0x27D4EB2F165667C5ull};
+  uint64_t length = 0;
+  std::string pending;  // the bytes of a block of 32 not yet whole
+};

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/history/history_event.h"
+#include "data/history/history_patch.h"
 #include "platform/unique_fd.h"
 
 /// Opens the history folder of dataDir, making it (mode 0700) when create is
@@ -60,6 +61,15 @@ bool FileHolds(const std::string& path, std::string_view bytes, long offset = -1
 /// from its start (a longer file is read only that far).
 bool ReadVersionFile(int folder, const std::string& name, std::string* bytes, std::string* err,
                      long most = -1);
+/// What two whole version files of the folder do not share, read in pieces
+/// so that neither is held in memory: d gets their lengths, the bytes they
+/// share at the start and the end, and the older one's hash; the rests get
+/// the bytes between. False, with err, when a file cannot be read or has
+/// not the length expected.
+bool DiffVersionFiles(int folder, const std::string& older, long olderSize, const std::string& newer,
+                      long newerSize, PatchHead* d, std::string* olderRest, std::string* newerRest,
+                      std::string* err);
+
 /// Writes bytes as the file name of the folder, under a fresh name renamed
 /// into place.
 bool WriteVersionFile(int folder, const std::string& name, std::string_view bytes, std::string* err);
