@@ -636,7 +636,7 @@ bool ReadVersionAfter(const std::string& dataDir, const std::vector<HistoryEvent
   return ReadLiveFile(ResolvePath(dataDir, events[index].file), bytes, err);
 }
 
-std::vector<std::string> CheckHistory(const std::string& dataDir) {
+std::vector<std::string> CheckHistory(const std::string& dataDir, const std::string& year) {
   std::vector<std::string> findings;
   std::vector<HistoryEvent> events;
   std::string err;
@@ -644,6 +644,9 @@ std::vector<std::string> CheckHistory(const std::string& dataDir) {
   // Newest first, so that each version is rebuilt from the one after it.
   VersionCache cache;
   for (size_t i = events.size(); i-- > 0;) {
+    const std::string& file = events[i].file;
+    if (!year.empty() && file != year + "BKL.DAT" && file != year + "CATS.DAT" && file != "PERSONAL.DAT")
+      continue;
     std::string bytes;
     if (events[i].size >= 0 && !ReadVersion(dataDir, events[i], &bytes, &err, &cache))
       findings.push_back("history: " + err + "; it cannot be put back");

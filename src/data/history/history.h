@@ -82,8 +82,9 @@ bool ReadVersionAfter(const std::string& dataDir, const std::vector<HistoryEvent
 
 /// What is wrong with the history of dataDir, one line each: a folder or
 /// journal that cannot be read, a kept version that cannot be rebuilt (with
-/// the reason; undo stops at it). Empty when all is well or there is none.
-std::vector<std::string> CheckHistory(const std::string& dataDir);
+/// the reason; undo stops at it). With a year, only the versions of its two
+/// files and of PERSONAL.DAT. Empty when all is well or there is none.
+std::vector<std::string> CheckHistory(const std::string& dataDir, const std::string& year = "");
 
 /// The events that undo and redo would take back next (0 when none). The
 /// run date of a start (kStartUp) is never taken back by undo.
