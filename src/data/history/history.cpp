@@ -197,21 +197,18 @@ bool WholeThere(int folder, const HistoryEvent& e) {
 
 /// Stores every kept version but the newest of each file as a patch against
 /// the next newer version that can be rebuilt; a version already a patch,
-/// or that cannot be read, stays as it is. The journal's newest event is a
-/// base only when it is `confirmed`, the event whose write has happened:
-/// until then Settle may still take it back. Whatever fails leaves that
-/// version whole, as readable as before. A whole version made a patch is
-/// removed only once the version below it has been made a patch against it.
-void Compact(int folder, const std::vector<HistoryEvent>& events, long confirmed) {
-  if (events.empty()) return;
-  const long last = events.back().number;
+/// or that cannot be read, stays as it is. Only for events that stand: the
+/// newest must have been settled (its write has happened, or Settle found
+/// it did), as a version made a base is never taken back. Whatever fails
+/// leaves that version whole, as readable as before. A whole version made a
+/// patch is removed only once the one below it has been made a patch too.
+void Compact(int folder, const std::vector<HistoryEvent>& events) {
   std::map<std::string, std::vector<const HistoryEvent*>> files;
   for (const HistoryEvent& e : events)
     if (e.size >= 0) files[e.file].push_back(&e);
   for (const auto& [file, kept] : files) {
-    size_t top = kept.size();  // kept[top - 1]: the newest version that may be a base
-    if (kept.back()->number == last && last != confirmed) --top;
-    size_t lowest = top;  // the oldest version still whole below it
+    const size_t top = kept.size();
+    size_t lowest = top;  // the oldest version still whole below the newest
     for (size_t k = 0; k + 1 < top && lowest == top; ++k)
       if (IsInFolder(folder, VersionName(*kept[k]))) lowest = k;
     if (lowest == top) continue;
@@ -486,9 +483,10 @@ void ForgetFailedChange(const std::string& dataDir, const std::string& fileName,
 }
 
 /// After a write of fileName has happened: the versions are stored
-/// compactly, with event `number` (0 when the write kept none) as a base.
-/// It never makes the write fail; a version not made a patch stays whole.
-void CompactAfter(const std::string& dataDir, const std::string& fileName, long number) {
+/// compactly. The write's own event stands now; when it kept none, the
+/// newest event is settled first. It never makes the write fail; a version
+/// not made a patch stays whole until the next write.
+void CompactAfter(const std::string& dataDir, const std::string& fileName) {
   if (HistoryName(fileName).empty()) return;
   try {
     std::string err;
@@ -496,7 +494,8 @@ void CompactAfter(const std::string& dataDir, const std::string& fileName, long 
     std::vector<HistoryEvent> events;
     bool newline = true;
     if (folder.fd < 0 || !ReadJournal(folder.fd, &events, &newline, &err)) return;
-    Compact(folder.fd, events, number);
+    Settle(dataDir, folder.fd, events, true);
+    Compact(folder.fd, events);
   } catch (...) {
     // Out of memory: the versions stay whole until the next write.
   }
@@ -546,7 +545,7 @@ bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& 
     return false;
   }
   Prune(folder, events, e.file);
-  Compact(folder, events, e.number);
+  Compact(folder, events);
   *made = e;
   return true;
 }
@@ -576,7 +575,7 @@ void ReplaceKeepingHistory(Program& p, const std::string& tempName, const std::s
     ForgetFailedChange(p.data_dir, fileName, kept.number);
     throw;
   }
-  CompactAfter(p.data_dir, fileName, kept.number);
+  CompactAfter(p.data_dir, fileName);
 }
 
 void WriteRecordKeepingHistory(Program& p, const std::string& fileName, int len, long n,
@@ -591,7 +590,7 @@ void WriteRecordKeepingHistory(Program& p, const std::string& fileName, int len,
     ForgetFailedChange(p.data_dir, fileName, kept.number);
     throw;
   }
-  CompactAfter(p.data_dir, fileName, kept.number);
+  CompactAfter(p.data_dir, fileName);
 }
 
 bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, std::string* err) {
