@@ -7,6 +7,7 @@
 #include <map>
 
 #include "cli/query.h"
+#include "data/history/history.h"
 #include "data/money.h"
 #include "data/ordering.h"
 #include "data/settings.h"
@@ -176,6 +177,7 @@ int RunCheck(CliContext& c, const std::string& dir, const std::string& year) {
   std::vector<std::string> findings = CheckSettings(dir);
   for (const std::string& y : years)
     for (std::string& f : CheckYearFiles(dir, y)) findings.push_back(std::move(f));
+  for (std::string& f : CheckHistory(dir, year.empty() ? "" : years[0])) findings.push_back(std::move(f));
   for (const std::string& f : findings) c.out << f << "\n";
   if (findings.empty()) {
     std::string checked;

@@ -41,13 +41,29 @@ std::string Mark(const HistoryEvent& e) {
 
 /// The summary and example lines of events[i]: its kept version against
 /// the next one (or the file as it is now).
-ChangeDescription Describe(const std::string& dir, const std::vector<HistoryEvent>& events, size_t i) {
+ChangeDescription Describe(const std::string& dir, const std::vector<HistoryEvent>& events, size_t i,
+                           VersionCache* cache = nullptr) {
   const HistoryEvent& e = events[i];
   if (e.kind == HistoryKind::kLost) return {"changed, but the version before was not kept (" + e.reason + ")", {}};
   std::string before, after, err;
-  if (!ReadVersion(dir, e, &before, &err) || !ReadVersionAfter(dir, events, i, &after, &err))
+  if (!ReadVersion(dir, e, &before, &err, cache) || !ReadVersionAfter(dir, events, i, &after, &err, cache))
     return {"what changed is " + (err.rfind("not known", 0) == 0 ? err : "not known: " + err), {}};
   return DescribeChange(e.file, before, after);
+}
+
+/// What the next undo does: takes back change `undo`, or stops there, with
+/// the reason, when the version before it was not kept or cannot be rebuilt.
+std::string UndoLine(const std::string& dir, const std::vector<HistoryEvent>& events, long undo,
+                     VersionCache* cache) {
+  if (undo == 0) return "nothing to undo";
+  const std::string number = "#" + std::to_string(undo);
+  for (const HistoryEvent& e : events) {
+    if (e.number != undo) continue;
+    std::string bytes, err;
+    if (e.kind == HistoryKind::kLost) return "ledgerwise undo stops at " + number + ": the version before it was not kept";
+    if (!ReadVersion(dir, e, &bytes, &err, cache)) return "ledgerwise undo stops at " + number + ": " + err;
+  }
+  return "ledgerwise undo takes back " + number;
 }
 
 void PrintDescription(std::ostream& out, const ChangeDescription& d) {
@@ -65,12 +81,13 @@ int ListHistory(CliContext& c, const std::string& dir, const HistoryCommands& h)
     return true;
   };
   long shown = 0;
+  VersionCache cache;  // newest first, each version is rebuilt from the one after it
   for (size_t i = events.size(); i-- > 0;) {
     const HistoryEvent& e = events[i];
     if (!wanted(e)) continue;
     if (h.limit > 0 && shown == h.limit) break;
     ++shown;
-    const ChangeDescription d = Describe(dir, events, i);
+    const ChangeDescription d = Describe(dir, events, i, &cache);
     c.out << "#" << e.number << "  " << HistoryTime(e.time) << "  " << e.file << "  " << Label(e)
           << d.summary << Mark(e) << "\n";
     PrintDescription(c.out, d);
@@ -80,8 +97,7 @@ int ListHistory(CliContext& c, const std::string& dir, const HistoryCommands& h)
     return kExitOk;
   }
   const long undo = NextUndo(events), redo = NextRedo(events);
-  c.out << "\n"
-        << (undo ? "ledgerwise undo takes back #" + std::to_string(undo) : "nothing to undo")
+  c.out << "\n" << UndoLine(dir, events, undo, &cache)
         << (redo ? "; ledgerwise redo takes back #" + std::to_string(redo) : "") << "\n";
   return kExitOk;
 }

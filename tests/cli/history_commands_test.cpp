@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -138,4 +139,36 @@ TEST(HistoryCommand, ADirectoryWithoutHistoryHasNothingToListOrUndo) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "ledgerwise: no history in this directory yet\n");
   EXPECT_FALSE(t.Exists(kHistoryFolder));
+}
+
+TEST_F(HistoryCli, AVersionThatCannotBeReadBackIsShownByHistoryListedByCheckAndStopsUndo) {
+  // The newest version of the year file, which the one before it is rebuilt from.
+  std::filesystem::remove(t.dir.path + "/" + kHistoryFolder + "/3.1996BKL.DAT");
+  const std::string gone = "the version of 1996BKL.DAT kept at #3 cannot be read: .ledgerwise-history/3.1996BKL.DAT: ";
+
+  CliRun r = Run({"history"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("#3  " + kTime + "  1996BKL.DAT  what changed is not known: " +
+                                                  std::regex_replace(gone, std::regex(R"([.#])"), R"(\$&)"))))
+      << r.out;
+  EXPECT_NE(r.out.find("#2  "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("PERSONAL.DAT  user name\n"), std::string::npos) << "the other file's history stands";
+  EXPECT_NE(r.out.find("\nledgerwise undo stops at #3: " + gone), std::string::npos) << r.out;
+
+  r = Run({"check"});
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> lines = {
+      "history: " + gone,
+      "history: the version of 1996BKL.DAT kept at #1 cannot be rebuilt: the version kept at #3 that it is "
+      "rebuilt from cannot be read: .ledgerwise-history/3.1996BKL.DAT: "};
+  for (const std::string& line : lines) EXPECT_NE(r.out.find("\n" + line), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("; it cannot be put back\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n3 problems found\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Run({"check", "--year", "1997"}).err, "ledgerwise: no data of 1997 in " + t.dir.path + "\n");
+
+  const std::string before = t.ReadBytes(t.p.YearDataFile);
+  r = Run({"undo"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ledgerwise: " + gone + "No such file or directory\n");
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), before);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include "data/year_files.h"
 #include "entries/edit_entry.h"
 #include "entries/ordering_screens.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/shell.h"
 #include "support/scoped_env.h"
@@ -354,4 +356,182 @@ TEST(Undo, WithNoHistoryThereIsNothingToUndo) {
   EXPECT_FALSE(UndoLastChange(t.dir.path, &made, &err));
   EXPECT_EQ(err, "no history in this directory yet");
   EXPECT_TRUE(Events(t).empty());
+}
+
+namespace {
+
+/// The names in the history folder, the journal aside.
+std::vector<std::string> Stored(TestProgram& t) {
+  std::vector<std::string> names;
+  for (const auto& f : fs::directory_iterator(t.dir.path + "/" + kHistoryFolder))
+    if (f.path().filename() != kHistoryJournal) names.push_back(f.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+/// How each kept version is stored: "whole" when only its whole file is
+/// there, "patch" when only its patch is.
+std::map<long, std::string> Forms(TestProgram& t) {
+  std::map<long, std::string> forms;
+  for (const HistoryEvent& e : Events(t)) {
+    if (e.size < 0) continue;
+    const std::string base = t.dir.path + "/" + kHistoryFolder + "/" + std::to_string(e.number) + "." + e.file;
+    const bool whole = fs::exists(base), patch = fs::exists(base + ".patch");
+    forms[e.number] = whole && !patch ? "whole" : patch && !whole ? "patch" : "both or neither";
+  }
+  return forms;
+}
+
+std::string Version(TestProgram& t, const HistoryEvent& e) {
+  std::string bytes, err;
+  EXPECT_TRUE(ReadVersion(t.dir.path, e, &bytes, &err)) << err;
+  return bytes;
+}
+
+std::vector<EntryRecord> FullYear(long n) {
+  std::vector<EntryRecord> entries;
+  for (long i = 0; i < n; ++i)
+    entries.push_back(MakeEntry("12-28-96", "FD", -100 * (i + 1), "entry " + std::to_string(i + 1)));
+  return entries;
+}
+
+}  // namespace
+
+TEST(History, KeepsTheNewestVersionWholeAndTheOlderOnesAsPatchesThatCostWhatChanged) {
+  TestProgram t;
+  WriteYear(t);
+  std::vector<EntryRecord> year = FullYear(kMaxRecords - 4);
+  t.WriteEntries(t.p.YearDataFile, year);
+  std::vector<std::string> states{t.ReadBytes(t.p.YearDataFile)};
+  // Ten one-entry changes of each kind: an insert in order, an edit in
+  // place, a removal by a whole-file replace.
+  for (int i = 0; i < 10; ++i) {
+    if (i % 3 == 0) {
+      t.p.EntryBuffer = MakeEntry("06-15-96", "RE", -5000 * (i + 1), "inserted " + std::to_string(i));
+      ASSERT_TRUE(InsertInOrder(t.p));
+    } else if (i % 3 == 1) {
+      t.p.EntryBuffer = MakeEntry("12-28-96", "FD", -7, "edited " + std::to_string(i));
+      WriteEntry(t.p, t.p.YearDataFile, 100 * i);
+    } else {
+      std::vector<EntryRecord> now = EntryRecordsOf(t.ReadBytes(t.p.YearDataFile));
+      now.erase(now.begin() + 500 * i);
+      SaveEntries(t.p, t.p.YearDataFile, now);
+    }
+    states.push_back(t.ReadBytes(t.p.YearDataFile));
+  }
+  ASSERT_EQ(t.p.history_warning, "");
+
+  const std::vector<HistoryEvent> events = Events(t);
+  ASSERT_EQ(events.size(), 10u);
+  std::map<long, std::string> expected;
+  for (const HistoryEvent& e : events) expected[e.number] = e.number == 10 ? "whole" : "patch";
+  EXPECT_EQ(Forms(t), expected);
+  uintmax_t bytes = 0;
+  for (const std::string& name : Stored(t)) bytes += fs::file_size(t.dir.path + "/" + kHistoryFolder + "/" + name);
+  EXPECT_LT(bytes, states[9].size() + 9 * 1000) << "one whole year and nine small patches";
+  for (size_t i = 0; i < events.size(); ++i) EXPECT_TRUE(Version(t, events[i]) == states[i]) << "#" << i + 1;
+
+  // Undo goes back through every state, the folder staying as compact.
+  HistoryEvent made;
+  std::string err;
+  for (size_t i = states.size() - 1; i-- > 0;) {
+    ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;
+    ASSERT_TRUE(t.ReadBytes(t.p.YearDataFile) == states[i]) << "after undo back to state " << i;
+  }
+  size_t whole = 0;
+  for (const auto& [number, form] : Forms(t)) whole += form == "whole";
+  EXPECT_EQ(whole, 1u);
+  ASSERT_TRUE(RestoreVersion(t.dir.path, 10, &made, &err)) << err;
+  EXPECT_TRUE(t.ReadBytes(t.p.YearDataFile) == states[9]);
+}
+
+TEST(History, AHistoryOfWholeCopiesIsReadAsItIsAndMadePatchesByTheNextWrite) {
+  TestProgram t;
+  fs::copy(std::string(LEDGERWISE_SOURCE_DIR) + "/tests/data/whole_copy_history", t.dir.path,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::permissions(t.dir.path + "/" + kHistoryFolder, fs::perms::owner_all);
+  const auto first = Files(t);
+  std::vector<HistoryEvent> events = Events(t);
+  ASSERT_EQ(events.size(), 10u);
+  std::map<long, std::string> kept;  // each version as its whole copy holds it
+  for (const HistoryEvent& e : events) {
+    kept[e.number] = t.ReadBytes(std::string(kHistoryFolder) + "/" + std::to_string(e.number) + "." + e.file);
+    EXPECT_EQ(Version(t, e), kept[e.number]) << "#" << e.number;
+  }
+  EXPECT_EQ(NextUndo(events), 10);
+
+  // The next write keeps its version and makes every older one a patch.
+  ReadSettings(t.p);
+  ApplySettings(t.p);
+  SaveEntries(t.p, t.p.YearDataFile, {kRent});
+  events = Events(t);
+  ASSERT_EQ(events.size(), 11u);
+  kept[11] = first.at(t.p.YearDataFile);
+  std::map<long, std::string> expected;
+  for (long n = 1; n <= 11; ++n) expected[n] = n == 11 || n == 8 || n == 9 ? "whole" : "patch";
+  EXPECT_EQ(Forms(t), expected) << "the newest of each file whole";
+  for (const HistoryEvent& e : events) EXPECT_EQ(Version(t, e), kept[e.number]) << "#" << e.number;
+
+  // Undo takes back every change but those already undone, down to the
+  // files as they were before the first.
+  HistoryEvent made;
+  std::string err;
+  std::vector<long> undone;
+  while (UndoLastChange(t.dir.path, &made, &err)) undone.push_back(made.ref);
+  EXPECT_EQ(err, "nothing to undo");
+  EXPECT_EQ(undone, (std::vector<long>{11, 10, 9, 8, 3, 2, 1}));
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), kept[1]);
+  EXPECT_EQ(t.ReadBytes(t.p.YearCategoryFile), kept[8]);
+  EXPECT_EQ(t.ReadBytes(kSettingsFile), kept[2]);
+}
+
+TEST(Undo, StopsAtAVersionThatCannotBeRebuiltAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& patch)> harm;  // done to the patch of #2
+    const char* said;                                    // by the undo of #2
+  };
+  const Case cases[] = {
+      {"its patch removed", [](const std::string& patch) { fs::remove(patch); },
+       "the version of 1996BKL.DAT kept at #2 cannot be read: .ledgerwise-history/2.1996BKL.DAT: "},
+      {"a byte of its patch changed",
+       [](const std::string& patch) {
+         std::string bytes;
+         ReadFileIfExists("/", patch, &bytes);
+         bytes[bytes.size() - 5] ^= 0x10;
+         std::ofstream(patch, std::ios::binary | std::ios::trunc) << bytes;
+       },
+       "the version of 1996BKL.DAT kept at #2 is damaged (.ledgerwise-history/2.1996BKL.DAT.patch: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestProgram t;
+    WriteYear(t);
+    SaveEntries(t.p, t.p.YearDataFile, {kFood, kPay});  // #1
+    SaveEntries(t.p, t.p.YearDataFile, {kPay});         // #2
+    SaveEntries(t.p, t.p.YearDataFile, {kRent, kPay});  // #3
+    const std::string after3 = t.ReadBytes(t.p.YearDataFile);
+    c.harm(t.dir.path + "/" + kHistoryFolder + "/2.1996BKL.DAT.patch");
+
+    HistoryEvent made;
+    std::string err;
+    ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;  // #3 needs only the newest
+    const std::string now = t.ReadBytes(t.p.YearDataFile);
+    EXPECT_FALSE(UndoLastChange(t.dir.path, &made, &err));
+    EXPECT_EQ(err.rfind(c.said, 0), 0u) << err;
+    EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), now);
+    // The version before, rebuilt through #2, is lost with it; check says both.
+    std::string bytes;
+    EXPECT_FALSE(ReadVersion(t.dir.path, Events(t)[0], &bytes, &err));
+    EXPECT_NE(err.find("kept at #1 cannot be rebuilt: the version kept at #2 that it is rebuilt from "),
+              std::string::npos)
+        << err;
+    const std::vector<std::string> findings = CheckHistory(t.dir.path);
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].rfind("history: the version of 1996BKL.DAT kept at #2 ", 0), 0u) << findings[0];
+    EXPECT_NE(findings[0].find("; it cannot be put back"), std::string::npos) << findings[0];
+    // Redo still takes the undo of #3 back.
+    ASSERT_TRUE(RedoLastUndo(t.dir.path, &made, &err)) << err;
+    EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), after3);
+  }
 }

@@ -55,7 +55,7 @@ build() {
       bins="$bins bin/$t"
       echo "bin/$t: $here/$t.cpp lib.a"
       printf '\t@mkdir -p bin obj/targets\n'
-      printf '\t$(CXX) $(FLAGS) -fsanitize=fuzzer -MMD -MP -MF obj/targets/%s.d $< lib.a -o $@\n' "$t"
+      printf '\t$(CXX) $(FLAGS) -fsanitize=fuzzer -MMD -MP -MF obj/targets/%s.d $< lib.a -lzstd -o $@\n' "$t"
     done
     echo "all:$bins"
     echo ".DEFAULT_GOAL := all"

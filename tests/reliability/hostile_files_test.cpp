@@ -198,6 +198,13 @@ void OneChange(TestProgram& t) {
   if (!t.p.history_warning.empty()) throw std::runtime_error(t.p.history_warning);
 }
 
+/// Two changes, so the older version is kept as a patch against the newer.
+void TwoChanges(TestProgram& t) {
+  OneChange(t);
+  SaveEntries(t.p, t.p.YearDataFile, {kRent});
+  if (!t.p.history_warning.empty()) throw std::runtime_error(t.p.history_warning);
+}
+
 std::vector<Case> Cases() {
   const std::string bkl = "1996BKL.DAT", cats = "1996CATS.DAT";
   const std::string journal = std::string(kHistoryFolder) + "/" + kHistoryJournal;
@@ -274,6 +281,29 @@ std::vector<Case> Cases() {
                        return std::string();
                      }});
   }
+  const std::string patch = std::string(kHistoryFolder) + "/1.1996BKL.DAT.patch";
+  const std::string patch_refused = "1.1996BKL.DAT.patch: not a regular file";
+  cases.push_back({"ledgerwise history", patch, TwoChanges, [patch_refused](TestProgram& t, Hostile) {
+                     const CliRun r = Cli(t, {"history"});
+                     if (r.status != 0 || r.out.find(patch_refused) == std::string::npos)
+                       return "status " + std::to_string(r.status) + ", said: " + r.out + r.err;
+                     return std::string();
+                   }});
+  cases.push_back({"ledgerwise check", patch, TwoChanges, [patch_refused](TestProgram& t, Hostile) {
+                     const CliRun r = Cli(t, {"check"});
+                     if (r.status != 1 || r.out.find(patch_refused) == std::string::npos)
+                       return "status " + std::to_string(r.status) + ", said: " + r.out + r.err;
+                     return std::string();
+                   }});
+  cases.push_back({"ledgerwise undo --to", patch, TwoChanges, [patch_refused](TestProgram& t, Hostile) {
+                     return ExpectCliFailure(Cli(t, {"undo", "--to", "1"}), patch_refused);
+                   }});
+  cases.push_back({"a change in the screen program", patch, TwoChanges, [](TestProgram& t, Hostile) {
+                     SaveEntries(t.p, t.p.YearDataFile, {kRent, kRent, kRent});
+                     if (t.ReadBytes("1996BKL.DAT").size() != 3 * sizeof(EntryRecord))
+                       return std::string("the change was not made");
+                     return std::string();
+                   }});
   const std::string rules = "date 1 DD.MM.YYYY\namount 2\nnote 3\ndefault RE\n";
   for (const std::string& name : {std::string("bank.csv"), std::string("bank.rules")}) {
     cases.push_back({"ledgerwise import", name,

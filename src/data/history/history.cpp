@@ -2,7 +2,8 @@
 // out from the journal. A whole-file replace never changes the old file's
 // bytes (it renames a new file over the name), so the version kept before it
 // is a hard link to the old file and costs nothing; an in-place write needs
-// a real copy first.
+// a real copy first. Once the write has happened, the version that was the
+// newest until then is turned into a patch against the one just kept.
 #include "data/history/history.h"
 
 #include <fcntl.h>
@@ -12,7 +13,9 @@
 #include <algorithm>
 #include <ctime>
 #include <exception>
+#include <map>
 
+#include "data/history/history_patch.h"
 #include "data/history/history_store.h"
 #include "platform/files.h"
 
@@ -74,6 +77,217 @@ void Replay(std::vector<HistoryEvent>& events, std::vector<size_t>* undoStack,
   if (redoStack) *redoStack = undos;
 }
 
+std::string Which(const std::string& file, long number) {
+  return "the version of " + file + " kept at #" + std::to_string(number);
+}
+
+/// A version's event as the store names it.
+HistoryEvent Named(const std::string& file, long number) {
+  HistoryEvent e;
+  e.number = number;
+  e.file = file;
+  return e;
+}
+
+bool FromCache(VersionCache* cache, long number, std::string* bytes) {
+  if (!cache) return false;
+  auto& recent = cache->recent;
+  for (size_t i = 0; i < recent.size(); ++i) {
+    if (recent[i].first != number) continue;
+    std::rotate(recent.begin() + static_cast<long>(i), recent.begin() + static_cast<long>(i) + 1, recent.end());
+    *bytes = recent.back().second;
+    return true;
+  }
+  return false;
+}
+
+void ToCache(VersionCache* cache, long number, const std::string& bytes) {
+  if (!cache || cache->most == 0) return;
+  auto& recent = cache->recent;
+  recent.erase(std::remove_if(recent.begin(), recent.end(), [&](const auto& r) { return r.first == number; }),
+               recent.end());
+  if (recent.size() >= cache->most) recent.erase(recent.begin());
+  recent.emplace_back(number, bytes);
+}
+
+std::string Damaged(const std::string& name, const std::string& reason) {
+  return "is damaged (" + std::string(kHistoryFolder) + "/" + name + ": " + reason + ")";
+}
+
+enum class Stored { kWhole, kPatch, kFailed };
+
+/// One version as it is stored: read whole into bytes when its file has the
+/// size expected, else the head of its patch. problem says what is wrong
+/// when neither will do ("is damaged (...)", "cannot be read: ...").
+Stored ReadStored(int folder, const std::string& file, long number, long size, std::string* bytes,
+                  PatchHead* head, std::string* problem) {
+  const HistoryEvent e = Named(file, number);
+  const std::string patch = PatchName(e);
+  std::string err;
+  if (ReadVersionFile(folder, VersionName(e), bytes, &err)) {
+    if (static_cast<long>(bytes->size()) == size) return Stored::kWhole;
+    *problem = "is damaged (" + std::to_string(bytes->size()) + " bytes instead of " + std::to_string(size) + ")";
+  } else {
+    *problem = "cannot be read: " + err;
+  }
+  // No whole file that will do: the patch, when there is one (else what
+  // was wrong with the whole one stands).
+  if (!IsInFolder(folder, patch)) return Stored::kFailed;
+  std::string start;
+  if (!ReadVersionFile(folder, patch, &start, &err, static_cast<long>(kPatchHeadSize))) {
+    *problem = "cannot be read: " + err;
+    return Stored::kFailed;
+  }
+  if (!ReadPatchHead(start, head) || head->size != size || head->base <= number) {
+    *problem = Damaged(patch, "not a patch of this version");
+    return Stored::kFailed;
+  }
+  return Stored::kPatch;
+}
+
+/// The version kept at number (size bytes) of file: read whole, or rebuilt
+/// from the nearest version kept whole (or held in the cache) through the
+/// patches between, each made against a newer version.
+bool Rebuild(int folder, const std::string& file, long number, long size, VersionCache* cache,
+             std::string* bytes, std::string* err) {
+  auto fail = [&](long at, const std::string& problem) {
+    *err = Which(file, number) +
+           (at == number ? " " + problem
+                         : " cannot be rebuilt: the version kept at #" + std::to_string(at) +
+                               " that it is rebuilt from " + problem);
+    return false;
+  };
+  std::vector<std::pair<long, long>> patched;  // number and size, from number toward the base
+  long at = number, at_size = size;
+  std::string content;
+  for (;;) {
+    if (FromCache(cache, at, &content)) break;
+    PatchHead head;
+    std::string problem;
+    const Stored stored = ReadStored(folder, file, at, at_size, &content, &head, &problem);
+    if (stored == Stored::kFailed) return fail(at, problem);
+    if (stored == Stored::kWhole) {
+      if (!patched.empty()) ToCache(cache, at, content);
+      break;
+    }
+    patched.emplace_back(at, at_size);
+    at = head.base;
+    at_size = head.base_size;
+  }
+  for (size_t i = patched.size(); i-- > 0;) {
+    const auto [n, n_size] = patched[i];
+    const std::string name = PatchName(Named(file, n));
+    std::string patch, older, reason;
+    if (!ReadVersionFile(folder, name, &patch, &reason, static_cast<long>(MostPatchBytes(n_size))))
+      return fail(n, "cannot be read: " + reason);
+    if (!ApplyPatch(patch, content, &older, &reason)) return fail(n, Damaged(name, reason));
+    content = std::move(older);
+    ToCache(cache, n, content);
+  }
+  *bytes = std::move(content);
+  return true;
+}
+
+/// Whether the version of e is there whole, a regular file of its length.
+bool WholeThere(int folder, const HistoryEvent& e) {
+  struct stat st;
+  return ::fstatat(folder, VersionName(e).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+         st.st_size == e.size;
+}
+
+/// Stores every kept version but the newest of each file as a patch against
+/// the next newer version that can be rebuilt; a version already a patch,
+/// or that cannot be read, stays as it is. Only for events that stand: the
+/// newest must have been settled (its write has happened, or Settle found
+/// it did), as a version made a base is never taken back. Whatever fails
+/// leaves that version whole, as readable as before. A whole version made a
+/// patch is removed only once the one below it has been made a patch too.
+void Compact(int folder, const std::vector<HistoryEvent>& events) {
+  std::map<std::string, std::vector<const HistoryEvent*>> files;
+  for (const HistoryEvent& e : events)
+    if (e.size >= 0) files[e.file].push_back(&e);
+  for (const auto& [file, kept] : files) {
+    const size_t top = kept.size();
+    size_t lowest = top;  // the oldest version still whole below the newest
+    for (size_t k = 0; k + 1 < top && lowest == top; ++k)
+      if (IsInFolder(folder, VersionName(*kept[k]))) lowest = k;
+    if (lowest == top) continue;
+    // The base for the next older version: kept whole in its file, or the
+    // bytes rebuilt from its patch.
+    const HistoryEvent* base = nullptr;
+    bool baseWhole = false;
+    std::string baseBytes, err;
+    std::string done;  // a whole file made a patch, removed once it served as a base
+    VersionCache cache;
+    cache.most = 1;
+    for (size_t k = top; k-- > lowest;) {
+      const HistoryEvent& e = *kept[k];
+      const bool whole = WholeThere(folder, e);
+      if (base && whole && e.size <= kMaxPatchedSize && base->size <= kMaxPatchedSize) {
+        PatchHead head;
+        std::string olderRest, newerRest, bytes, patch;
+        bool made = false;
+        if (baseWhole) {
+          made = DiffVersionFiles(folder, VersionName(e), e.size, VersionName(*base), base->size, &head,
+                                  &olderRest, &newerRest, &err);
+          head.base = base->number;
+          made = made && MakePatch(head, olderRest, newerRest, &patch, &err);
+        } else {
+          made = ReadVersionFile(folder, VersionName(e), &bytes, &err) &&
+                 static_cast<long>(bytes.size()) == e.size && MakePatch(bytes, baseBytes, base->number, &patch, &err);
+        }
+        if (made && WriteVersionFile(folder, PatchName(e), patch, &err)) {
+          if (!done.empty()) ::unlinkat(folder, done.c_str(), 0);
+          done = VersionName(e);
+        }
+      }
+      // This version is the base of the next: whole when its file is, else rebuilt.
+      if (whole) {
+        base = &e;
+        baseWhole = true;
+        cache.recent.clear();
+        continue;
+      }
+      // A patch (or a version that cannot be read): rebuilt, from the base
+      // at hand when it was made against that one.
+      if (base && baseWhole &&
+          (!ReadVersionFile(folder, VersionName(*base), &baseBytes, &err) ||
+           static_cast<long>(baseBytes.size()) != base->size))
+        base = nullptr;
+      if (base) ToCache(&cache, base->number, baseBytes);
+      std::string bytes;
+      if (!Rebuild(folder, file, e.number, e.size, &cache, &bytes, &err)) continue;  // no base
+      base = &e;
+      baseWhole = false;
+      baseBytes = std::move(bytes);
+    }
+    if (!done.empty()) ::unlinkat(folder, done.c_str(), 0);
+  }
+}
+
+/// Before the version of `gone` is removed: any patch made against it is
+/// rebuilt and kept whole again, so no version is left without its base.
+void KeepWholeWhatNeeds(int folder, const std::vector<HistoryEvent>& events, const HistoryEvent& gone) {
+  for (const HistoryEvent& e : events) {
+    if (e.file != gone.file || e.size < 0 || e.number >= gone.number) continue;
+    std::string start, bytes, err;
+    PatchHead head;
+    if (IsInFolder(folder, VersionName(e)) ||
+        !ReadVersionFile(folder, PatchName(e), &start, &err, static_cast<long>(kPatchHeadSize)) ||
+        !ReadPatchHead(start, &head) || head.base != gone.number)
+      continue;
+    if (Rebuild(folder, e.file, e.number, e.size, nullptr, &bytes, &err) &&
+        WriteVersionFile(folder, VersionName(e), bytes, &err))
+      ::unlinkat(folder, PatchName(e).c_str(), 0);
+  }
+}
+
+/// Removes the files of a version, whole and patch.
+void RemoveVersion(int folder, const HistoryEvent& e) {
+  ::unlinkat(folder, VersionName(e).c_str(), 0);
+  ::unlinkat(folder, PatchName(e).c_str(), 0);
+}
+
 /// Removes the oldest versions of file beyond the bound, with their lines;
 /// a lost change older than the oldest version left goes with them.
 void Prune(int folder, std::vector<HistoryEvent>& events, const std::string& file) {
@@ -85,7 +299,7 @@ void Prune(int folder, std::vector<HistoryEvent>& events, const std::string& fil
   for (HistoryEvent& e : events) {
     if (e.file == file && drop > 0) {
       if (e.size >= 0) {
-        ::unlinkat(folder, VersionName(e).c_str(), 0);
+        RemoveVersion(folder, e);
         --drop;
       }
       continue;
@@ -103,8 +317,9 @@ void DropNewest(int folder, std::vector<HistoryEvent>& events, bool rewrite) {
   events.pop_back();
   if (!rewrite) return;
   std::string err;
-  if (RewriteJournal(folder, events, &err) && e.size >= 0)
-    ::unlinkat(folder, VersionName(e).c_str(), 0);
+  if (!RewriteJournal(folder, events, &err) || e.size < 0) return;
+  KeepWholeWhatNeeds(folder, events, e);
+  RemoveVersion(folder, e);
 }
 
 /// The bytes an undo, redo or restore event was to put back.
@@ -267,6 +482,25 @@ void ForgetFailedChange(const std::string& dataDir, const std::string& fileName,
   }
 }
 
+/// After a write of fileName has happened: the versions are stored
+/// compactly. The write's own event stands now; when it kept none, the
+/// newest event is settled first. It never makes the write fail; a version
+/// not made a patch stays whole until the next write.
+void CompactAfter(const std::string& dataDir, const std::string& fileName) {
+  if (HistoryName(fileName).empty()) return;
+  try {
+    std::string err;
+    UniqueFd folder(OpenHistoryFolder(dataDir, false, &err));
+    std::vector<HistoryEvent> events;
+    bool newline = true;
+    if (folder.fd < 0 || !ReadJournal(folder.fd, &events, &newline, &err)) return;
+    Settle(dataDir, folder.fd, events, true);
+    Compact(folder.fd, events);
+  } catch (...) {
+    // Out of memory: the versions stay whole until the next write.
+  }
+}
+
 /// The first reason of the run why a version could not be kept, for the
 /// user to be told.
 void NoteWarning(Program& p, const std::string& fileName, const std::string& lost) {
@@ -311,6 +545,7 @@ bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& 
     return false;
   }
   Prune(folder, events, e.file);
+  Compact(folder, events);
   *made = e;
   return true;
 }
@@ -340,6 +575,7 @@ void ReplaceKeepingHistory(Program& p, const std::string& tempName, const std::s
     ForgetFailedChange(p.data_dir, fileName, kept.number);
     throw;
   }
+  CompactAfter(p.data_dir, fileName);
 }
 
 void WriteRecordKeepingHistory(Program& p, const std::string& fileName, int len, long n,
@@ -354,6 +590,7 @@ void WriteRecordKeepingHistory(Program& p, const std::string& fileName, int len,
     ForgetFailedChange(p.data_dir, fileName, kept.number);
     throw;
   }
+  CompactAfter(p.data_dir, fileName);
 }
 
 bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, std::string* err) {
@@ -368,37 +605,52 @@ bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, 
 }
 
 bool ReadVersion(const std::string& dataDir, const HistoryEvent& event, std::string* bytes,
-                 std::string* err) {
-  const std::string which = "the version of " + event.file + " kept at #" + std::to_string(event.number);
+                 std::string* err, VersionCache* cache) {
   if (event.size < 0) {
     *err = "#" + std::to_string(event.number) + " kept no version of " + event.file;
     return false;
   }
+  if (FromCache(cache, event.number, bytes)) return true;
   std::string e;
   UniqueFd folder(OpenHistoryFolder(dataDir, false, &e));
-  if (folder.fd < 0 || !ReadVersionFile(folder.fd, VersionName(event), bytes, &e)) {
-    *err = which + " cannot be read: " + (e.empty() ? "no history folder" : e);
+  if (folder.fd < 0) {
+    *err = Which(event.file, event.number) + " cannot be read: " + (e.empty() ? "no history folder" : e);
     return false;
   }
-  if (static_cast<long>(bytes->size()) != event.size) {
-    *err = which + " is damaged (" + std::to_string(bytes->size()) + " bytes instead of " +
-           std::to_string(event.size) + ")";
-    return false;
-  }
+  if (!Rebuild(folder.fd, event.file, event.number, event.size, cache, bytes, err)) return false;
+  ToCache(cache, event.number, *bytes);
   return true;
 }
 
 bool ReadVersionAfter(const std::string& dataDir, const std::vector<HistoryEvent>& events,
-                      size_t index, std::string* bytes, std::string* err) {
+                      size_t index, std::string* bytes, std::string* err, VersionCache* cache) {
   for (size_t i = index + 1; i < events.size(); ++i) {
     if (events[i].file != events[index].file) continue;
     if (events[i].size < 0) {
       *err = "not known: the next change of " + events[i].file + " kept no version";
       return false;
     }
-    return ReadVersion(dataDir, events[i], bytes, err);
+    return ReadVersion(dataDir, events[i], bytes, err, cache);
   }
   return ReadLiveFile(ResolvePath(dataDir, events[index].file), bytes, err);
+}
+
+std::vector<std::string> CheckHistory(const std::string& dataDir, const std::string& year) {
+  std::vector<std::string> findings;
+  std::vector<HistoryEvent> events;
+  std::string err;
+  if (!ReadHistory(dataDir, &events, &err)) return {"history: " + err};
+  // Newest first, so that each version is rebuilt from the one after it.
+  VersionCache cache;
+  for (size_t i = events.size(); i-- > 0;) {
+    const std::string& file = events[i].file;
+    if (!year.empty() && file != year + "BKL.DAT" && file != year + "CATS.DAT" && file != "PERSONAL.DAT")
+      continue;
+    std::string bytes;
+    if (events[i].size >= 0 && !ReadVersion(dataDir, events[i], &bytes, &err, &cache))
+      findings.push_back("history: " + err + "; it cannot be put back");
+  }
+  return findings;
 }
 
 long NextUndo(const std::vector<HistoryEvent>& events) {

@@ -17,6 +17,14 @@
 // replace never happened (the program was killed in between) is recognised
 // by the file it kept still being the live one, and is taken back the next
 // time the history is read.
+//
+// The newest version of each file is kept whole; once a newer one is kept
+// and its write has happened, the one before is stored as a patch against
+// it (data/history/history_patch.h), so that each change costs about what it
+// changed. Reading an older version rebuilds it from the newest through the
+// patches between; one that cannot be rebuilt (a version or a patch it
+// needs is missing or damaged) is reported with the reason and never put
+// back, which stops undo at that change.
 #pragma once
 
 #include <cstddef>
@@ -54,15 +62,29 @@ void WriteRecordKeepingHistory(Program& p, const std::string& fileName, int len,
 /// wrong with the folder or the journal, when the history cannot be read.
 bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, std::string* err);
 
+/// The versions rebuilt last, so that reading the versions of a history one
+/// after the other, newest first, rebuilds each from the one before it.
+struct VersionCache {
+  std::vector<std::pair<long, std::string>> recent;  // by event number, the last used at the back
+  size_t most = 6;                                    // versions held at most
+};
+
 /// The content kept by an event: its file as it was just before it.
 bool ReadVersion(const std::string& dataDir, const HistoryEvent& event, std::string* bytes,
-                 std::string* err);
+                 std::string* err, VersionCache* cache = nullptr);
 
 /// The content of events[index]'s file just after it: the version kept by
 /// the next event of the same file, or the file as it is now (missing reads
 /// as empty). False when that next event kept no version.
 bool ReadVersionAfter(const std::string& dataDir, const std::vector<HistoryEvent>& events,
-                      size_t index, std::string* bytes, std::string* err);
+                      size_t index, std::string* bytes, std::string* err,
+                      VersionCache* cache = nullptr);
+
+/// What is wrong with the history of dataDir, one line each: a folder or
+/// journal that cannot be read, a kept version that cannot be rebuilt (with
+/// the reason; undo stops at it). With a year, only the versions of its two
+/// files and of PERSONAL.DAT. Empty when all is well or there is none.
+std::vector<std::string> CheckHistory(const std::string& dataDir, const std::string& year = "");
 
 /// The events that undo and redo would take back next (0 when none). The
 /// run date of a start (kStartUp) is never taken back by undo.

@@ -212,6 +212,13 @@ bool RewriteJournal(int folder, const std::vector<HistoryEvent>& events, std::st
 
 std::string VersionName(const HistoryEvent& e) { return std::to_string(e.number) + "." + e.file; }
 
+std::string PatchName(const HistoryEvent& e) { return VersionName(e) + ".patch"; }
+
+bool IsInFolder(int folder, const std::string& name) {
+  struct stat st;
+  return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 bool StoreVersion(int folder, const std::string& name, const std::string& path, bool mayLink,
                   long* size, std::string* err) {
   struct stat st;
@@ -279,14 +286,89 @@ bool FileHolds(const std::string& path, std::string_view bytes, long offset) {
   return true;
 }
 
-bool ReadVersionFile(int folder, const std::string& name, std::string* bytes, std::string* err) {
+bool ReadVersionFile(int folder, const std::string& name, std::string* bytes, std::string* err,
+                     long most) {
   UniqueFd f(OpenInFolder(folder, name, err));
   if (f.fd < 0) return false;
-  if (!ReadToSize(f.fd, bytes)) {
+  bool ok = true;
+  if (most < 0) {
+    ok = ReadToSize(f.fd, bytes);
+  } else {
+    bytes->resize(static_cast<size_t>(most));
+    const ssize_t n = ReadFull(f.fd, bytes->data(), bytes->size());
+    ok = n >= 0;
+    bytes->resize(ok ? static_cast<size_t>(n) : 0);
+  }
+  if (!ok) {
     *err = InFolder(name) + ": " + Reason();
     return false;
   }
   return true;
+}
+
+bool DiffVersionFiles(int folder, const std::string& older, long olderSize, const std::string& newer,
+                      long newerSize, PatchHead* d, std::string* olderRest, std::string* newerRest,
+                      std::string* err) {
+  UniqueFd a(OpenInFolder(folder, older, err));
+  UniqueFd b(a.fd < 0 ? -1 : OpenInFolder(folder, newer, err));
+  if (a.fd < 0 || b.fd < 0) return false;
+  struct stat sa, sb;
+  if (::fstat(a.fd, &sa) != 0 || ::fstat(b.fd, &sb) != 0 || sa.st_size != olderSize ||
+      sb.st_size != newerSize) {
+    *err = "a version file has not the length the journal gives";
+    return false;
+  }
+  char x[kChunk], y[kChunk];
+  auto failed = [&] {
+    *err = std::string(kHistoryFolder) + ": " + Reason();
+    return false;
+  };
+  const long most = std::min(olderSize, newerSize);
+  // The older file whole, through the hash, and the start both share.
+  VersionHasher hasher;
+  long head = -1;
+  for (long at = 0; at < olderSize;) {
+    const ssize_t n = ReadFull(a.fd, x, static_cast<size_t>(std::min<long>(kChunk, olderSize - at)), at);
+    if (n <= 0) return failed();
+    hasher.Add(std::string_view(x, static_cast<size_t>(n)));
+    if (head < 0) {
+      const long both = std::min<long>(n, most - at);
+      if (ReadFull(b.fd, y, static_cast<size_t>(both), at) != both) return failed();
+      long i = std::memcmp(x, y, static_cast<size_t>(both)) == 0 ? both : 0;
+      while (i < both && x[i] == y[i]) ++i;
+      if (i < both || at + both == most) head = at + i;
+    }
+    at += n;
+  }
+  if (head < 0) head = 0;  // the older file is empty
+  // The end both share, from the back.
+  long tail = 0;
+  const long tailMost = most - head;
+  while (tail < tailMost) {
+    const long n = std::min<long>(kChunk, tailMost - tail);
+    if (ReadFull(a.fd, x, static_cast<size_t>(n), olderSize - tail - n) != n ||
+        ReadFull(b.fd, y, static_cast<size_t>(n), newerSize - tail - n) != n)
+      return failed();
+    long i = std::memcmp(x, y, static_cast<size_t>(n)) == 0 ? n : 0;
+    while (i < n && x[n - 1 - i] == y[n - 1 - i]) ++i;
+    tail += i;
+    if (i < n) break;
+  }
+  auto rest = [&](int fd, long size, std::string* out) {
+    out->resize(static_cast<size_t>(size - head - tail));
+    return ReadFull(fd, out->data(), out->size(), head) == static_cast<ssize_t>(out->size());
+  };
+  if (!rest(a.fd, olderSize, olderRest) || !rest(b.fd, newerSize, newerRest)) return failed();
+  d->size = olderSize;
+  d->base_size = newerSize;
+  d->head = head;
+  d->tail = tail;
+  d->hash = hasher.Hash();
+  return true;
+}
+
+bool WriteVersionFile(int folder, const std::string& name, std::string_view bytes, std::string* err) {
+  return WriteFresh(folder, name, [&](int fd) { return WriteFull(fd, bytes.data(), bytes.size()); }, err);
 }
 
 bool ReadLiveFile(const std::string& path, std::string* bytes, std::string* err) {
