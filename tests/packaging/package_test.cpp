@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -49,13 +50,18 @@ std::string Architecture() {
   return arch.substr(0, arch.find('\n'));
 }
 
+/// Compile jobs for a build inside a test: half the machine, as the other
+/// tests run beside it.
+unsigned BuildJobs() { return std::max(2u, std::thread::hardware_concurrency() / 2); }
+
 /// Builds the program alone (Release, no tests or benchmarks) from source in
 /// build, as the README's package command does; false with the output in out.
 bool BuildProgram(const std::string& source, const std::string& build, const std::string& target,
                   std::string* out) {
   return Shell("cmake -S " + Quote(source) + " -B " + Quote(build) +
                    " -DLEDGERWISE_TESTS=OFF -DLEDGERWISE_BENCH=OFF -DCMAKE_BUILD_TYPE=Release && "
-                   "cmake --build " + Quote(build) + " -j4" + (target.empty() ? "" : " --target " + target),
+                   "cmake --build " + Quote(build) + " -j" + std::to_string(BuildJobs()) +
+                   (target.empty() ? "" : " --target " + target),
                out) == 0;
 }
 
@@ -179,12 +185,18 @@ TEST(Package, TwoBuildsOfTheSameSourcesInDifferentDirectoriesGiveTheSameProgram)
   // paths of different lengths, each built in a build directory of its own.
   const std::string first = scratch.path + "/a/ledgerwise";
   const std::string second = scratch.path + "/another-place/deeper/ledgerwise";
-  for (const std::string& source : {first, second}) {
+  for (const std::string& source : {first, second})
     ASSERT_EQ(Shell("mkdir -p " + Quote(source) + " && tar -C " + Quote(LEDGERWISE_SOURCE_DIR) +
                         " --exclude=./.git --exclude='./build*' -cf - . | tar -C " + Quote(source) + " -xf -",
                     &out), 0) << out;
-    ASSERT_TRUE(BuildProgram(source, source + "/build", "ledgerwise", &out)) << Tail(out);
-  }
+  // The two builds run side by side: the test waits for the slower only.
+  std::string out_first, out_second;
+  bool built_first = false, built_second = false;
+  std::thread other([&] { built_second = BuildProgram(second, second + "/build", "ledgerwise", &out_second); });
+  built_first = BuildProgram(first, first + "/build", "ledgerwise", &out_first);
+  other.join();
+  ASSERT_TRUE(built_first) << Tail(out_first);
+  ASSERT_TRUE(built_second) << Tail(out_second);
   const std::string a = ReadFile(first + "/build/ledgerwise"), b = ReadFile(second + "/build/ledgerwise");
   ASSERT_FALSE(a.empty());
   Shell("cmp " + Quote(first + "/build/ledgerwise") + " " + Quote(second + "/build/ledgerwise"), &out);
