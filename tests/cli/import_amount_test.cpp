@@ -22,7 +22,7 @@ std::variant<Money, std::string> ReadRow(const std::string& cell, char rule, int
   rules.date_format = "DD.MM.YYYY";
   (column_kind == 0 ? rules.amount_column : rules.out_column) = 2;
   rules.decimal = rule;
-  rules.default_code = "MI";
+  rules.default_code = std::string(kCategories[0].code, 2);
   RowReading how{true, rule, 0};
   if (rule == 0) {
     MarkEvidence evidence;
