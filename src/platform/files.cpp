@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -33,15 +32,6 @@ void SplitPath(const std::string& path, std::string* dir, std::string* base) {
   }
 }
 
-int OpenOrCreate(const std::string& path, const std::string& name, int flags) {
-  // The checked open: a FIFO or device under the name is refused rather
-  // than waited on or written to.
-  std::string reason;
-  int fd = OpenRegularFile(AT_FDCWD, path, flags | O_CREAT, &reason);
-  if (fd < 0) throw FileError(name, reason);
-  return fd;
-}
-
 void WriteAll(int fd, const char* data, size_t size, long offset, const std::string& name) {
   if (!WriteFull(fd, data, size, offset)) throw FileError(name, Reason());
 }
@@ -53,8 +43,9 @@ std::string ReadAll(int fd, const std::string& name) {
   return bytes;
 }
 
-// A data file opened for reading by name: the checked open, or FileError.
-int OpenForReading(const std::string& path, const std::string& name, int flags) {
+// A data file opened by name through the checked open (a FIFO or device
+// under the name is refused rather than waited on or written to), or FileError.
+int OpenChecked(const std::string& path, const std::string& name, int flags) {
   std::string reason;
   int fd = OpenRegularFile(AT_FDCWD, path, flags, &reason);
   if (fd < 0) throw FileError(name, reason);
@@ -75,20 +66,24 @@ int CreateFresh(const std::string& path, const std::string& name, int flags) {
   return fd;
 }
 
-// Writes size bytes at offset (-1: at the end, for a file opened to append)
-// to a file that they make longer. A write cut short (a full disk) would
-// leave part of a record behind, so on a failure the file is put back as it
-// was: cut to its old length and its own bytes written back where the write
-// covered them.
+// Writes size bytes at offset (-1: at the end, for a file opened to append).
+// A write within the file is a plain write. A write that makes the file
+// longer and is cut short (a full disk) would leave part of a record behind,
+// so on a failure the file is put back as it was: cut to its old length and
+// its own bytes written back where the write covered them.
 void WriteExtending(int fd, const char* data, size_t size, long offset, const std::string& name) {
   struct stat st;
   if (::fstat(fd, &st) != 0) throw FileError(name, Reason());
   const long length = static_cast<long>(st.st_size);
   const long at = offset >= 0 ? offset : length;
+  if (at + static_cast<long>(size) <= length) {
+    WriteAll(fd, data, size, offset, name);
+    return;
+  }
   std::string covered;
   if (at < length) {
-    covered.resize(static_cast<size_t>(std::min<long>(length - at, static_cast<long>(size))));
-    ssize_t r = ::pread(fd, covered.data(), covered.size(), at);
+    covered.resize(static_cast<size_t>(length - at));
+    ssize_t r = ReadFull(fd, covered.data(), covered.size(), at);
     covered.resize(r > 0 ? static_cast<size_t>(r) : 0);
   }
   try {
@@ -249,11 +244,11 @@ bool FileExists(const std::string& dir, const std::string& name) {
 }
 
 void TouchFile(const std::string& dir, const std::string& name) {
-  UniqueFd f{OpenForReading(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
+  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
 }
 
 long FileLength(const std::string& dir, const std::string& name) {
-  UniqueFd f{OpenForReading(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
+  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
   struct stat st;
   if (::fstat(f.fd, &st) != 0) throw FileError(name, Reason());
   return static_cast<long>(st.st_size);
@@ -272,7 +267,7 @@ void ReadRecord(const std::string& dir, const std::string& name, int len, long n
 
 void ReadRecords(const std::string& dir, const std::string& name, int len, long first, long count,
                  void* out) {
-  UniqueFd f{OpenForReading(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
+  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
   auto* dest = static_cast<char*>(out);
   const size_t size = static_cast<size_t>(len) * static_cast<size_t>(count);
   std::memset(dest, 0, size);  // past the end the rest stays zero
@@ -280,19 +275,12 @@ void ReadRecords(const std::string& dir, const std::string& name, int len, long 
 }
 
 void WriteRecord(const std::string& dir, const std::string& name, int len, long n, const void* data) {
-  UniqueFd f{OpenOrCreate(ResolvePath(dir, name), name, O_RDWR)};
-  struct stat st;
-  if (::fstat(f.fd, &st) != 0) throw FileError(name, Reason());
-  const long offset = (n - 1) * len;
-  const auto* bytes = static_cast<const char*>(data);
-  if (offset + len <= static_cast<long>(st.st_size))
-    WriteAll(f.fd, bytes, static_cast<size_t>(len), offset, name);
-  else
-    WriteExtending(f.fd, bytes, static_cast<size_t>(len), offset, name);
+  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
+  WriteExtending(f.fd, static_cast<const char*>(data), static_cast<size_t>(len), (n - 1) * len, name);
 }
 
 std::string ReadWholeFile(const std::string& dir, const std::string& name) {
-  UniqueFd f{OpenForReading(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
+  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
   return ReadAll(f.fd, name);
 }
 
@@ -370,7 +358,7 @@ void ReplaceWholeFile(const std::string& dir, const std::string& tempName,
 }
 
 void AppendToFile(const std::string& dir, const std::string& name, const std::string& bytes) {
-  UniqueFd f{OpenOrCreate(ResolvePath(dir, name), name, O_WRONLY | O_APPEND)};
+  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_WRONLY | O_APPEND | O_CREAT)};
   WriteExtending(f.fd, bytes.data(), bytes.size(), -1, name);
 }
 
@@ -379,7 +367,7 @@ void DeleteFile(const std::string& dir, const std::string& name) {
 }
 
 std::vector<std::string> ReadTextLines(const std::string& dir, const std::string& name) {
-  UniqueFd f{OpenForReading(ResolvePath(dir, name), name, O_RDONLY)};
+  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDONLY)};
   return TextLinesOf(ReadAll(f.fd, name));
 }
 
