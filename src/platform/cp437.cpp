@@ -247,6 +247,22 @@ bool Utf8ToCp437(std::string_view utf8, std::string* out) {
   return true;
 }
 
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    if (text.size() - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {  // eight ASCII bytes
+        i += 8;
+        continue;
+      }
+    }
+    char32_t cp;
+    if (!DecodeUtf8(text, &i, &cp)) return false;
+  }
+  return true;
+}
+
 std::string ToCp437Text(std::string_view text) {
   std::string out;
   if (!Utf8ToCp437(text, &out)) out = std::string(text);

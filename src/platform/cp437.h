@@ -35,6 +35,10 @@ std::string OutputText(const std::vector<std::string>& lines, FormFeed formFeed)
 /// no CP437 form become '?'.
 bool Utf8ToCp437(std::string_view utf8, std::string* out);
 
+/// Whether text is valid UTF-8, as Utf8ToCp437 decides it, without building
+/// the CP437 text.
+bool IsUtf8(std::string_view text);
+
 /// Text from outside (a file, a system message, a typed name) as CP437: UTF-8
 /// when it is valid UTF-8, otherwise the bytes as they are (old CP437 text).
 std::string ToCp437Text(std::string_view text);

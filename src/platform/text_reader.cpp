@@ -4,17 +4,15 @@
 #include "platform/text_reader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/files.h"
-#include "platform/unique_fd.h"
 
 namespace {
 
@@ -23,47 +21,11 @@ constexpr size_t kMaxUtf8Length = 4;  // bytes of one character
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Up to size bytes at offset; 0 at the end of the text.
+// Up to size bytes at offset; fewer only at the end of the text.
 size_t ReadPiece(int fd, char* out, size_t size, off_t offset, const std::string& name) {
-  for (;;) {
-    const ssize_t r = ::pread(fd, out, size, offset);
-    if (r >= 0) return static_cast<size_t>(r);
-    if (errno != EINTR) throw FileError(name, std::strerror(errno));
-  }
-}
-
-// The length of the character a lead byte starts, 0 for a byte that starts none.
-size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// Whether a piece of whole characters is valid UTF-8. Runs of ASCII are
-// passed over eight bytes at a time; each other character is checked by the
-// one decoder of the program, so this says what ToCp437Text would.
-bool PieceIsUtf8(std::string_view piece) {
-  std::string converted;
-  for (size_t i = 0; i < piece.size();) {
-    if (piece.size() - i >= 8) {
-      uint64_t word;
-      std::memcpy(&word, piece.data() + i, sizeof word);
-      if ((word & 0x8080808080808080ULL) == 0) {  // eight ASCII bytes
-        i += 8;
-        continue;
-      }
-    }
-    const auto lead = static_cast<unsigned char>(piece[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    const size_t length = SequenceLength(lead);
-    if (length == 0 || !Utf8ToCp437(piece.substr(i, length), &converted)) return false;
-    i += length;
-  }
-  return true;
+  const ssize_t r = ReadFull(fd, out, size, static_cast<long>(offset));
+  if (r < 0) throw FileError(name, std::strerror(errno));
+  return static_cast<size_t>(r);
 }
 
 // Whether the whole text is valid UTF-8. Each piece is checked up to the
@@ -78,7 +40,7 @@ bool TextIsUtf8(int fd, const std::string& name) {
     offset += static_cast<off_t>(got);
     const size_t size = carried + got;
     const std::string_view piece(buffer.data(), size);
-    if (got == 0) return PieceIsUtf8(piece);
+    if (got == 0) return IsUtf8(piece);
     size_t cut = size;
     size_t continuations = 0;
     while (cut > 0 && continuations < kMaxUtf8Length && IsContinuation(piece[cut - 1])) {
@@ -87,7 +49,7 @@ bool TextIsUtf8(int fd, const std::string& name) {
     }
     if (continuations == kMaxUtf8Length) return false;  // no character is that long
     if (cut > 0) --cut;  // the first byte of the last character
-    if (!PieceIsUtf8(piece.substr(0, cut))) return false;
+    if (!IsUtf8(piece.substr(0, cut))) return false;
     carried = size - cut;
     std::memmove(buffer.data(), buffer.data() + cut, carried);
   }

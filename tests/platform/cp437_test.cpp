@@ -58,6 +58,8 @@ TEST(Cp437, Utf8TextConvertsAndUnmappableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(Cp437ToUtf8("Caf\x82 \xC9\xCD\xBB \x04"), "Caf\u00e9 \u2554\u2550\u2557 \u2666");
   ASSERT_TRUE(Utf8ToCp437("", &out));
   EXPECT_EQ(out, "");
+  EXPECT_TRUE(IsUtf8("Caf\u00e9 \u2554\u2550\u2557 \u20ac5 \U0001F600!"));
+  EXPECT_TRUE(IsUtf8(""));
 }
 
 TEST(Cp437, InvalidUtf8IsRejectedAndLeavesTheOutputAlone) {
@@ -70,11 +72,13 @@ TEST(Cp437, InvalidUtf8IsRejectedAndLeavesTheOutputAlone) {
       "\xED\xA0\x80",      // a UTF-16 surrogate
       "\xF4\x90\x80\x80",  // past U+10FFFF
       "\xFF",
+      "eight ascii first\x82",  // past a run of ASCII taken eight bytes at a time
   };
   for (const char* text : bad) {
     std::string out = "unchanged";
     EXPECT_FALSE(Utf8ToCp437(text, &out)) << text;
     EXPECT_EQ(out, "unchanged");
+    EXPECT_FALSE(IsUtf8(text)) << text;
   }
 }
 
