@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/cp437.h"
 #include "platform/shell.h"
 #include "platform/unique_fd.h"
 
