@@ -50,10 +50,10 @@ void ShowNoRecords(Program& p, const std::string& name) {
   GetKey(p);
 }
 
-// The first record of the year file with the date and code of the picked
-// entry (amount and note are not compared), or 0.
-long FindInYear(Program& p, const EntryRecord& picked) {
-  const std::vector<EntryRecord> year = LoadEntries(p, p.YearDataFile);
+// The first record of the year file (as the build read it; nothing writes
+// it while the pages are shown) with the date and code of the picked entry
+// (amount and note are not compared), or 0.
+long FindInYear(const std::vector<EntryRecord>& year, const EntryRecord& picked) {
   for (size_t i = 0; i < year.size(); ++i)
     if (std::memcmp(year[i].date, picked.date, sizeof picked.date) == 0 &&
         std::memcmp(year[i].category, picked.category, sizeof picked.category) == 0)
@@ -119,8 +119,9 @@ bool BuildAndShow(Program& p, const std::string& name, const std::string& code,
   SetColor(p.screen, Color(p, kMainFg), Color(p, kMainBg));
   PrintAt(p.screen, 24, 1, std::string(kScreenCols, ' '));
 
+  const std::vector<EntryRecord> year = LoadEntries(p, p.YearDataFile);
   std::vector<EntryRecord> matching;
-  for (const EntryRecord& e : LoadEntries(p, p.YearDataFile))
+  for (const EntryRecord& e : year)
     if (InCategory(e, code)) matching.push_back(e);
   const long matches = static_cast<long>(matching.size());
   if (matches == 0) {
@@ -141,7 +142,7 @@ bool BuildAndShow(Program& p, const std::string& name, const std::string& code,
     case Leave::kRebuild: return true;
     case Leave::kEdit: {
       // A row below the last entry stands for no entry, and nothing matches it.
-      const long record = result.on_entry ? FindInYear(p, result.picked) : 0;
+      const long record = result.on_entry ? FindInYear(year, result.picked) : 0;
       if (record == 0) return false;
       EditEntry(p, record);
       return true;

@@ -25,7 +25,6 @@ std::vector<std::string> WrapText(const std::string& text) {
       if (!lines.back().empty()) lines.emplace_back();
       lines.back() = word.substr(0, kTextWidth);
       word.erase(0, kTextWidth);
-      lines.emplace_back();
     }
     if (!lines.back().empty() && lines.back().size() + 1 + word.size() > kTextWidth) lines.emplace_back();
     lines.back() += (lines.back().empty() ? "" : " ") + word;
