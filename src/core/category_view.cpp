@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr int kPointerColumn = 3;
-constexpr int kLineColumn = 5;
-
 bool InCategory(const EntryRecord& e, const std::string& code) {
   return std::memcmp(e.category, code.data(), sizeof e.category) == 0;
 }
@@ -81,9 +78,10 @@ PagesResult ShowPages(Program& p, const std::string& copy, long matches) {
     if (blank) BlankListArea(p);
     int row = kEntryListTopRow;
     SetColor(s, Color(p, kMainFg), Color(p, kMainBg));
-    ShowEntryLines(p, copy, row, kLineColumn, first, last);
+    ShowEntryLines(p, copy, row, kEntryLineColumn, first, last);
     const ActionCode action =
-        PickLine(p, kEntryListTopRow, kPointerColumn, kEntryListBottomRow, Color(p, pointer), Color(p, kMainBg));
+        PickLine(p, kEntryListTopRow, kEntryPointerColumn, kEntryListBottomRow, Color(p, pointer),
+                 Color(p, kMainBg));
     blank = true;
     pointer = kSecondary;
     switch (action) {

@@ -22,6 +22,8 @@ std::string TotalText(bool in_range, Money total);
 constexpr long kEntryPageLength = 20;
 constexpr int kEntryListTopRow = 3;
 constexpr int kEntryListBottomRow = 22;
+constexpr int kEntryPointerColumn = 3;  // the selection pointer
+constexpr int kEntryLineColumn = 5;     // the lines themselves
 
 /// The record shown on screen row `row` of a page that begins with record first.
 constexpr long EntryOnRow(long first, int row) { return first + (row - kEntryListTopRow); }

@@ -76,8 +76,9 @@ void MainScreen(Program& p) {
     ActionCode code;
     for (;;) {
       int row = kEntryListTopRow;
-      ShowEntryLines(p, p.YearDataFile, row, 5, first, last);
-      code = PickLine(p, kEntryListTopRow, 3, kEntryListBottomRow, Color(p, kSecondary), Color(p, kMainBg));
+      ShowEntryLines(p, p.YearDataFile, row, kEntryLineColumn, first, last);
+      code = PickLine(p, kEntryListTopRow, kEntryPointerColumn, kEntryListBottomRow, Color(p, kSecondary),
+                      Color(p, kMainBg));
       if (code == kActionPageDown) {
         DrawEntryBox(p);
         NextEntryPage(p, count, first, last);

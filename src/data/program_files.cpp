@@ -171,3 +171,9 @@ bool PortWritesProgramFile(const Program& p, int port, std::string* err) {
   *err = "LPT" + std::to_string(port) + ": " + target + " " + why;
   return true;
 }
+
+bool IsScratchFile(const Program& p, const std::string& file) {
+  for (const char* name : kScratchFiles)
+    if (file == ScratchName(p, name)) return true;
+  return false;
+}

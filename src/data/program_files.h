@@ -21,6 +21,10 @@
 /// when the file there does not exist yet.
 bool IsProgramFile(const Program& p, const std::string& path, std::string* why);
 
+/// Whether file is one of the program's scratch files as named under the
+/// scratch path (ScratchPath followed by a name of the catalogue).
+bool IsScratchFile(const Program& p, const std::string& file);
+
 /// True when printer port 1 to 3 names a path that is one of the program's
 /// own files; err is then the message of the refused printout
 /// ("LPT2: NAME is a file of the program").

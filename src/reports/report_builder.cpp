@@ -67,15 +67,6 @@ void ShowFailure(Program& p, const std::string& cause) {
   ShowFailureBox(p, "The report could not be finished:", cause);
 }
 
-// Every scratch file of a report has one policy: a failure (the scratch
-// directory gone, a full disk) is told in the failure box and the report
-// returns. The year files' errors end the program, as everywhere else.
-bool IsScratchFile(const Program& p, const std::string& file) {
-  for (const char* name : {kIncomeFile, kExpenseFile, kScreenReport, kReportCategories})
-    if (file == ScratchName(p, name)) return true;
-  return false;
-}
-
 // The screen file is started empty, written, shown and deleted.
 void ShowOnScreen(Program& p, const std::string& file, const std::string& text) {
   try {
@@ -169,6 +160,8 @@ void BuildReport(Program& p, const std::string& categoryList, const std::string&
     WriteSectionFile(p, kIncomeFile, x, entries, ReportSide::kIn);
     WriteSectionFile(p, kExpenseFile, x, entries, ReportSide::kOut);
   } catch (const FileError& e) {
+    // A scratch file's failure (the scratch directory gone, a full disk) is
+    // told and the report returns; the year files' errors end the program.
     if (!IsScratchFile(p, e.file)) throw;
     ShowFailure(p, e.what());
     return;
