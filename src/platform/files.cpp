@@ -362,6 +362,25 @@ void AppendToFile(const std::string& dir, const std::string& name, const std::st
   WriteExtending(f.fd, bytes.data(), bytes.size(), -1, name);
 }
 
+bool DirectoryTakesFiles(const std::string& path, std::string* reason) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    *reason = std::strerror(ENOTDIR);
+    return false;
+  }
+  std::string probe = path + "/lwcheckXXXXXX";
+  UniqueFd fd{::mkostemp(probe.data(), O_CLOEXEC)};
+  if (fd.fd < 0 || ::unlink(probe.c_str()) != 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 void DeleteFile(const std::string& dir, const std::string& name) {
   RemoveIfPresent(ResolvePath(dir, name), name);
 }

@@ -131,6 +131,11 @@ void WriteToFile(int fd, const std::string& bytes, const std::string& name);
 /// be written (a full disk), the file is cut back to what it was.
 void AppendToFile(const std::string& dir, const std::string& name, const std::string& bytes);
 
+/// Whether path names an existing directory in which a file can be created
+/// and removed again (tried with a fresh temporary file). Otherwise false,
+/// with the system's reason.
+bool DirectoryTakesFiles(const std::string& path, std::string* reason);
+
 /// Removes a file; a missing one is not an error.
 void DeleteFile(const std::string& dir, const std::string& name);
 

@@ -5,12 +5,6 @@
 // always be repaired here.
 #include "utilities/setup.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 
 #include "data/records.h"
@@ -121,28 +115,7 @@ bool UsableScratchPath(const Program& p, const std::string& path, std::string* r
     *reason = "end the path with \\ or /";
     return false;
   }
-  const std::string dir = ResolvePath(p.data_dir, path.empty() ? "." : path);
-  struct stat st;
-  if (::stat(dir.c_str(), &st) != 0) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    *reason = std::strerror(ENOTDIR);
-    return false;
-  }
-  std::string probe = dir + "/lwcheckXXXXXX";
-  const int fd = ::mkstemp(probe.data());
-  if (fd < 0) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  ::close(fd);
-  if (::unlink(probe.c_str()) != 0) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  return true;
+  return DirectoryTakesFiles(ResolvePath(p.data_dir, path.empty() ? "." : path), reason);
 }
 
 void ChangeScratchPath(Program& p) {
