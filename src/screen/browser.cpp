@@ -1,9 +1,9 @@
 // The file browser. The text file's first line is the heading on row 1; the
 // rest is copied, a line at a time, into a line store of 80-byte records
 // under the scratch path, so paging reads only the window it shows and never
-// rereads the text file, and no more of the text is ever held in memory than
-// one piece of it. Printing sends the whole file, heading included, to a
-// printer port.
+// rereads the text file, and paging never holds more of the text in memory
+// than one piece of it. Printing reads the whole file, heading included, and
+// sends it to a printer port.
 #include "screen/browser.h"
 
 #include <unistd.h>
