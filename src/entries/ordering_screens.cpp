@@ -37,7 +37,8 @@ bool InsertInOrder(Program& p) {
   PrintAt(p.screen, 16, 13, "Hold on... placing new record in order...");
   const EntryRecord fresh = p.EntryBuffer;
 
-  const long n = RecordCount(p, p.YearDataFile, kEntryLength);  // creates a missing file
+  std::vector<EntryRecord> entries = LoadEntries(p, p.YearDataFile);  // creates a missing file
+  const long n = static_cast<long>(entries.size());
   if (n >= kMaxRecords) {
     // One more record could no longer be counted: refuse and keep the file.
     ShowFullFileMessage(p);
@@ -45,7 +46,6 @@ bool InsertInOrder(Program& p) {
   }
   if (n < kShortFile) PauseSeconds(p, 1);
 
-  std::vector<EntryRecord> entries = LoadEntries(p, p.YearDataFile);
   InsertIntoOrder(entries, fresh);
   SaveEntries(p, p.YearDataFile, entries);
   p.EntryBuffer = entries.back();

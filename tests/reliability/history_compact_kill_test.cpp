@@ -22,6 +22,7 @@
 #include "data/history/history.h"
 #include "data/year_files.h"
 #include "platform/files.h"
+#include "reliability/kill_child.h"
 #include "reliability/whole_file_ops.h"
 #include "support/test_program.h"
 
@@ -87,21 +88,10 @@ void Change(const std::string& dir, const std::vector<EntryRecord>& to) {
 }
 
 pid_t Start(const std::string& dir, const std::vector<EntryRecord>& to) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    int status = 0;
-    try {
-      Change(dir, to);
-    } catch (...) {
-      status = 3;
-    }
-    _exit(status);
-  }
-  return pid;
-}
-
-long Micros(SteadyClock::time_point since) {
-  return std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - since).count();
+  return RunInChild([&] {
+    Change(dir, to);
+    return true;
+  });
 }
 
 /// What a history holds after a kill.
@@ -151,7 +141,7 @@ TEST(HistoryCompactKillTest, AKillWhileVersionsBecomePatchesLosesNoVersionAndThe
   auto start = SteadyClock::now();
   int status = 0;
   waitpid(Start(dir.path, to), &status, 0);
-  const long run_us = Micros(start);
+  const long run_us = MicrosSince(start);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   Look done = LookAt(dir.path, states);
   ASSERT_EQ(done.versions, kKept + 1);
@@ -165,14 +155,7 @@ TEST(HistoryCompactKillTest, AKillWhileVersionsBecomePatchesLosesNoVersionAndThe
     Lay(dir.path, states);
     const long delay = at(rng);
     start = SteadyClock::now();
-    const pid_t pid = Start(dir.path, to);
-    bool reaped = false;
-    while (Micros(start) < delay)
-      if ((reaped = waitpid(pid, &status, WNOHANG) == pid)) break;
-    if (!reaped) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
+    status = KillAfter(Start(dir.path, to), start, delay);
     SCOPED_TRACE("killed after " + std::to_string(delay) + " us");
     const std::string file = ReadFile(live);
     const Look look = LookAt(dir.path, states);

@@ -21,34 +21,23 @@
 #include <string>
 #include <vector>
 
+#include "reliability/kill_child.h"
 #include "reliability/whole_file_ops.h"
 #include "support/test_program.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Micros = std::chrono::microseconds;
 
 constexpr int kKillsPerOperation = 30;
 constexpr int kRerunsPerOperation = 3;  // leftovers checked by running the operation again
 
 /// Starts the operation in a child; the child ends with 0 when it finished.
 pid_t StartChild(WholeFileOp op, const std::string& dir) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int status = 0;
-    try {
-      RunOperation(op, dir);
-    } catch (...) {
-      status = 3;
-    }
-    _exit(status);
-  }
-  return pid;
-}
-
-long ElapsedMicros(Clock::time_point since) {
-  return std::chrono::duration_cast<Micros>(Clock::now() - since).count();
+  return RunInChild([&] {
+    RunOperation(op, dir);
+    return true;
+  });
 }
 
 bool AnyExists(const std::string& dir, const std::vector<std::string>& names) {
@@ -74,10 +63,10 @@ Timing Calibrate(const WholeFileCase& c, const std::string& dir) {
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
     if (!AnyExists(dir, c.temps)) continue;
-    t.temp_last_us = ElapsedMicros(start);
+    t.temp_last_us = MicrosSince(start);
     if (t.temp_us < 0) t.temp_us = t.temp_last_us;
   }
-  t.end_us = ElapsedMicros(start);
+  t.end_us = MicrosSince(start);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << " failed unkilled";
   if (t.temp_us < 0) t.temp_us = t.temp_last_us = t.end_us / 2;
   return t;
@@ -136,7 +125,7 @@ void KillRepeatedly(WholeFileOp op, int kills = kKillsPerOperation) {
         if ((reaped = waitpid(pid, &status, WNOHANG) == pid)) break;
       start = Clock::now();
     }
-    while (!reaped && ElapsedMicros(start) < delay) {
+    while (!reaped && MicrosSince(start) < delay) {
     }
     if (!reaped) {
       kill(pid, SIGKILL);

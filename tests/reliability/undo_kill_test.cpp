@@ -21,6 +21,7 @@
 #include "data/ordering.h"
 #include "data/year_files.h"
 #include "platform/files.h"
+#include "reliability/kill_child.h"
 #include "support/test_program.h"
 
 namespace {
@@ -79,18 +80,11 @@ void Lay(const std::string& dir, const Before& b, bool forRedo) {
 }
 
 pid_t Start(const std::string& dir, bool redo) {
-  const pid_t pid = fork();
-  if (pid == 0) {
+  return RunInChild([&] {
     HistoryEvent made;
     std::string err;
-    const bool ok = redo ? RedoLastUndo(dir, &made, &err) : UndoLastChange(dir, &made, &err);
-    _exit(ok ? 0 : 3);
-  }
-  return pid;
-}
-
-long Micros(Clock::time_point since) {
-  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - since).count();
+    return redo ? RedoLastUndo(dir, &made, &err) : UndoLastChange(dir, &made, &err);
+  });
 }
 
 void KillRepeatedly(bool redo, int kills) {
@@ -104,7 +98,7 @@ void KillRepeatedly(bool redo, int kills) {
   auto start = Clock::now();
   int status = 0;
   waitpid(Start(dir.path, redo), &status, 0);
-  const long run_us = Micros(start);
+  const long run_us = MicrosSince(start);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_EQ(ReadFile(dir.path + "/" + kDataFile), done);
 
@@ -115,14 +109,7 @@ void KillRepeatedly(bool redo, int kills) {
     Lay(dir.path, b, redo);
     const long delay = at(rng);
     start = Clock::now();
-    const pid_t pid = Start(dir.path, redo);
-    bool reaped = false;
-    while (Micros(start) < delay)
-      if ((reaped = waitpid(pid, &status, WNOHANG) == pid)) break;
-    if (!reaped) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
+    status = KillAfter(Start(dir.path, redo), start, delay);
     finished += WIFEXITED(status);
 
     const std::string file = ReadFile(dir.path + "/" + kDataFile);

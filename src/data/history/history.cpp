@@ -383,6 +383,8 @@ void NoteLost(int folder, const std::string& file, const std::string& reason) {
 struct Kept {
   long number = 0;   // the event it made, 0 when none was needed or made
   std::string lost;  // why no version could be kept; empty when one was (or none was needed)
+  bool settled = false;              // events holds the journal as it now stands, settled
+  std::vector<HistoryEvent> events;  // when settled, for the compaction after the write
 };
 
 /// Keeps the file at path as the version before a change by the program,
@@ -406,15 +408,22 @@ Kept KeepChange(const std::string& dataDir, const std::string& file, const std::
     Settle(dataDir, folder.fd, events, true);
     auto newest = std::find_if(events.rbegin(), events.rend(),
                                [&](const HistoryEvent& e) { return e.file == file && e.size >= 0; });
+    // The journal read here serves the compaction after the write as well:
+    // the write changes no event, and the newest one is settled already.
+    auto standing = [&]() {
+      kept.settled = true;
+      kept.events = std::move(events);
+      return kept;
+    };
     if (newest != events.rend()) {
       const std::string name = VersionName(*newest);
       switch (CompareWithVersion(folder.fd, name, path)) {
-        case Sameness::kSameBytes: return kept;
+        case Sameness::kSameBytes: return standing();
         case Sameness::kSameFile:
           // The very file kept before a replace that never happened; about
           // to be written in place, the version becomes a copy of its own.
           if (inPlace && !StoreVersion(folder.fd, name, path, false, &newest->size, &err)) break;
-          return kept;
+          return standing();
         case Sameness::kDifferent: break;
       }
     }
@@ -434,7 +443,7 @@ Kept KeepChange(const std::string& dataDir, const std::string& file, const std::
     events.push_back(e);
     Prune(folder.fd, events, file);
     kept.number = e.number;
-    return kept;
+    return standing();
   } catch (const std::exception& x) {
     return lose(x.what());
   } catch (...) {
@@ -455,9 +464,9 @@ Kept KeepBefore(const std::string& dataDir, const std::string& fileName, std::st
     if (FileHolds(path, bytes, offset)) return {};    // a write that changes nothing
     return KeepChange(dataDir, file, path, inPlace, kind);
   } catch (const std::exception& x) {
-    return {0, x.what()};  // not even a name to note it under; the write goes on
+    return {0, x.what(), false, {}};  // not even a name to note it under; the write goes on
   } catch (...) {
-    return {0, "unknown failure"};
+    return {0, "unknown failure", false, {}};
   }
 }
 
@@ -483,18 +492,22 @@ void ForgetFailedChange(const std::string& dataDir, const std::string& fileName,
 }
 
 /// After a write of fileName has happened: the versions are stored
-/// compactly. The write's own event stands now; when it kept none, the
-/// newest event is settled first. It never makes the write fail; a version
-/// not made a patch stays whole until the next write.
-void CompactAfter(const std::string& dataDir, const std::string& fileName) {
+/// compactly. The write's own event stands now; when keeping left no
+/// settled journal behind, it is read and its newest event settled first.
+/// It never makes the write fail; a version not made a patch stays whole
+/// until the next write.
+void CompactAfter(const std::string& dataDir, const std::string& fileName, Kept& kept) {
   if (HistoryName(fileName).empty()) return;
   try {
     std::string err;
     UniqueFd folder(OpenHistoryFolder(dataDir, false, &err));
-    std::vector<HistoryEvent> events;
-    bool newline = true;
-    if (folder.fd < 0 || !ReadJournal(folder.fd, &events, &newline, &err)) return;
-    Settle(dataDir, folder.fd, events, true);
+    if (folder.fd < 0) return;
+    std::vector<HistoryEvent>& events = kept.events;
+    if (!kept.settled) {
+      bool newline = true;
+      if (!ReadJournal(folder.fd, &events, &newline, &err)) return;
+      Settle(dataDir, folder.fd, events, true);
+    }
     Compact(folder.fd, events);
   } catch (...) {
     // Out of memory: the versions stay whole until the next write.
@@ -567,7 +580,7 @@ bool OpenForChange(const std::string& dataDir, UniqueFd* folder, std::vector<His
 
 void ReplaceKeepingHistory(Program& p, const std::string& tempName, const std::string& fileName,
                            const std::string& bytes) {
-  const Kept kept = KeepBefore(p.data_dir, fileName, bytes, -1, false, HistoryKind::kChange);
+  Kept kept = KeepBefore(p.data_dir, fileName, bytes, -1, false, HistoryKind::kChange);
   NoteWarning(p, fileName, kept.lost);
   try {
     ReplaceWholeFile(p.data_dir, tempName, fileName, bytes);
@@ -575,14 +588,14 @@ void ReplaceKeepingHistory(Program& p, const std::string& tempName, const std::s
     ForgetFailedChange(p.data_dir, fileName, kept.number);
     throw;
   }
-  CompactAfter(p.data_dir, fileName);
+  CompactAfter(p.data_dir, fileName, kept);
 }
 
 void WriteRecordKeepingHistory(Program& p, const std::string& fileName, int len, long n,
                                const void* data, HistoryKind kind) {
-  const Kept kept = KeepBefore(p.data_dir, fileName,
-                               std::string_view(static_cast<const char*>(data), static_cast<size_t>(len)),
-                               (n - 1) * len, true, kind);
+  Kept kept = KeepBefore(p.data_dir, fileName,
+                         std::string_view(static_cast<const char*>(data), static_cast<size_t>(len)),
+                         (n - 1) * len, true, kind);
   NoteWarning(p, fileName, kept.lost);
   try {
     WriteRecord(p.data_dir, fileName, len, n, data);
@@ -590,7 +603,7 @@ void WriteRecordKeepingHistory(Program& p, const std::string& fileName, int len,
     ForgetFailedChange(p.data_dir, fileName, kept.number);
     throw;
   }
-  CompactAfter(p.data_dir, fileName);
+  CompactAfter(p.data_dir, fileName, kept);
 }
 
 bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, std::string* err) {
