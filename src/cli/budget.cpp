@@ -10,13 +10,6 @@
 
 namespace {
 
-constexpr size_t kLabelWidth = 21;
-
-std::string Padded(std::string text, size_t width) {
-  text.resize(std::max(width, text.size()), ' ');
-  return text;
-}
-
 // A budget amount: digits, and a point with up to four decimals.
 bool ParseBudgetAmount(const std::string& text, Money* value) {
   const size_t point = text.find('.');
@@ -31,8 +24,6 @@ bool ParseBudgetAmount(const std::string& text, Money* value) {
   *value = *parsed;
   return true;
 }
-
-std::string CodeOf(const char (&code)[2]) { return std::string(code, 2); }
 
 }  // namespace
 
@@ -130,13 +121,13 @@ std::string BudgetText(const BudgetTable& t, const MonthTableHeading& h) {
   auto line = [&](const std::string& cp437) { text += ToUtf8(TrimRight(cp437)) + "\n"; };
   auto money = [&](WideMoney v) { return " " + h.currency + WideAmount(v); };
   auto row = [&](const std::string& label, WideMoney budget, WideMoney actual) {
-    std::string s = Padded(label, kLabelWidth) + money(budget) + money(actual) + money(budget - actual);
+    std::string s = Padded(label, kTableLabelWidth) + money(budget) + money(actual) + money(budget - actual);
     s += "  " + Padded(UsedShare(actual, budget), 8);
     if (actual > budget) s += "  OVER";
     line(s);
   };
   auto actual_only = [&](const std::string& label, WideMoney actual) {
-    line(Padded(label, kLabelWidth) + " " + std::string(h.currency.size() + 14, ' ') + money(actual));
+    line(Padded(label, kTableLabelWidth) + " " + std::string(h.currency.size() + 14, ' ') + money(actual));
   };
   const int months = t.span.Count();
   line(" Budget for " + h.user_name + "           Printed: " + h.today);
@@ -148,9 +139,9 @@ std::string BudgetText(const BudgetTable& t, const MonthTableHeading& h) {
     const WideMoney budget = in ? t.in_budget : t.out_budget, actual = in ? t.in_actual : t.out_actual;
     const WideMoney others = in ? t.in_unbudgeted : t.out_unbudgeted;
     line("");
-    line(Padded(in ? " Money IN" : " Money OUT", kLabelWidth) + heads + "         Budget" + heads +
+    line(Padded(in ? " Money IN" : " Money OUT", kTableLabelWidth) + heads + "         Budget" + heads +
          "         Actual" + heads + "     Difference      Used");
-    const std::string rule(kLabelWidth + 3 * (h.currency.size() + 15) + 10, '-');
+    const std::string rule(kTableLabelWidth + 3 * (h.currency.size() + 15) + 10, '-');
     line(rule);
     for (const BudgetRow& r : rows) row(" " + r.code + " " + r.name, r.budget, r.actual);
     line(rule);

@@ -14,8 +14,7 @@ void AddBudgetCommand(CLI::App& app, BudgetCommand* b) {
       "budget", "The budget of budget.txt against the entries: per category and in total the "
                 "budget, the actual amount, the difference and the share used; OVER marks what is over");
   b->budget->add_option("--year", b->year, "The year (default: this year)")
-      ->check([](const std::string& s) { return IsYearText(s) ? "" : "\"" + s + "\" is not a four-digit year"; },
-              "")
+      ->check(CheckYear, "")
       ->type_name("YEAR");
   b->budget->add_option("--months", b->months, "First and last month (default 1-12)")->type_name("A-B");
   b->budget->add_option("--format", b->format, "text (default) or html (one page to open in a browser)")

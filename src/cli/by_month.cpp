@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kNoGroup = -1;
-constexpr size_t kLabelWidth = 21;  // " CC " and the sixteen-character name, one blank
 
 int CodeNumber(const char (&code)[2]) {
   return static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]);
@@ -30,23 +29,8 @@ bool ParseMonthText(const std::string& text, int* year, int* month) {
   return *year >= 1000 && *month >= 1 && *month <= 12;
 }
 
-std::string Padded(std::string text, size_t width) {
-  text.resize(std::max(width, text.size()), ' ');
-  return text;
-}
-
 std::string RightAligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char ch : text) {
-    if (ch == '"') out += '"';
-    out += ch;
-  }
-  return out + "\"";
 }
 
 bool IsZero(const MonthRow& r) {
@@ -56,6 +40,11 @@ bool IsZero(const MonthRow& r) {
 }
 
 }  // namespace
+
+std::string Padded(std::string text, size_t width) {
+  text.resize(std::max(width, text.size()), ' ');
+  return text;
+}
 
 std::string MonthName(const MonthSpan& span, int k) {
   const int index = span.first_month - 1 + k;
@@ -187,16 +176,16 @@ std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h) {
   std::string text;
   auto line = [&](const std::string& cp437) { text += ToUtf8(TrimRight(cp437)) + "\n"; };
   auto amounts = [&](const std::string& label, const std::vector<WideMoney>& cells, WideMoney total) {
-    std::string s = Padded(label, kLabelWidth) + " ||";
+    std::string s = Padded(label, kTableLabelWidth) + " ||";
     for (WideMoney v : cells) s += " " + h.currency + WideAmount(v);
     s += " " + h.currency + WideAmount(total);
     line(s);
   };
-  std::string rule(kLabelWidth + 1, '=');
+  std::string rule(kTableLabelWidth + 1, '=');
   rule += "++" + std::string(static_cast<size_t>(months + 1) * (cell + 1), '=');
   std::string thin = rule;
   std::replace(thin.begin(), thin.end(), '=', '-');
-  thin[kLabelWidth + 1] = thin[kLabelWidth + 2] = '+';
+  thin[kTableLabelWidth + 1] = thin[kTableLabelWidth + 2] = '+';
 
   line(" Cashflow by month for " + h.user_name + "           Printed: " + h.today);
   line(" For the months " + MonthName(t.span, 0) + " through " + MonthName(t.span, months - 1) +
@@ -208,7 +197,7 @@ std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h) {
   auto section = [&](const char* title, const std::vector<MonthRow>& rows,
                      const std::vector<WideMoney>& totals, WideMoney sum, const char* total_label) {
     line("");
-    std::string head = Padded(title, kLabelWidth) + " ||";
+    std::string head = Padded(title, kTableLabelWidth) + " ||";
     for (int k = 0; k < months; ++k) head += " " + RightAligned(MonthName(t.span, k), cell);
     head += " " + RightAligned("Total", cell);
     line(head);

@@ -97,3 +97,10 @@ std::string WideMoneyText(WideMoney value);
 /// The sum in the picture " ##,###,###.##"; one beyond the 64-bit range
 /// as the overflow mark.
 std::string WideAmount(WideMoney value);
+
+/// The width of a row's label in the tables: " CC ", the sixteen-character
+/// name and one blank.
+constexpr size_t kTableLabelWidth = 21;
+
+/// The text with blanks after it up to width; a longer text stays whole.
+std::string Padded(std::string text, size_t width);

@@ -143,6 +143,16 @@ std::string FoldCase(std::string_view cp437) {
   return out;
 }
 
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char ch : text) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  return out + "\"";
+}
+
 const CategoryRecord* FindCategory(const std::vector<CategoryRecord>& categories,
                                    const char (&code)[2]) {
   for (const CategoryRecord& c : categories)

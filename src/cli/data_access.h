@@ -105,6 +105,13 @@ std::string ToUtf8(std::string_view cp437);
 /// and the accented letters that have both cases in CP437).
 std::string FoldCase(std::string_view cp437);
 
+/// The two characters of a code as a map key.
+inline std::string CodeOf(const char (&code)[2]) { return std::string(code, 2); }
+
+/// A CSV field (RFC 4180): a text with a comma, a quote or a line end is
+/// quoted, its quotes doubled.
+std::string CsvField(const std::string& text);
+
 /// The first category of the list with the entry's code, or null.
 const CategoryRecord* FindCategory(const std::vector<CategoryRecord>& categories, const char (&code)[2]);
 

@@ -26,21 +26,6 @@ std::string PaddedMonth(const std::string& text, int value) {
   return value < 10 && text[0] != '0' ? "0" + text : text;
 }
 
-// The entry's date, or a CliError naming the record.
-// RFC 4180: a field with a comma, a quote or a line end is quoted, its
-// quotes doubled.
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char ch : text) {
-    if (ch == '"') out += '"';
-    out += ch;
-  }
-  return out + "\"";
-}
-
-std::string CodeKey(const char (&code)[2]) { return std::string(code, 2); }
-
 }  // namespace
 
 void ParseMonths(const std::string& option, std::string* first, std::string* last) {
@@ -69,9 +54,9 @@ std::vector<CategoryRecord> ReportCategories(const std::vector<CategoryRecord>& 
     const std::string wanted = (code + " ").substr(0, 2);
     const CategoryRecord* found = nullptr;
     for (const CategoryRecord& c : categories)
-      if (!found && CodeKey(c.code) == wanted) found = &c;
+      if (!found && CodeOf(c.code) == wanted) found = &c;
     for (const CategoryRecord& c : categories)
-      if (!found && FoldCase(CodeKey(c.code)) == FoldCase(wanted)) found = &c;
+      if (!found && FoldCase(CodeOf(c.code)) == FoldCase(wanted)) found = &c;
     if (!found) throw CliError("--categories: no category \"" + item + "\" in " + file);
     list.push_back(*found);
     if (comma == std::string::npos) break;

@@ -53,11 +53,10 @@ int RunFind(CliContext& c, const std::string& dir, const FindArgs& a) {
   if (a.all_years) {
     years = YearsInDirectory(dir);
     if (years.empty()) throw CliError("no year files in " + dir);
-  } else if (a.year.empty() && !QueryYears(query, YearsInDirectory(dir)).empty()) {
+  } else if (a.year.empty()) {
     years = QueryYears(query, YearsInDirectory(dir));  // the years of a date: term
-  } else {
-    years.push_back(YearOrToday(a.year, c.clock));
   }
+  if (years.empty()) years.push_back(YearOrToday(a.year, c.clock));
   CliProgram cp(c.clock, dir);
   ReadSettingsIfAny(cp.p);
   long count = 0;

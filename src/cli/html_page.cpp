@@ -194,12 +194,7 @@ std::string MonthRows(const MonthTable& t, const MonthTableHeading& h, bool in) 
 }  // namespace
 
 WideMoney ReportPercent(WideMoney part, WideMoney total) {
-  if (total == 0) return 0;
-  const WideMoney num = part * 10000;
-  WideMoney q = num / total;
-  const WideMoney twice = 2 * (num % total);
-  if (twice > total || (twice == total && q % 2 != 0)) ++q;
-  return q;
+  return total == 0 ? 0 : RoundedQuotient(part * 10000, total);
 }
 
 std::string SummaryHtml(const MonthTable& t, const MonthTableHeading& h) {

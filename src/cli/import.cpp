@@ -45,7 +45,8 @@ struct YearPlan {
   bool is_new = false;      // no file of the year exists: both are made
   std::string copied_from;  // for a new year: the year whose categories it takes
   std::vector<CategoryRecord> categories;
-  std::vector<EntryRecord> rows;  // the entries the rows make, statement order
+  std::vector<EntryRecord> entries;  // the year file's entries; after the merge, its new content
+  std::vector<EntryRecord> rows;     // the entries the rows make, statement order
   long duplicates = 0;
 };
 
@@ -61,6 +62,7 @@ YearPlan PlanYear(Program& p, int year, const ImportRules& rules, const std::str
   const bool has_entries = ReadExisting(p.data_dir, plan.data_file, &bytes);
   if (has_entries && bytes.size() % sizeof(EntryRecord) != 0)
     throw CliError(plan.data_file + " is not a whole number of records; ledgerwise check shows more");
+  if (has_entries) plan.entries = EntryRecordsOf(bytes);
   const bool has_categories = ReadExisting(p.data_dir, plan.category_file, &bytes);
   if (has_categories) plan.categories = CategoryRecordsOf(bytes);
   if (has_entries || has_categories) {
@@ -232,13 +234,12 @@ int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
 
   // Each year's new rows, and whether they fit, before anything is written.
   for (auto& [year, plan] : plans) {
-    const std::vector<EntryRecord> existing =
-        plan.is_new ? std::vector<EntryRecord>{} : LoadEntries(p, plan.data_file);
-    YearMerge m = MergeIntoYear(existing, plan.rows);
+    YearMerge m = MergeIntoYear(plan.entries, plan.rows);
+    plan.entries = std::move(m.entries);
     plan.rows = std::move(m.added);
     plan.duplicates = m.duplicates;
-    if (static_cast<long>(m.entries.size()) > kMaxRecords)
-      throw CliError("the import would make " + std::to_string(m.entries.size()) + " entries in " +
+    if (static_cast<long>(plan.entries.size()) > kMaxRecords)
+      throw CliError("the import would make " + std::to_string(plan.entries.size()) + " entries in " +
                      plan.data_file + "; a year file holds at most " + Grouped(kMaxRecords));
   }
 
@@ -251,9 +252,6 @@ int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
     }
     if (plan.rows.empty()) continue;
     try {
-      std::vector<EntryRecord> entries =
-          plan.is_new ? std::vector<EntryRecord>{} : LoadEntries(p, plan.data_file);
-      InsertEntries(entries, plan.rows);
       // A changed file kept its old version, which undo puts back; a new
       // file has none.
       const char* const back = plan.is_new ? " (new)" : " (ledgerwise undo takes it back)";
@@ -261,7 +259,7 @@ int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
         SaveCategories(p, plan.category_file, plan.categories);
         written.push_back(plan.category_file + back);
       }
-      SaveEntries(p, plan.data_file, entries);
+      SaveEntries(p, plan.data_file, plan.entries);
       written.push_back(plan.data_file + back);
     } catch (const std::exception& e) {
       if (written.empty()) throw;

@@ -94,15 +94,13 @@ std::string CodeLabel(const std::string& code, AccountStyle style) {
 // the same number, on every machine.
 uint64_t FieldHash(const EntryRecord& e) {
   uint64_t h = 14695981039346656037ull;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&e);
-  for (size_t i = 0; i < sizeof e; ++i) {
-    h ^= bytes[i];
+  for (const char byte : RecordBytes(e)) {
+    h ^= static_cast<unsigned char>(byte);
     h *= 1099511628211ull;
   }
   return h;
 }
 
-// The entry's date, or a CliError naming the record.
 }  // namespace
 
 std::vector<LedgerEntry> LedgerEntries(const YearData& y) {
@@ -126,7 +124,7 @@ std::vector<LedgerEntry> LedgerEntries(const YearData& y) {
     char hex[17];
     std::snprintf(hex, sizeof hex, "%012llx",
                   static_cast<unsigned long long>(FieldHash(*le.entry) >> 16));
-    const int n = ++seen[std::string(reinterpret_cast<const char*>(le.entry), sizeof(EntryRecord))];
+    const int n = ++seen[std::string(RecordBytes(*le.entry))];
     le.code = n == 1 ? hex : std::string(hex) + "-" + std::to_string(n);
   }
   return list;

@@ -28,9 +28,6 @@ struct LedgerEntry {
 /// no date of the year.
 std::vector<LedgerEntry> LedgerEntries(const YearData& y);
 
-/// The two characters of a code as a map key.
-inline std::string CodeOf(const char (&code)[2]) { return std::string(code, 2); }
-
 /// How account names are made.
 enum class AccountStyle {
   kJournal,    // ledger-cli and hledger: letters, digits, a few marks, single blanks

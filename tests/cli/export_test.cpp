@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "cli/external_tool.h"
 #include "data/money.h"
 #include "data/settings.h"
 #include "data/year_files.h"
@@ -17,33 +17,6 @@
 namespace {
 
 constexpr Money kUnit = kMoneyUnit;
-
-// Runs a shell command line; its standard output, and its standard error
-// in err. Returns the exit status.
-int RunTool(const std::string& command, std::string* out, std::string* err, const std::string& dir) {
-  const std::string err_file = dir + "/tool-stderr.txt";
-  FILE* pipe = ::popen((command + " 2>'" + err_file + "'").c_str(), "r");
-  if (!pipe) return -1;
-  char chunk[4096];
-  out->clear();
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out->append(chunk, n);
-  const int status = ::pclose(pipe);
-  std::ifstream in(err_file);
-  err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return status;
-}
-
-bool HaveTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null").c_str()) == 0;
-}
-
-// The value of an amount text with any commodity, commas and quotes around it.
-Money ValueOf(const std::string& text) {
-  std::string digits;
-  for (char c : text)
-    if ((c >= '0' && c <= '9') || c == '.' || c == '-') digits += c;
-  return ParseMoney(digits).value_or(-1);
-}
 
 // A money value rounded to cents (halves away from zero), as reports print it.
 Money Cents(Money v) { return (v + (v < 0 ? -50 : 50)) / 100; }
@@ -157,19 +130,16 @@ TEST_F(Export, JournalBalancesInLedgerAndHledgerEqualTheReportSubtotals) {
     const std::string journal = t.dir.path + "/1996.journal";
     std::ofstream(journal, std::ios::binary) << r.out;
 
-    std::string out, err;
-    ASSERT_EQ(RunTool("hledger -f '" + journal + "' bal --flat -N -O csv", &out, &err, t.dir.path), 0)
-        << err;
-    EXPECT_EQ(err, "");
-    const auto hledger = Balances(out, ",");
-    ASSERT_EQ(
-        RunTool("ledger -f '" + journal +
-                    "' bal --flat --no-total --format '%(account)\\t%(quantity(display_total))\\n'",
-                &out, &err, t.dir.path),
-        0)
-        << err;
-    EXPECT_EQ(err, "");
-    const auto ledger = Balances(out, "\t");
+    ToolRun run = RunTool("hledger -f '" + journal + "' bal --flat -N -O csv", t.dir.path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const auto hledger = Balances(run.out, ",");
+    run = RunTool("ledger -f '" + journal +
+                      "' bal --flat --no-total --format '%(account)\\t%(quantity(display_total))\\n'",
+                  t.dir.path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const auto ledger = Balances(run.out, "\t");
 
     for (const auto* tool : {&hledger, &ledger}) {
       const auto& b = *tool;

@@ -1,6 +1,7 @@
 // Running the programs that read what the command line writes (hledger,
 // ledger, bean-check, a browser) from a test: whether one is installed,
-// and its exit status, standard output and standard error.
+// and its exit status, standard output and standard error; and the value
+// of an amount they print.
 #pragma once
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include <sys/wait.h>
+
+#include "data/money.h"
 
 struct ToolRun {
   int status = -1;  // the exit status; -1 when it could not be started
@@ -40,4 +43,12 @@ inline bool HaveTool(const std::string& name) {
 /// Writes text as the whole content of a file.
 inline void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+/// The value of an amount text with any commodity, commas and quotes around it.
+inline Money ValueOf(const std::string& text) {
+  std::string digits;
+  for (char c : text)
+    if ((c >= '0' && c <= '9') || c == '.' || c == '-') digits += c;
+  return ParseMoney(digits).value_or(-1);
 }

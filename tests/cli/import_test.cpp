@@ -116,6 +116,16 @@ TEST_F(Import, DryRunShowsWhatWouldBeAddedAndWritesNothing) {
   EXPECT_EQ(after, expected);
 }
 
+// A year that has its categories but no entries yet: the dry run makes no
+// entry file for it.
+TEST_F(Import, DryRunOfAYearWithOnlyItsCategoriesMakesNoEntryFile) {
+  std::filesystem::remove(t.dir.path + "/1996BKL.DAT");
+  const CliRun r = RunImport(kGoodStatement, {"--dry-run"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("would add 5 entries to 1996BKL.DAT; 0 already there"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(t.dir.path + "/1996BKL.DAT"));
+}
+
 TEST_F(Import, ABadRowIsNamedByItsLineAndNothingIsAddedUnlessSkipBad) {
   const std::string statement =
       "Date;Text;Amount\n"

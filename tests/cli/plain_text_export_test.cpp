@@ -16,14 +16,6 @@ namespace {
 
 constexpr Money kUnit = kMoneyUnit;
 
-// The value of an amount text with any commodity, commas and quotes around it.
-Money ValueOf(const std::string& text) {
-  std::string digits;
-  for (char c : text)
-    if ((c >= '0' && c <= '9') || c == '.' || c == '-') digits += c;
-  return ParseMoney(digits).value_or(-1);
-}
-
 // Non-zero balances from lines of "account<sep>amount" (blanks around
 // either, quotes around the account allowed; a heading line is skipped).
 std::map<std::string, Money> Balances(const std::string& text, char sep) {
