@@ -41,8 +41,7 @@ void CheckUtf8(CsvReader& r, std::string_view bytes, bool last) {
   if (ascii && r.utf8_tail.empty()) return;
   std::string piece = r.utf8_tail + std::string(bytes);
   const size_t whole = last ? piece.size() : WholeSequences(piece);
-  std::string ignored;
-  r.utf8 = Utf8ToCp437(std::string_view(piece).substr(0, whole), &ignored);
+  r.utf8 = IsUtf8(std::string_view(piece).substr(0, whole));
   r.utf8_tail = piece.substr(whole);
 }
 
@@ -54,9 +53,7 @@ bool Refill(CsvReader& r) {
     r.at_end = true;
   } else {
     r.chunk.resize(kChunkBytes);
-    ssize_t n;
-    do n = ::read(r.file.fd, r.chunk.data(), r.chunk.size());
-    while (n < 0 && errno == EINTR);
+    const ssize_t n = ReadFull(r.file.fd, r.chunk.data(), r.chunk.size());
     if (n < 0) throw CliError(r.name + ": " + std::strerror(errno));
     r.chunk.resize(static_cast<size_t>(n));
     r.data = r.chunk;
@@ -171,8 +168,7 @@ void OpenCsvStandardInput(CsvReader& r) {
   r.file.fd = fd;
   std::string chunk(1 << 16, '\0');
   for (;;) {
-    const ssize_t n = ::read(STDIN_FILENO, chunk.data(), chunk.size());
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = ReadFull(STDIN_FILENO, chunk.data(), chunk.size());
     if (n < 0) throw CliError(r.name + ": " + std::strerror(errno));
     if (n == 0) break;
     if (!WriteFull(fd, chunk.data(), static_cast<size_t>(n)))

@@ -88,11 +88,8 @@ bool ReadInputBytes(const std::string& name, std::string* bytes) {
   bytes->clear();
   char chunk[65536];
   for (;;) {
-    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(InputLabel(name), std::strerror(errno));
-    }
+    const ssize_t n = ReadFull(STDIN_FILENO, chunk, sizeof chunk);
+    if (n < 0) throw FileError(InputLabel(name), std::strerror(errno));
     if (n == 0) return true;
     bytes->append(chunk, static_cast<size_t>(n));
   }
