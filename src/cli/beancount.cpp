@@ -63,7 +63,7 @@ std::string BeancountExport(const YearData& y, char currency) {
     const EntryRecord& e = *le.entry;
     const Money amount = GetAmount(e);
     const std::string& name = names.at(CodeOf(e.category));
-    std::string narration = Trim(ToUtf8(FieldText(e.note)));
+    std::string narration = Trim(Cp437ToUtf8(FieldText(e.note)));
     if (narration.empty()) narration = name;
     const std::string cash = DecimalText(amount);
     const std::string account = (amount < 0 ? "Expenses:" : "Income:") + name;

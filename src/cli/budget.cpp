@@ -118,7 +118,7 @@ std::string UsedShare(WideMoney actual, WideMoney budget) {
 
 std::string BudgetText(const BudgetTable& t, const MonthTableHeading& h) {
   std::string text;
-  auto line = [&](const std::string& cp437) { text += ToUtf8(TrimRight(cp437)) + "\n"; };
+  auto line = [&](const std::string& cp437) { text += Cp437ToUtf8(TrimRight(cp437)) + "\n"; };
   auto money = [&](WideMoney v) { return " " + h.currency + WideAmount(v); };
   auto row = [&](const std::string& label, WideMoney budget, WideMoney actual) {
     std::string s = Padded(label, kTableLabelWidth) + money(budget) + money(actual) + money(budget - actual);

@@ -41,7 +41,7 @@ int RunBudgetCommand(CliContext& c, const std::string& dir, const BudgetCommand&
   ReadSettingsIfAny(cp.p);
   const SpanYears data = ReadSpanYears(cp.p, span);
   std::string text;
-  if (!ReadExisting(dir, kBudgetFile, &text))
+  if (!ReadFileIfExists(dir, kBudgetFile, &text))
     throw CliError(std::string("no ") + kBudgetFile + " in " + dir +
                    " (ledgerwise budget --help shows its form)");
   const std::vector<BudgetLine> lines = ParseBudget(ToCp437Text(text), SpanCategories(data), year + "CATS.DAT");

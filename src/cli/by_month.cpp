@@ -174,7 +174,7 @@ std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h) {
   const int months = t.span.Count();
   const size_t cell = h.currency.size() + 14;
   std::string text;
-  auto line = [&](const std::string& cp437) { text += ToUtf8(TrimRight(cp437)) + "\n"; };
+  auto line = [&](const std::string& cp437) { text += Cp437ToUtf8(TrimRight(cp437)) + "\n"; };
   auto amounts = [&](const std::string& label, const std::vector<WideMoney>& cells, WideMoney total) {
     std::string s = Padded(label, kTableLabelWidth) + " ||";
     for (WideMoney v : cells) s += " " + h.currency + WideAmount(v);
@@ -228,10 +228,10 @@ std::string MonthTableCsv(const MonthTable& t) {
     text += "," + WideMoneyText(sign * total) + "\r\n";
   };
   for (const MonthRow& r : t.out)
-    if (!IsZero(r)) row(ToUtf8(r.code), ToUtf8(Trim(r.name)), r.cells, r.total, -1);
+    if (!IsZero(r)) row(Cp437ToUtf8(r.code), Cp437ToUtf8(Trim(r.name)), r.cells, r.total, -1);
   row("", "Total money out", t.out_total, t.out_sum, -1);
   for (const MonthRow& r : t.in)
-    if (!IsZero(r)) row(ToUtf8(r.code), ToUtf8(Trim(r.name)), r.cells, r.total, 1);
+    if (!IsZero(r)) row(Cp437ToUtf8(r.code), Cp437ToUtf8(Trim(r.name)), r.cells, r.total, 1);
   row("", "Total money in", t.in_total, t.in_sum, 1);
   std::vector<WideMoney> net(static_cast<size_t>(months));
   for (size_t k = 0; k < net.size(); ++k) net[k] = t.in_total[k] - t.out_total[k];

@@ -86,9 +86,9 @@ std::string CsvExport(const YearData& y) {
   for (size_t i = y.entries.size(); i-- > 0;) {
     const EntryRecord& e = y.entries[i];
     const CategoryRecord* cat = FindCategory(y.categories, e.category);
-    text += IsoDate(EntryDateOrThrow(y, i)) + "," + CsvField(ToUtf8(FieldText(e.category))) + "," +
-            CsvField(cat ? ToUtf8(TrimRight(FieldText(cat->name))) : "") + "," +
-            MoneyText(GetAmount(e)) + "," + CsvField(ToUtf8(TrimRight(FieldText(e.note)))) + "\r\n";
+    text += IsoDate(EntryDateOrThrow(y, i)) + "," + CsvField(Cp437ToUtf8(FieldText(e.category))) + "," +
+            CsvField(cat ? Cp437ToUtf8(TrimRight(FieldText(cat->name))) : "") + "," +
+            MoneyText(GetAmount(e)) + "," + CsvField(Cp437ToUtf8(TrimRight(FieldText(e.note)))) + "\r\n";
   }
   return text;
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string Quoted(std::string_view cp437) { return "\"" + ToUtf8(cp437) + "\""; }
+std::string Quoted(std::string_view cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
 
 // A file's alignment: one finding when its length is not a whole number of
 // records, naming the record that is cut short.
@@ -36,7 +36,7 @@ std::string DateProblem(const EntryRecord& e, int year) {
   const bool form = date[2] == '-' && date[5] == '-' && IsDigit(date[6]) && IsDigit(date[7]);
   if (!form || !EntryDate(e, year)) return "date " + Quoted(date) + " is not a date";
   if ((date[6] - '0') * 10 + (date[7] - '0') != year % 100)
-    return "date " + ToUtf8(date) + " is not of " + std::to_string(year);
+    return "date " + Cp437ToUtf8(date) + " is not of " + std::to_string(year);
   return "";
 }
 
@@ -76,7 +76,7 @@ int RunFind(CliContext& c, const std::string& dir, const FindArgs& a) {
     }
   }
   c.out << lines << count << (count == 1 ? " entry" : " entries") << ", total "
-        << ToUtf8(cp.p.CurrencyChar) << Trim(FormatPicture(total, 14, true)) << "\n";
+        << Cp437ToUtf8(cp.p.CurrencyChar) << Trim(FormatPicture(total, 14, true)) << "\n";
   return count > 0 ? kExitOk : kExitFailed;  // as grep: 1 when nothing matched
 }
 
@@ -85,8 +85,8 @@ std::vector<std::string> CheckYearFiles(const std::string& dir, const std::strin
   const std::string data_name = year + "BKL.DAT", cats_name = year + "CATS.DAT";
   const int y = std::stoi(year);
   std::string data_bytes, cats_bytes;
-  const bool has_data = ReadExisting(dir, data_name, &data_bytes);
-  const bool has_cats = ReadExisting(dir, cats_name, &cats_bytes);
+  const bool has_data = ReadFileIfExists(dir, data_name, &data_bytes);
+  const bool has_cats = ReadFileIfExists(dir, cats_name, &cats_bytes);
 
   const std::vector<CategoryRecord> categories = CategoryRecordsOf(cats_bytes);
   if (has_cats) {
@@ -137,7 +137,7 @@ std::vector<std::string> CheckYearFiles(const std::string& dir, const std::strin
 std::vector<std::string> CheckSettings(const std::string& dir) {
   std::vector<std::string> findings;
   std::string bytes;
-  if (!ReadExisting(dir, kSettingsFile, &bytes) || bytes.empty()) return findings;
+  if (!ReadFileIfExists(dir, kSettingsFile, &bytes) || bytes.empty()) return findings;
   const std::string where = std::string(kSettingsFile) + " record 1: ";
   if (bytes.size() != sizeof(SettingsRecord))
     findings.push_back(std::string(kSettingsFile) + ": " + std::to_string(bytes.size()) +

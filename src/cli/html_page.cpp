@@ -40,7 +40,7 @@ svg text { font-family: inherit; font-size: 13px; fill: #1a1a1a; }
 // Text for HTML: UTF-8 from CP437, with the five marks escaped.
 std::string Html(std::string_view cp437) {
   std::string out;
-  for (char ch : ToUtf8(cp437)) {
+  for (char ch : Cp437ToUtf8(cp437)) {
     switch (ch) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;

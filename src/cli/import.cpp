@@ -59,11 +59,11 @@ YearPlan PlanYear(Program& p, int year, const ImportRules& rules, const std::str
   plan.data_file = p.YearDataFile;
   plan.category_file = p.YearCategoryFile;
   std::string bytes;
-  const bool has_entries = ReadExisting(p.data_dir, plan.data_file, &bytes);
+  const bool has_entries = ReadFileIfExists(p.data_dir, plan.data_file, &bytes);
   if (has_entries && bytes.size() % sizeof(EntryRecord) != 0)
     throw CliError(plan.data_file + " is not a whole number of records; ledgerwise check shows more");
   if (has_entries) plan.entries = EntryRecordsOf(bytes);
-  const bool has_categories = ReadExisting(p.data_dir, plan.category_file, &bytes);
+  const bool has_categories = ReadFileIfExists(p.data_dir, plan.category_file, &bytes);
   if (has_categories) plan.categories = CategoryRecordsOf(bytes);
   if (has_entries || has_categories) {
     if (plan.categories.empty()) throw CliError(plan.category_file + " holds no categories: add them first");
@@ -73,7 +73,7 @@ YearPlan PlanYear(Program& p, int year, const ImportRules& rules, const std::str
     std::reverse(years.begin(), years.end());
     for (const std::string& earlier : years) {
       if (std::stoi(earlier) >= year) continue;
-      if (ReadExisting(p.data_dir, earlier + "CATS.DAT", &bytes) &&
+      if (ReadFileIfExists(p.data_dir, earlier + "CATS.DAT", &bytes) &&
           !(plan.categories = CategoryRecordsOf(bytes)).empty()) {
         plan.copied_from = earlier;
         break;

@@ -116,7 +116,7 @@ void SetNote(ImportRules& r, const RuleLine& l) {
 }
 
 void CheckCodeText(const RuleLine& l, const std::string& code) {
-  if (code.size() > 2) Fail(l, "\"" + ToUtf8(code) + "\" is no category code (one or two characters)");
+  if (code.size() > 2) Fail(l, "\"" + Cp437ToUtf8(code) + "\" is no category code (one or two characters)");
 }
 
 void SetCategory(ImportRules& r, const RuleLine& l) {
@@ -285,7 +285,7 @@ ImportRules ParseRules(const std::vector<std::string>& lines, const std::string&
     const std::string key = Lower(words[0]);
     const auto* setting = std::find_if(std::begin(kSettings), std::end(kSettings),
                                        [&](const Setting& s) { return key == s.keyword; });
-    if (setting == std::end(kSettings)) Fail(line, "unknown setting \"" + ToUtf8(words[0]) + "\"");
+    if (setting == std::end(kSettings)) Fail(line, "unknown setting \"" + Cp437ToUtf8(words[0]) + "\"");
     setting->read(r, line);
   }
   auto missing = [&](const std::string& why) { throw CliError(name + ": " + why); };
@@ -319,7 +319,7 @@ void CheckRuleCodes(const ImportRules& rules, const std::string& name,
                     const std::vector<CategoryRecord>& categories, const std::string& categoryFile) {
   auto check = [&](const std::string& code, int line) {
     if (KnownCode(categories, code).empty())
-      throw CliError(name + " line " + std::to_string(line) + ": no category \"" + ToUtf8(code) + "\" in " +
+      throw CliError(name + " line " + std::to_string(line) + ": no category \"" + Cp437ToUtf8(code) + "\" in " +
                      categoryFile);
   };
   for (const ImportRules::Pattern& pattern : rules.patterns) check(pattern.code, pattern.line);
@@ -401,7 +401,7 @@ bool RowToEntry(const CsvRow& row, const ImportRules& rules, const RowReading& h
       code = KnownCode(categories, rules.patterns[k].code);
   if (code.empty() && !rules.default_code.empty()) code = KnownCode(categories, rules.default_code);
   if (code.empty()) {
-    *problem = "no category line matches the note \"" + ToUtf8(note) + "\"";
+    *problem = "no category line matches the note \"" + Cp437ToUtf8(note) + "\"";
     return false;
   }
   char text[16];

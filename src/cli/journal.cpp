@@ -13,14 +13,14 @@ namespace {
 // it as one, else none.
 std::string Commodity(char currency) {
   const auto b = static_cast<unsigned char>(currency);
-  if (b == '$' || (b >= 155 && b <= 159)) return ToUtf8(std::string(1, currency));  // $ ¢ £ ¥ ₧ ƒ
+  if (b == '$' || (b >= 155 && b <= 159)) return Cp437ToUtf8(std::string(1, currency));  // $ ¢ £ ¥ ₧ ƒ
   return "";
 }
 
 // A description that neither tool reads as more than a description: a ";"
 // would start a comment.
 std::string Description(std::string_view note) {
-  std::string text = Trim(ToUtf8(note));
+  std::string text = Trim(Cp437ToUtf8(note));
   std::replace(text.begin(), text.end(), ';', ',');
   return text;
 }

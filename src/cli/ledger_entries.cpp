@@ -72,8 +72,8 @@ std::string SafeAccountPart(std::string_view cp437, AccountStyle style) {
     out += kept;
   }
   while (!out.empty() && out.back() == separator) out.pop_back();
-  if (beancount && !out.empty()) return Capital(static_cast<unsigned char>(out[0])) + ToUtf8(out.substr(1));
-  return ToUtf8(out);
+  if (beancount && !out.empty()) return Capital(static_cast<unsigned char>(out[0])) + Cp437ToUtf8(out.substr(1));
+  return Cp437ToUtf8(out);
 }
 
 // A code by its character numbers ("65-126"): always a name piece, and

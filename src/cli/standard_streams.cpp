@@ -84,7 +84,7 @@ std::string InputLabel(const std::string& name) {
 }
 
 bool ReadInputBytes(const std::string& name, std::string* bytes) {
-  if (!IsStandardInput(name)) return ReadExisting(".", name, bytes);
+  if (!IsStandardInput(name)) return ReadFileIfExists(".", name, bytes);
   bytes->clear();
   char chunk[65536];
   for (;;) {

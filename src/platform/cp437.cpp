@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/ascii_case.h"
+
 namespace {
 
 // The glyph shown for every byte. 1-31 and 127 are the PC's graphic glyphs
@@ -266,5 +268,23 @@ bool IsUtf8(std::string_view text) {
 std::string ToCp437Text(std::string_view text) {
   std::string out;
   if (!Utf8ToCp437(text, &out)) out = std::string(text);
+  return out;
+}
+
+namespace {
+
+// CP437 letters with both cases: the upper-case byte of each lower-case one.
+constexpr unsigned char kCasePairs[][2] = {{135, 128}, {129, 154}, {130, 144}, {132, 142},
+                                           {134, 143}, {145, 146}, {148, 153}, {164, 165}};
+
+}  // namespace
+
+std::string FoldCase(std::string_view cp437) {
+  std::string out = UpperAsciiText(cp437);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    for (const auto& pair : kCasePairs)
+      if (b == pair[0]) c = static_cast<char>(pair[1]);
+  }
   return out;
 }

@@ -42,3 +42,7 @@ bool IsUtf8(std::string_view text);
 /// Text from outside (a file, a system message, a typed name) as CP437: UTF-8
 /// when it is valid UTF-8, otherwise the bytes as they are (old CP437 text).
 std::string ToCp437Text(std::string_view text);
+
+/// CP437 text folded for comparison without regard to case (ASCII letters
+/// and the accented letters that have both cases in CP437).
+std::string FoldCase(std::string_view cp437);

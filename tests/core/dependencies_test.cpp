@@ -24,7 +24,7 @@ int Layer(const std::string& module) {
   static const std::map<std::string, int> layers = {
       {"platform", 0}, {"base", 2},     {"data", 3},      {"screen", 4},
       {"categories", 5}, {"entries", 6}, {"reports", 6},  {"utilities", 6},
-      {"core", 7},     {"cli", 8},      {"main.cpp", 8},  {"main", 8}};
+      {"core", 7},     {"import", 7},   {"export", 7},   {"cli", 8},      {"main.cpp", 8},  {"main", 8}};
   auto it = layers.find(folder);
   return it == layers.end() ? -1 : it->second;
 }
