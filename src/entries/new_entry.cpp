@@ -58,7 +58,7 @@ Money AskAmount(Program& p, std::string& text, int row, int column, bool negate)
 void PrintEntryAmount(Program& p, int row, int column, Money amount, int fg, int bg) {
   PrintAt(p.screen, row, column, p.CurrencyChar);
   SetColor(p.screen, Color(p, amount < 0 ? kNegative : kPositive), bg);
-  Print(p.screen, FormatAbsAmount(amount));
+  Print(p.screen, ScreenAbsAmount(amount));
   SetColor(p.screen, fg, bg);
 }
 
