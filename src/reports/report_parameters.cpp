@@ -44,7 +44,8 @@ const char* const kMenuLines[] = {"Printer Port LPT1", "Printer Port LPT2", "Pri
 
 // Every dialogue box: single frame, main screen colours, no shadow.
 void MainBox(Program& p, int top, int left, int bottom, int right) {
-  DrawBox(p, top, left, bottom, right, 0, kFrameSingle, Color(p, kMainFg), Color(p, kMainBg), 0);
+  DrawBox(p, top, left, bottom, right,
+          {FrameKind::kSingle, Color(p, kMainFg), Color(p, kMainBg), Shadow::kNone});
 }
 
 // Reads keys until one of answers (compared upper-cased) or Esc; other keys
