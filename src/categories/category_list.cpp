@@ -67,7 +67,7 @@ void ListCategories(Program& p, const std::string& file, int& row, int& column, 
 long CategoryCount(Program& p) { return RecordCount(p, p.YearCategoryFile, kCategoryLength); }
 
 void DrawCategoryPagerBox(Program& p, const CategoryPager& pager) {
-  DrawBox(p, 2, 61, 23, 80, 0, kFrameDouble, pager.box_fg, pager.box_bg, 1);
+  DrawBox(p, 2, 61, 23, 80, {FrameKind::kDouble, pager.box_fg, pager.box_bg, Shadow::kDrawn});
   PrintAt(p.screen, 3, 63, pager.title);
 }
 

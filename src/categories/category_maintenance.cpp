@@ -86,7 +86,7 @@ void ShowDone(Program& p, int row) {
 void BlankRow(Program& p, int row) { PrintAt(p.screen, row, 1, std::string(80, '\0')); }
 
 void DrawForm(Program& p) {
-  DrawBox(p, 18, 61, 23, 80, 0, kFrameSingle, Color(p, kInfoFg), Color(p, kInfoBg), 0);
+  DrawBox(p, 18, 61, 23, 80, {FrameKind::kSingle, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kNone});
   PrintAt(p.screen, 19, 63, " Category Name?");
   PrintAt(p.screen, 21, 63, " Two-Letter code?");
 }
@@ -173,7 +173,7 @@ void AddCategory(Program& p) {
   // The whole field upper-cased as typed: a leading blank stays in front.
   SetField(p.CategoryBuffer.code, UpperAsciiText(FieldText(p.CategoryBuffer.code)));
 
-  DrawBox(p, 18, 61, 23, 80, 0, kFrameSingle, Color(p, kWarnFg), Color(p, kWarnBg), 0);
+  DrawBox(p, 18, 61, 23, 80, {FrameKind::kSingle, Color(p, kWarnFg), Color(p, kWarnBg), Shadow::kNone});
   PrintAt(p.screen, 20, 63, " Hold on... ");
   WriteCategory(p, p.YearCategoryFile, CategoryCount(p) + 1);
   SortCategories(p);
@@ -220,7 +220,7 @@ void EditCategory(Program& p) {
     }
   }
 
-  DrawBox(p, 2, 61, 23, 80, 0, kFrameDouble, Color(p, kMainFg), Color(p, kMainBg), 1);
+  DrawBox(p, 2, 61, 23, 80, {FrameKind::kDouble, Color(p, kMainFg), Color(p, kMainBg), Shadow::kDrawn});
   const std::string added = "the category " + Named(edited) + " was added beside " + Named(old);
   bool recoded = false;
   try {
@@ -257,7 +257,7 @@ void RemoveCategory(Program& p) {
   // category unless the user chose to keep it so.
   SetColor(p.screen, Color(p, kWarnFg), Color(p, kWarnBg));
   BlankRow(p, 24);
-  DrawBox(p, 2, 61, 23, 80, 0, kFrameNone, Color(p, kWarnFg), Color(p, kWarnBg), 0);
+  DrawBox(p, 2, 61, 23, 80, {FrameKind::kNone, Color(p, kWarnFg), Color(p, kWarnBg), Shadow::kNone});
   Beep(p);
   Beep(p);
   PrintAt(p.screen, 3, kMessageColumn, "ATTENTION!");

@@ -25,7 +25,7 @@ CategoryPager PickerPager(const Program& p) {
 }  // namespace
 
 void ShowCategoryPanel(Program& p) {
-  DrawBox(p, 2, 61, 23, 80, 0, kFrameSingle, Color(p, kPrimary), Color(p, kPopUpBg), 0);
+  DrawBox(p, 2, 61, 23, 80, {FrameKind::kSingle, Color(p, kPrimary), Color(p, kPopUpBg), Shadow::kNone});
   // The lines below are printed in the box's colours, which DrawBox leaves set.
   PrintAt(p.screen, 3, kPanelColumn, kDiamondChar + std::string(" categories ") + kDiamondChar);
   int row = kPanelRow;

@@ -26,7 +26,7 @@ bool InCategory(const EntryRecord& e, const std::string& code) {
 }
 
 void BlankListArea(Program& p) {
-  DrawBox(p, 2, 1, 23, 80, 0, kFrameNone, Color(p, kMainFg), Color(p, kMainBg), 0);
+  DrawBox(p, 2, 1, 23, 80, {FrameKind::kNone, Color(p, kMainFg), Color(p, kMainBg), Shadow::kNone});
 }
 
 void ShowStatusLine(Program& p, long matches, const std::string& name, bool in_range, Money total) {
@@ -41,7 +41,7 @@ void ShowStatusLine(Program& p, long matches, const std::string& name, bool in_r
 }
 
 void ShowNoRecords(Program& p, const std::string& name) {
-  DrawBox(p, 11, 6, 13, 68, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 1);
+  DrawBox(p, 11, 6, 13, 68, {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kDrawn});
   PrintAt(p.screen, 12, 8, "There are no " + DataYear(p) + " records for category -> " + name);
   PrintAt(p.screen, 13, 30, " (any key...) ");
   GetKey(p);

@@ -13,9 +13,9 @@
 void ShowEntryLines(Program& p, const std::string& fileName, int& row, int column, long& first,
                     long& last);
 
-/// The status line text of a total: the picture of its absolute value, or
-/// the overflow mark when the amounts cannot be added up in range or the
-/// total is too wide for the picture's 14 cells.
+/// The status line text of a total: its absolute value as a screen amount
+/// (ScreenAbsAmount), or the overflow mark when the amounts cannot be added
+/// up in range.
 std::string TotalText(bool in_range, Money total);
 
 /// Entries on a page of the entry lists: record first on row 3, first + 19 on row 22.

@@ -27,7 +27,7 @@
 namespace {
 
 void DrawEntryBox(Program& p) {
-  DrawBox(p, 2, 1, 23, 60, 0, kFrameDouble, Color(p, kMainFg), Color(p, kMainBg), 0);
+  DrawBox(p, 2, 1, 23, 60, {FrameKind::kDouble, Color(p, kMainFg), Color(p, kMainBg), Shadow::kNone});
 }
 
 void ShowStatusLine(Program& p, long count, bool in_range, Money total) {
@@ -46,7 +46,7 @@ void ShowStatusLine(Program& p, long count, bool in_range, Money total) {
 
 // Asks "Really Quit (Y/n)"; true unless the answer is n.
 bool ConfirmQuit(Program& p) {
-  DrawBox(p, 12, 30, 14, 50, 0, kFrameDouble, Color(p, kWarnFg), Color(p, kWarnBg), 1);
+  DrawBox(p, 12, 30, 14, 50, {FrameKind::kDouble, Color(p, kWarnFg), Color(p, kWarnBg), Shadow::kDrawn});
   PrintAt(p.screen, 13, 32, "Really Quit (Y/n)");
   return UpperKey(GetKey(p)) != 'N';
 }

@@ -38,7 +38,8 @@ void ShowNotice(Program& p, const std::string& title, const std::vector<std::str
   const int shown = std::min<int>(static_cast<int>(lines.size()), 14);
   const int top = 11 - (shown + 3) / 2;
   const int bottom = top + shown + 3;
-  DrawBox(p, top, kLeft, bottom, kRight, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 1);
+  DrawBox(p, top, kLeft, bottom, kRight,
+          {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kDrawn});
   PrintAt(p.screen, top, kLeft + 3, " " + title + " ");
   for (int i = 0; i < shown; ++i)
     PrintAt(p.screen, top + 1 + i, kLeft + 3, lines[static_cast<size_t>(i)].substr(0, kTextWidth));

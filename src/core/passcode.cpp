@@ -43,7 +43,7 @@ void RemindIfDue(Program& p, int mode, const std::string& previousRun, const std
 void ShowReminders(Program& p) {
   ReadSettings(p);
   TextScreen& s = p.screen;
-  DrawBox(p, 4, 10, 17, 68, 0, kFrameDouble, Color(p, kMainFg), Color(p, kMainBg), 1);
+  DrawBox(p, 4, 10, 17, 68, {FrameKind::kDouble, Color(p, kMainFg), Color(p, kMainBg), Shadow::kDrawn});
   PrintAt(s, 4, 13, " Don't Forget... ");
   for (int i = 1; i <= 10; ++i) {
     const ReminderSlot& slot = p.settings.reminders[i - 1];

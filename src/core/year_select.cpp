@@ -29,7 +29,7 @@ int TodaysYear(Program& p) {
 }
 
 void PaintBox(Program& p) {
-  DrawBox(p, 12, 18, 15, 54, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 0);
+  DrawBox(p, 12, 18, 15, 54, {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kNone});
 }
 
 void ShowYear(Program& p, int year) {

@@ -149,8 +149,14 @@ std::string FormatAbsAmount(Money value) {
 }
 
 std::string ScreenAbsAmount(Money value) {
+  constexpr size_t cells = kScreenAmountCells;
   std::string text = FormatAbsAmount(value);
-  return text.size() > 14 ? kAmountOverflowMark : text;
+  if (text.size() <= cells) return text;
+  text.clear();
+  AppendPicture(text, Magnitude(value), false, 0, false);  // width 0: always "%" and the digits
+  if (text.size() > cells) return kAmountOverflowMark;
+  text.insert(0, cells - text.size(), ' ');
+  return text;
 }
 
 std::string MoneyText(Money value) {

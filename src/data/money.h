@@ -50,12 +50,19 @@ void AppendAmount(std::string& out, Money value);
 /// by colour), exact also for the most negative amount.
 std::string FormatAbsAmount(Money value);
 
-/// What a screen shows in the 14 cells of an amount that cannot be shown there.
+/// The cells of an amount on a screen: the list lines, the status lines'
+/// totals and the entry boxes.
+constexpr int kScreenAmountCells = 14;
+
+/// What a screen shows in the 14 cells of an amount whose digits cannot fit them.
 inline constexpr const char* kAmountOverflowMark = "     %OVERFLOW";
 
-/// FormatAbsAmount for the 14 cells of a screen field: an amount too wide
-/// for the picture (100,000,000.00 and more) shows as the overflow mark, so
-/// it never pushes the rest of its line aside.
+/// The absolute value in the 14 cells of a screen amount, never wider, so it
+/// never pushes the rest of its line aside: " ##,###,###.##" when that fits;
+/// else (100,000,000.00 and more) "%" and every digit with two decimals,
+/// without commas, right-aligned (" %123456789.00", "%9999999999.99"); and
+/// the overflow mark only when even those do not fit (10,000,000,000.00 and
+/// more).
 std::string ScreenAbsAmount(Money value);
 
 /// Decimal text of a money value with four decimals ("-12.3400").

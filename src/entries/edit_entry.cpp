@@ -41,7 +41,8 @@ bool SameButCode(const EntryRecord& a, const EntryRecord& b) {
 }
 
 void DrawWarningBox(Program& p, int bottom, int right) {
-  DrawBox(p, 15, 20, bottom, right, 0, kFrameSingle, Color(p, kWarnFg), Color(p, kWarnBg), 1);
+  DrawBox(p, 15, 20, bottom, right,
+          {FrameKind::kSingle, Color(p, kWarnFg), Color(p, kWarnBg), Shadow::kDrawn});
 }
 
 /// A short notice in a warning box, for one second or until a key.
@@ -65,7 +66,7 @@ void ShowEntryGone(Program& p, const std::string& consequence) {
 void PaintEditScreen(Program& p, const EntryRecord& e) {
   const int fg = Color(p, kInfoFg), bg = Color(p, kInfoBg);
   ShowBar(p, kBarEditEntry, Color(p, kBarFg), Color(p, kBarBg));
-  DrawBox(p, 8, 10, 13, 58, 0, kFrameDouble, fg, bg, 1);
+  DrawBox(p, 8, 10, 13, 58, {FrameKind::kDouble, fg, bg, Shadow::kDrawn});
   const std::string code = FieldText(e.category);
   PrintAt(p.screen, kDateRow, kFieldColumn, FieldText(e.date));
   PrintAt(p.screen, kCategoryRow, kFieldColumn, code);

@@ -63,7 +63,7 @@ std::string ShownLine(const EntryRecord& e, const std::string& amountText) {
 }
 
 void ShowEntryLine(Program& p, const std::string& text) {
-  DrawBox(p, 8, 8, 10, 72, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 0);
+  DrawBox(p, 8, 8, 10, 72, {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kNone});
   PrintAt(p.screen, 9, 10, text);
 }
 
@@ -71,11 +71,11 @@ void ShowEntryLine(Program& p, const std::string& text) {
 /// the entry is left out, the user told and asked for a key, and the notice
 /// taken away again.
 void ShowSkippedAmount(Program& p) {
-  DrawBox(p, 11, 8, 13, 72, 0, kFrameDouble, Color(p, kWarnFg), Color(p, kWarnBg), 0);
+  DrawBox(p, 11, 8, 13, 72, {FrameKind::kDouble, Color(p, kWarnFg), Color(p, kWarnBg), Shadow::kNone});
   PrintAt(p.screen, 12, 10, "Amount too large: this entry is not added. Press a key...");
   Beep(p);
   GetKey(p);
-  DrawBox(p, 11, 8, 13, 72, 0, kFrameNone, Color(p, kMainFg), Color(p, kMainBg), 0);
+  DrawBox(p, 11, 8, 13, 72, {FrameKind::kNone, Color(p, kMainFg), Color(p, kMainBg), Shadow::kNone});
 }
 
 /// Adds the entries of the n lines of the line store, up to a full year file.
@@ -145,11 +145,11 @@ long StoreMacroLines(Program& p, int fd, const std::string& fileName, long room)
 void PlayMacro(Program& p, const std::string& fileName) {
   TextScreen& s = p.screen;
   ShowCursor(s, false);
-  DrawBox(p, 17, 4, 19, 35, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 1);
+  DrawBox(p, 17, 4, 19, 35, {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kDrawn});
   PrintAt(s, 18, 7, "Date?");
   const std::string date = EnterDate(p, 18, 16);
 
-  DrawBox(p, 21, 4, 23, 35, 0, kFrameDouble, Color(p, kWarnFg), Color(p, kWarnBg), 1);
+  DrawBox(p, 21, 4, 23, 35, {FrameKind::kDouble, Color(p, kWarnFg), Color(p, kWarnBg), Shadow::kDrawn});
   PrintAt(s, 22, 7, "       Continue? (Y/n)");
   if (UpperKey(GetKey(p)) == 'N') return;
 
@@ -180,7 +180,7 @@ void MacroUtility(Program& p) {
   ClearPointerStrip(p);
   for (;;) {
     std::string name = kDefaultMacro;
-    DrawBox(p, 13, 4, 15, 35, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 1);
+    DrawBox(p, 13, 4, 15, 35, {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kDrawn});
     PrintAt(s, 14, 7, "Macro Name?         .mcr");
     int lastKey = 0;
     EditField(p, kFieldText, name, 14, 19, kNameWidth, lastKey);

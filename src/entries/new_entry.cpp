@@ -21,7 +21,9 @@ constexpr int kAmountWidth = 10;
 constexpr int kNoteWidth = 40;
 
 // The entry form and the confirmation that replaces it: rows 8-13, columns 10-58.
-void DrawEntryBox(Program& p, int fg, int bg) { DrawBox(p, 8, 10, 13, 58, 0, kFrameDouble, fg, bg, 1); }
+void DrawEntryBox(Program& p, int fg, int bg) {
+  DrawBox(p, 8, 10, 13, 58, {FrameKind::kDouble, fg, bg, Shadow::kDrawn});
+}
 
 /// One key, upper-cased.
 KeyCode AskKey(Program& p) { return UpperKey(GetKey(p)); }
@@ -58,7 +60,7 @@ Money AskAmount(Program& p, std::string& text, int row, int column, bool negate)
 void PrintEntryAmount(Program& p, int row, int column, Money amount, int fg, int bg) {
   PrintAt(p.screen, row, column, p.CurrencyChar);
   SetColor(p.screen, Color(p, amount < 0 ? kNegative : kPositive), bg);
-  Print(p.screen, FormatAbsAmount(amount));
+  Print(p.screen, ScreenAbsAmount(amount));
   SetColor(p.screen, fg, bg);
 }
 
@@ -68,7 +70,7 @@ void NewEntry(Program& p) {
 
   // The kind: only I makes income; every other key, Esc included, an expense.
   ShowBar(p, kBarNewEntry, Color(p, kBarFg), Color(p, kBarBg));
-  DrawBox(p, 4, 10, 6, 58, 0, kFrameDouble, infoFg, infoBg, 1);
+  DrawBox(p, 4, 10, 6, 58, {FrameKind::kDouble, infoFg, infoBg, Shadow::kDrawn});
   PrintAt(s, 5, 13, "Expense or (I)ncome? (press I for income)");
   const bool income = AskKey(p) == 'I';
 
@@ -113,7 +115,7 @@ void NewEntry(Program& p) {
 
   // Only n or N discards. InsertInOrder tells the user itself when the
   // year file is full and the entry could not be written.
-  DrawBox(p, 15, 20, 17, 33, 0, kFrameSingle, Color(p, kWarnFg), Color(p, kWarnBg), 1);
+  DrawBox(p, 15, 20, 17, 33, {FrameKind::kSingle, Color(p, kWarnFg), Color(p, kWarnBg), Shadow::kDrawn});
   PrintAt(s, 16, 22, "SAVE? (Y/n)");
   if (AskKey(p) == 'N') return;
   InsertInOrder(p);

@@ -31,6 +31,7 @@ Money AskAmount(Program& p, std::string& text, int row, int column, bool negate)
 std::optional<Money> AmountOfText(const std::string& text, bool negate);
 
 /// Prints the currency character at (row, column) in the current colour, then
-/// the amount's absolute value as " ##,###,###.##" in the positive-amount
-/// colour (negative-amount colour below zero) on bg, then sets fg on bg.
+/// the amount's absolute value in the 14 cells of a screen amount
+/// (ScreenAbsAmount) in the positive-amount colour (negative-amount colour
+/// below zero) on bg, then sets fg on bg.
 void PrintEntryAmount(Program& p, int row, int column, Money amount, int fg, int bg);

@@ -22,7 +22,7 @@ constexpr long kShortFile = 100;
 
 void ShowFullFileMessage(Program& p) {
   static_assert(kMaxRecords == 32767, "the message names the limit");
-  DrawBox(p, 15, 10, 19, 58, 0, kFrameDouble, Color(p, kWarnFg), Color(p, kWarnBg), 1);
+  DrawBox(p, 15, 10, 19, 58, {FrameKind::kDouble, Color(p, kWarnFg), Color(p, kWarnBg), Shadow::kDrawn});
   PrintAt(p.screen, 16, 13, "The year file is full (32,767 entries).");
   PrintAt(p.screen, 17, 13, "The entry was not saved.");
   PrintAt(p.screen, 19, 27, " (any key...) ");
@@ -33,7 +33,7 @@ void ShowFullFileMessage(Program& p) {
 }  // namespace
 
 bool InsertInOrder(Program& p) {
-  DrawBox(p, 15, 10, 17, 58, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 1);
+  DrawBox(p, 15, 10, 17, 58, {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kDrawn});
   PrintAt(p.screen, 16, 13, "Hold on... placing new record in order...");
   const EntryRecord fresh = p.EntryBuffer;
 
@@ -54,10 +54,10 @@ bool InsertInOrder(Program& p) {
 
 void ResortEntries(Program& p) {
   const int fg = Color(p, kInfoFg), bg = Color(p, kInfoBg);
-  DrawBox(p, 12, 18, 14, 62, 0, kFrameDouble, fg, bg, 0);
+  DrawBox(p, 12, 18, 14, 62, {FrameKind::kDouble, fg, bg, Shadow::kNone});
   PrintAt(p.screen, 13, 22, "Hold on while file is re-sorted...");
   PrintAt(p.screen, 14, 26, " <ESC> to stop at next pass ");
-  DrawBox(p, 16, 18, 18, 62, 0, kFrameDouble, fg, bg, 0);
+  DrawBox(p, 16, 18, 18, 62, {FrameKind::kDouble, fg, bg, Shadow::kNone});
 
   std::vector<EntryRecord> entries = LoadEntries(p, p.YearDataFile);  // creates a missing file
   const long n = static_cast<long>(entries.size());

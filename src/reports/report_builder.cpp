@@ -46,7 +46,7 @@ void WriteSectionFile(Program& p, const char* name, const ReportExtraction& x,
 }
 
 void InfoBox(Program& p, int top, const char* text) {
-  DrawBox(p, top, 8, top + 2, 52, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 1);
+  DrawBox(p, top, 8, top + 2, 52, {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kDrawn});
   PrintAt(p.screen, top + 1, 10, text);
 }
 
@@ -55,7 +55,7 @@ std::string AskForNote(Program& p) {
   std::string note;
   if (UpperKey(GetKey(p)) != 'Y') return note;
   // The box touches column 80, so it gets no shadow.
-  DrawBox(p, 1, 1, 3, 80, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 1);
+  DrawBox(p, 1, 1, 3, 80, {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kDrawn});
   PrintAt(p.screen, 1, 3, " Enter Your Note... ");
   int last_key = 0;
   EditField(p, kFieldText, note, 2, 3, kNoteWidth, last_key);

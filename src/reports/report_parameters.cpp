@@ -4,6 +4,7 @@
 // the category panel on the right. Nothing is remembered between reports.
 #include "reports/report_parameters.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,10 +22,14 @@
 
 namespace {
 
-// The selected list: pick k on row k + 4, as many as rows 5 to 23 hold.
+// The selected list: a box at rows 2 to 23, pick k on row k + 4, as many as
+// rows 5 to 22 hold inside the bottom frame; row 4 is left for the mark of
+// the picks scrolled away.
 constexpr int kSelectedColumn = 39;
 constexpr int kSelectedTopRow = 5;
-constexpr size_t kSelectedRows = 19;
+constexpr size_t kSelectedRows = 18;
+constexpr int kSelectedMarkRow = 4;
+constexpr size_t kSelectedLineWidth = 19;  // code, blank, 16-character name
 
 constexpr int kMonthWidth = 2;
 constexpr int kFileNameWidth = 60;
@@ -39,7 +44,8 @@ const char* const kMenuLines[] = {"Printer Port LPT1", "Printer Port LPT2", "Pri
 
 // Every dialogue box: single frame, main screen colours, no shadow.
 void MainBox(Program& p, int top, int left, int bottom, int right) {
-  DrawBox(p, top, left, bottom, right, 0, kFrameSingle, Color(p, kMainFg), Color(p, kMainBg), 0);
+  DrawBox(p, top, left, bottom, right,
+          {FrameKind::kSingle, Color(p, kMainFg), Color(p, kMainBg), Shadow::kNone});
 }
 
 // Reads keys until one of answers (compared upper-cased) or Esc; other keys
@@ -60,10 +66,16 @@ CategoryPager ReportPager(const Program& p) {
           Color(p, kMainBg), 21, 17};
 }
 
-// The picks as selected-list lines; beyond what the box holds, the latest.
+// The picks as selected-list lines; beyond what the box holds, the latest,
+// below a mark that counts the earlier ones.
 void ShowSelection(Program& p, const std::vector<std::string>& picks) {
   SetColor(p.screen, Color(p, kMainFg), Color(p, kMainBg));
   const size_t start = picks.size() > kSelectedRows ? picks.size() - kSelectedRows : 0;
+  if (start > 0) {
+    std::string mark = "(" + std::to_string(start) + " more above)";
+    mark.resize(kSelectedLineWidth, ' ');  // the count only grows; never past the frame
+    PrintAt(p.screen, kSelectedMarkRow, kSelectedColumn, mark);
+  }
   for (size_t k = start; k < picks.size(); ++k)
     PrintAt(p.screen, kSelectedTopRow + static_cast<int>(k - start), kSelectedColumn, picks[k]);
 }

@@ -8,12 +8,13 @@ struct Frame {
   char top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
 };
 
-Frame FrameOf(int style, char fill) {
-  switch (style) {
-    case kFrameSingle: return {'\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3'};
-    case kFrameDouble: return {'\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA'};
-    default: return {fill, fill, fill, fill, fill, fill};
+Frame FrameOf(FrameKind frame, char fill) {
+  switch (frame) {
+    case FrameKind::kSingle: return {'\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3'};
+    case FrameKind::kDouble: return {'\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA'};
+    case FrameKind::kNone: break;
   }
+  return {fill, fill, fill, fill, fill, fill};
 }
 
 std::string Legend(int selector) {
@@ -50,26 +51,25 @@ std::string Caption(int selector) {
 
 }  // namespace
 
-void DrawBox(Program& p, int top, int left, int bottom, int right, int fill, int style, int fg,
-             int bg, int shadow) {
+void DrawBox(Program& p, int top, int left, int bottom, int right, const BoxStyle& style) {
   TextScreen& s = p.screen;
-  SetColor(s, fg, bg);
-  const Frame f = FrameOf(style, static_cast<char>(fill));
+  SetColor(s, style.fg, style.bg);
+  const Frame f = FrameOf(style.frame, style.fill);
   const size_t inside = static_cast<size_t>(right - left - 1);
   PrintAt(s, top, left, f.top_left + std::string(inside, f.horizontal) + f.top_right);
-  const std::string middle = f.vertical + std::string(inside, static_cast<char>(fill)) + f.vertical;
+  const std::string middle = f.vertical + std::string(inside, style.fill) + f.vertical;
   for (int r = top + 1; r <= bottom - 1; ++r) PrintAt(s, r, left, middle);
   PrintAt(s, bottom, left, f.bottom_left + std::string(inside, f.horizontal) + f.bottom_right);
-  if (shadow == 1 && bottom <= 24 && right <= 79) {
+  if (style.shadow == Shadow::kDrawn && bottom <= 24 && right <= 79) {
     SetColor(s, 7, 0);  // the shadow is light grey on black whatever the box colours
     PrintAt(s, bottom + 1, left + 1, std::string(static_cast<size_t>(right - left), kShadeChar));
     for (int r = top + 1; r <= bottom + 1; ++r) PrintAt(s, r, right + 1, std::string(1, kShadeChar));
-    SetColor(s, fg, bg);
+    SetColor(s, style.fg, style.bg);
   }
 }
 
 void ClearPointerStrip(Program& p) {
-  DrawBox(p, 3, 3, 22, 4, 0, kFrameNone, Color(p, kMainFg), Color(p, kMainBg), 0);
+  DrawBox(p, 3, 3, 22, 4, {FrameKind::kNone, Color(p, kMainFg), Color(p, kMainBg), Shadow::kNone});
 }
 
 int CentredColumn(int length) {

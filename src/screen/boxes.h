@@ -9,11 +9,6 @@
 
 #include "base/program.h"
 
-// Frame styles.
-constexpr int kFrameNone = 0;
-constexpr int kFrameSingle = 1;
-constexpr int kFrameDouble = 2;
-
 // Fixed characters of code page 437.
 constexpr char kShadeChar = static_cast<char>(176);
 constexpr char kBlockChar = static_cast<char>(219);
@@ -29,12 +24,28 @@ constexpr int kBarHelp = 9;
 constexpr int kBarCategoryView = 41;
 constexpr int kBarColors = 1000;
 
-/// Paints rows top..bottom, columns left..right: frame of the style, inside
-/// filled with the fill character, all in fg on bg. A shadow (shadow == 1) in
-/// light grey on black runs below and right of the box unless the box touches
-/// row 25 or column 80.
-void DrawBox(Program& p, int top, int left, int bottom, int right, int fill, int style, int fg,
-             int bg, int shadow);
+/// A box's frame: none (the edge is painted with the fill character), a
+/// single line or a double line.
+enum class FrameKind { kNone, kSingle, kDouble };
+
+/// A box's shadow, light grey on black below and right of the box; it is
+/// left out when the box touches row 25 or column 80.
+enum class Shadow { kNone, kDrawn };
+
+/// How a box looks: its frame, its colours (frame and inside alike), its
+/// shadow and the character that fills the inside (0 paints empty cells).
+struct BoxStyle {
+  FrameKind frame;
+  int fg;
+  int bg;
+  Shadow shadow;
+  char fill = 0;
+};
+
+/// Paints rows top..bottom, columns left..right in the box style: the frame,
+/// the inside filled with the fill character, all in fg on bg, then the
+/// shadow.
+void DrawBox(Program& p, int top, int left, int bottom, int right, const BoxStyle& style);
 
 /// Blanks the strip of the main list's selection cursor (rows 3 to 22,
 /// columns 3 and 4) in the main colours, for a screen opened over the list.

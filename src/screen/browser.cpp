@@ -83,7 +83,7 @@ void ShowWindow(Program& p, const std::string& store, long top, int pageLength) 
 int PickPort(Program& p) {
   constexpr int kFirstPortRow = 12;
   constexpr int kLastPortRow = 14;
-  DrawBox(p, 11, 5, 15, 22, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 0);
+  DrawBox(p, 11, 5, 15, 22, {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kNone});
   for (int row = kFirstPortRow; row <= kLastPortRow; ++row)
     PrintAt(p.screen, row, 9, "LPT" + std::to_string(row - kFirstPortRow + 1));
   int port = 0;

@@ -13,7 +13,7 @@ constexpr size_t kTextWidth = 61;  // columns 10 to 70, inside the frame at 72
 }  // namespace
 
 void ShowFailureBox(Program& p, const std::string& heading, const std::string& reason) {
-  DrawBox(p, 19, 8, 22, 72, 0, kFrameDouble, Color(p, kWarnFg), Color(p, kWarnBg), 1);
+  DrawBox(p, 19, 8, 22, 72, {FrameKind::kDouble, Color(p, kWarnFg), Color(p, kWarnBg), Shadow::kDrawn});
   PrintAt(p.screen, 20, kTextColumn, heading.substr(0, kTextWidth));
   // The system's reason may be UTF-8 (a translated message); the screen is CP437.
   PrintAt(p.screen, 21, kTextColumn, ToCp437Text(reason).substr(0, kTextWidth));

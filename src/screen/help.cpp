@@ -25,10 +25,10 @@ void PaintHelp(Program& p) {
   const int note_fg = Color(p, kSecondary);
 
   ShowBar(p, kBarHelp, Color(p, kBarFg), Color(p, kBarBg));
-  DrawBox(p, 2, 1, 23, 80, static_cast<unsigned char>(kShadeChar), kFrameNone, Color(p, kAltBarFg),
-          Color(p, kAltBarBg), 0);
+  DrawBox(p, 2, 1, 23, 80,
+          {FrameKind::kNone, Color(p, kAltBarFg), Color(p, kAltBarBg), Shadow::kNone, kShadeChar});
 
-  DrawBox(p, 3, 4, 9, 77, 0, kFrameDouble, main_fg, main_bg, 0);
+  DrawBox(p, 3, 4, 9, 77, {FrameKind::kDouble, main_fg, main_bg, Shadow::kNone});
   PrintAt(s, 3, 6, " Navigation ");
   SetColor(s, note_fg, main_bg);
   PrintAt(s, 4, 6,
@@ -40,7 +40,7 @@ void PaintHelp(Program& p) {
               "the ENTER key to select the item or execute the function that the",
               "cursor is pointing to. (Also try the left and right arrow keys)"});
 
-  DrawBox(p, 10, 4, 22, 39, 0, kFrameDouble, main_fg, main_bg, 0);
+  DrawBox(p, 10, 4, 22, 39, {FrameKind::kDouble, main_fg, main_bg, Shadow::kNone});
   PrintAt(s, 10, 6, " Function Keys ");
   PrintAt(s, 11, 6, "* At Main Screen *");
   SetColor(s, note_fg, main_bg);
@@ -50,7 +50,7 @@ void PaintHelp(Program& p) {
               "F6  use the Adderbox calculator", "F7  run backup utility", "F8  category system",
               "F9  change data year", "F10 SETUP (colors, passcode, etc)"});
 
-  DrawBox(p, 10, 40, 22, 77, 0, kFrameDouble, main_fg, main_bg, 0);
+  DrawBox(p, 10, 40, 22, 77, {FrameKind::kDouble, main_fg, main_bg, Shadow::kNone});
   PrintAt(s, 10, 42, " Notes ");
   SetColor(s, note_fg, main_bg);
   PrintLines(p, 11, 42,

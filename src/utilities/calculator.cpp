@@ -47,8 +47,8 @@ struct Box {
   int column;
 
   void Paint() {
-    DrawBox(p, row - 1, column - 2, row + 3, column + 15, 0, kFrameDouble, Color(p, kPositive),
-            Color(p, kBarBg), 1);
+    DrawBox(p, row - 1, column - 2, row + 3, column + 15,
+            {FrameKind::kDouble, Color(p, kPositive), Color(p, kBarBg), Shadow::kDrawn});
     PrintAt(p.screen, row - 1, column + 1, "  Adderbox  ");
   }
 

@@ -57,21 +57,21 @@ void PaintColorScreen(Program& p) {
   TextScreen& s = p.screen;
   ShowBar(p, kBarColors, Color(p, kBarFg), Color(p, kBarBg));
 
-  DrawBox(p, 2, 31, 23, 59, 0, kFrameDouble, Color(p, kMainFg), Color(p, kMainBg), 0);
+  DrawBox(p, 2, 31, 23, 59, {FrameKind::kDouble, Color(p, kMainFg), Color(p, kMainBg), Shadow::kNone});
   PaintSamples(p, 34, Color(p, kMainFg), Color(p, kMainBg));
 
   SetColor(s, Color(p, kAltBarFg), Color(p, kAltBarBg));
   PrintAt(s, 1, 60, " Alt. Function Bar   ");
 
-  DrawBox(p, 2, 60, 23, 80, 0, kFrameSingle, Color(p, kPopUpFg), Color(p, kPopUpBg), 0);
+  DrawBox(p, 2, 60, 23, 80, {FrameKind::kSingle, Color(p, kPopUpFg), Color(p, kPopUpBg), Shadow::kNone});
   PaintSamples(p, 63, Color(p, kPopUpFg), Color(p, kPopUpBg));
 
-  DrawBox(p, 12, 45, 14, 70, 0, kFrameDouble, Color(p, kInfoFg), Color(p, kInfoBg), 1);
+  DrawBox(p, 12, 45, 14, 70, {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kDrawn});
   PrintAt(s, 13, 47, "Information Box");
-  DrawBox(p, 17, 45, 19, 70, 0, kFrameDouble, Color(p, kWarnFg), Color(p, kWarnBg), 1);
+  DrawBox(p, 17, 45, 19, 70, {FrameKind::kDouble, Color(p, kWarnFg), Color(p, kWarnBg), Shadow::kDrawn});
   PrintAt(s, 18, 47, "Warning Box");
 
-  DrawBox(p, 2, 1, 23, 30, 0, kFrameDouble, kListFg, kListBg, 0);
+  DrawBox(p, 2, 1, 23, 30, {FrameKind::kDouble, kListFg, kListBg, Shadow::kNone});
   PrintAt(s, 3, 4, "       ITEM           VAL");
   for (int i = 0; i < 16; ++i)
     PrintAt(s, kFirstItemRow + i, 4, std::string(kLabels[i]) + ValueText(p.colors[i]));

@@ -50,7 +50,7 @@ void PaintSetup(Program& p) {
   const SettingsRecord& r = p.settings;
   SetColor(s, kScreenFg, kFixedBg);
   ClearScreen(s);
-  DrawBox(p, 2, 6, 21, 72, 0, kFrameDouble, kScreenFg, kFixedBg, 1);
+  DrawBox(p, 2, 6, 21, 72, {FrameKind::kDouble, kScreenFg, kFixedBg, Shadow::kDrawn});
   PrintAt(s, kRowUserName, kLabelColumn, "Current User name: " + FieldText(r.user_name));
   PrintAt(s, kRowPasscode, kLabelColumn, "Current passcode : " + PasscodeMask(Passcode(r)));
   PrintAt(s, kRowCurrency, kLabelColumn, "Currency Character = " + FieldText(r.currency));
@@ -66,7 +66,7 @@ void PaintSetup(Program& p) {
 
 /// A note box across columns 8 to 68 with its lines from the row below its top.
 void ShowNote(Program& p, int top, int bottom, std::initializer_list<const char*> lines) {
-  DrawBox(p, top, 8, bottom, 68, 0, kFrameDouble, kBrightFg, kFixedBg, 1);
+  DrawBox(p, top, 8, bottom, 68, {FrameKind::kDouble, kBrightFg, kFixedBg, Shadow::kDrawn});
   int row = top + 1;
   for (const char* line : lines) PrintAt(p.screen, row++, 12, line);
 }

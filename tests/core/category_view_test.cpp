@@ -131,3 +131,13 @@ TEST_F(CategoryViewTest, AScratchDirectoryRemovedWhileTheViewIsOpenIsTold) {
   EXPECT_TEXT(t, 20, 10, "The category's entries could not be listed:");
   EXPECT_EQ(t.console.pauses, 1);
 }
+
+TEST_F(CategoryViewTest, LargeAmountsKeepTheirDigitsAndTheLineItsColumns) {
+  t.WriteEntries("1996BKL.DAT", {MakeEntry("03-05-96", "FD", -1234567890000, "nine"),
+                                 MakeEntry("03-03-96", "FD", -9999999990000, "ten")});
+  EXPECT_FALSE(View());
+  EXPECT_TEXT(t, 3, 5, "03-05-96 $ %123456789.00  FD  nine");
+  EXPECT_TEXT(t, 4, 5, "03-03-96 $ %999999999.00  FD  ten");
+  EXPECT_TEXT(t, 24, 1, "  2  1996 records for category -> Food             (Totaling $%1123456788.00)");
+  EXPECT_COLORS(t, 24, 63, 14, 12, 0);
+}

@@ -136,3 +136,31 @@ TEST_F(MainScreenTest, OtherKeysRepaintOnTheFirstPage) {
   for (size_t i : {2u, 4u, 6u}) EXPECT_EQ(ListedRecords(t.screens[i]), std::make_pair(1, 20)) << i;
   EXPECT_EQ(t.console.beeps, 0);
 }
+
+// Amounts of 100,000,000.00 and more keep their digits in their 14 cells,
+// and the code, note and closing parenthesis stay in their columns.
+TEST_F(MainScreenTest, LargeAmountsAndTheirTotalShowEveryDigitInTheirCells) {
+  t.StartAsUsual();
+  t.WriteCategories("1996CATS.DAT", {MakeCategory("CA", "Cars"), MakeCategory("PY", "Pay")});
+  t.WriteEntries("1996BKL.DAT", {MakeEntry("03-09-96", "CA", -1234567890000, "nine"),
+                                 MakeEntry("03-08-96", "PY", 9999999990000, "the widest list line"),
+                                 MakeEntry("03-07-96", "PY", 999999999949, "widest with commas")});
+  t.Run([&] { MainScreen(t.p); });
+  EXPECT_GOLDEN(t, "main_screen_large_amounts");
+  EXPECT_COLORS(t, 3, 15, 14, 12, 0);  // money out
+  EXPECT_COLORS(t, 4, 15, 14, 15, 0);  // money in
+  EXPECT_COLORS(t, 24, 56, 14, 15, 0);
+  EXPECT_CELL(t, 24, 70, ')', 14, 0);
+}
+
+TEST_F(MainScreenTest, AmountsWhoseDigitsCannotFitShowTheMarkInTheirCells) {
+  t.StartAsUsual();
+  std::vector<EntryRecord> entries(11, MakeEntry("03-01-96", "PY", 9999999990000, "a billion"));
+  entries.insert(entries.begin(), MakeEntry("03-02-96", "PY", 123456789012300, "imported"));
+  t.WriteEntries("1996BKL.DAT", entries);
+  t.Run([&] { MainScreen(t.p); });
+  EXPECT_GOLDEN(t, "main_screen_amounts_too_wide");
+  EXPECT_COLORS(t, 3, 15, 14, 15, 0);
+  EXPECT_COLORS(t, 24, 57, 14, 15, 0);
+  EXPECT_CELL(t, 24, 71, ')', 14, 0);
+}

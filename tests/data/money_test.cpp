@@ -92,3 +92,19 @@ TEST(Money, AmountsAppendAsTheirPicture) {
   EXPECT_EQ(FormatPicture(750000, 6, false), " 75.00");  // a report percentage
   EXPECT_EQ(FormatPicture(-1234567, 12, false), "     -123.46");
 }
+
+TEST(Money, ScreenAmountsKeepEveryDigitThatFitsFourteenCells) {
+  struct Case { Money value; const char* text; };
+  const Case cases[] = {
+      {-12345000, "      1,234.50"},
+      {999999999949, " 99,999,999.99"},           // the widest with commas
+      {999999999950, " %100000000.00"},           // rounds up out of the commas' room
+      {1234567890000, " %123456789.00"},
+      {-9999999990000, " %999999999.00"},         // the sign is the colour's
+      {99999999999949, "%9999999999.99"},         // every cell used
+      {99999999999950, "     %OVERFLOW"},         // rounds to eleven digits
+      {100000000000000, "     %OVERFLOW"},
+      {INT64_MIN, "     %OVERFLOW"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScreenAbsAmount(c.value), c.text) << c.value;
+}

@@ -338,3 +338,12 @@ TEST(EditEntry, SaveAfterRecodingTheEntrysCategoryInsideThePickerKeepsTheNewCode
 }
 
 }  // namespace
+
+TEST(EditEntry, TheLargestTypedAmountFillsItsCellsWithoutCommas) {
+  EditFixture f;
+  f.t.WriteEntries(f.t.p.YearDataFile, {MakeEntry("03-10-96", "FD", -99999999990000, "Groceries")});
+  EXPECT_FALSE(f.Edit(1));
+  EXPECT_GOLDEN(f.t, "edit_entry_largest_amount");
+  EXPECT_COLORS(f.t, 11, 15, 14, kNegativeC, kInfoBgC);
+  EXPECT_COLORS(f.t, 11, 29, 29, kInfoFgC, kInfoBgC);  // the box's fill after it
+}

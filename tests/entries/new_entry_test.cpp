@@ -60,7 +60,8 @@ TEST(NewEntry, StoresTheAmountWithTheSignOfTheKindAndConfirmsItInTheAmountColour
       {'x', "", 0, "          0.00"},           // zero shows in the positive colour
       {'x', "1.23456", -12346, "          1.23"},  // four decimals kept, two shown
       {'i', "1.2.3", 12000, "          1.20"},    // the longest leading number
-      {'x', "9999999999", -99999999990000, " %9,999,999,999.00"},  // too wide: the % form
+      {'i', "123456789", 1234567890000, " %123456789.00"},       // too wide for commas: "%", digits
+      {'x', "9999999999", -99999999990000, "%9999999999.00"},    // the largest typed fills the cells
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("typed \"" + c.typed + "\", kind key " + std::to_string(c.kind));

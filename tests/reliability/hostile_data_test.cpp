@@ -4,8 +4,9 @@
 // ends of the 64-bit range. Each screen is painted once with such data and
 // once with plain data of the same shape: outside the fields that show the
 // data, every cell must be the same, and inside them the data shows byte for
-// byte in its cells. An amount too wide for its picture shows in a list as
-// the overflow mark, and in the entry box, where nothing follows it, whole.
+// byte in its cells. An amount too wide for its picture shows in its 14
+// cells, in a list and in the entry box alike, as "%" and its digits or,
+// when even those do not fit, as the overflow mark.
 // Sums that leave the 64-bit range are never shown wrapped.
 #include <gtest/gtest.h>
 
@@ -130,11 +131,11 @@ std::string Shown(const char* field, size_t size) { return std::string(field, si
 /// The amount as the 14 cells of a list line show it.
 std::string AmountCells(Money amount) { return ScreenAbsAmount(amount); }
 
-/// The amount of the entry box, where nothing follows it on its row: the
-/// picture, "%" and every digit when too wide, then blanks to the box's edge.
+/// The amount of the entry box: its 14 cells as in a list, then blanks to
+/// the box's edge.
 constexpr Field kBoxAmount = {11, 15, 43};
 std::string BoxAmountCells(Money amount, char fill) {
-  std::string text = FormatAbsAmount(amount);
+  std::string text = ScreenAbsAmount(amount);
   text.resize(static_cast<size_t>(kBoxAmount.width), fill);
   return text;
 }

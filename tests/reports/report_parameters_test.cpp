@@ -333,3 +333,28 @@ TEST_F(ReportScreenTest, AScratchDirectoryRemovedForTheScreenIsToldAndTheProgram
 }
 
 }  // namespace
+
+// Picks k = 1..n of records 1 to 18 in turn, then no more.
+void QueuePicks(TestProgram& t, int n) {
+  t.Keys({'s'});
+  for (int k = 1; k <= n; ++k) {
+    for (int down = 0; down < (k - 1) % 18; ++down) t.Keys({kKeyDown});
+    t.Keys({kKeyEnter, k < n ? 'y' : 'n'});
+  }
+}
+
+TEST_F(ReportScreenTest, TheSelectedListShowsTheLatestPicksInsideItsBoxBelowACountOfTheRest) {
+  WriteCategoryFile(t, 30);
+  struct Case { int picks; std::string mark; int last_record; };
+  for (const Case& c : {Case{18, std::string(19, ' '), 18}, Case{19, "(1 more above)     ", 1}}) {
+    QueuePicks(t, c.picks);
+    EXPECT_FALSE(Run());  // waits at the first month
+    EXPECT_EQ(t.TextAt(4, 39, 19), c.mark) << c.picks;
+    EXPECT_EQ(t.TextAt(22, 39, 19), CodeOf(c.last_record) + " " + FieldNameOf(c.last_record)) << c.picks;
+    EXPECT_EQ(t.Row(23).substr(36, 23), "\xc0" + std::string(21, '\xc4') + "\xd9") << c.picks;
+  }
+  QueuePicks(t, 25);
+  EXPECT_FALSE(Run());
+  EXPECT_GOLDEN(t, "report_parameters_25_picks");
+  EXPECT_EQ(LoadCategories(t.p, "scr/tempcats.$$$").size(), 25u);
+}

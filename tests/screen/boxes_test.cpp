@@ -5,7 +5,7 @@
 
 TEST(DrawBox, DoubleFrameWithShadowInsideTheScreen) {
   TestProgram t;
-  DrawBox(t.p, 12, 30, 14, 50, 0, kFrameDouble, 15, 4, 1);
+  DrawBox(t.p, 12, 30, 14, 50, {FrameKind::kDouble, 15, 4, Shadow::kDrawn});
   EXPECT_CELL(t, 12, 30, 201, 15, 4);
   EXPECT_CELL(t, 12, 31, 205, 15, 4);
   EXPECT_CELL(t, 12, 50, 187, 15, 4);
@@ -27,7 +27,7 @@ TEST(DrawBox, ShadowIsDroppedAtTheScreenEdges) {
   struct Case { int bottom, right; bool shadow; };
   for (Case c : {Case{24, 79, true}, Case{25, 70, false}, Case{20, 80, false}}) {
     TestProgram t;
-    DrawBox(t.p, 2, 61, c.bottom, c.right, 0, kFrameSingle, 11, 0, 1);
+    DrawBox(t.p, 2, 61, c.bottom, c.right, {FrameKind::kSingle, 11, 0, Shadow::kDrawn});
     EXPECT_CELL(t, 2, 61, 218, 11, 0);
     EXPECT_CELL(t, c.bottom, c.right, 217, 11, 0);
     if (c.shadow) {
@@ -42,13 +42,13 @@ TEST(DrawBox, ShadowIsDroppedAtTheScreenEdges) {
 
 TEST(DrawBox, StyleZeroFillsAndFlatBoxesHaveNoInside) {
   TestProgram t;
-  DrawBox(t.p, 3, 3, 6, 8, 176, kFrameNone, 0, 7, 0);
+  DrawBox(t.p, 3, 3, 6, 8, {FrameKind::kNone, 0, 7, Shadow::kNone, kShadeChar});
   for (int r = 3; r <= 6; ++r)
     for (int c = 3; c <= 8; ++c) EXPECT_CELL(t, r, c, 176, 0, 7);
-  DrawBox(t.p, 10, 3, 11, 8, 0, kFrameDouble, 15, 5, 0);
+  DrawBox(t.p, 10, 3, 11, 8, {FrameKind::kDouble, 15, 5, Shadow::kNone});
   EXPECT_CELL(t, 10, 4, 205, 15, 5);
   EXPECT_CELL(t, 11, 4, 205, 15, 5);
-  DrawBox(t.p, 13, 3, 16, 8, 0, kFrameNone, 15, 0, 0);
+  DrawBox(t.p, 13, 3, 16, 8, {FrameKind::kNone, 15, 0, Shadow::kNone});
   EXPECT_CELL(t, 13, 3, 0, 15, 0);
 }
 
