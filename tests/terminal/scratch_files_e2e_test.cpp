@@ -25,7 +25,7 @@ bool OpenAboutText(TmuxSession& s) {
 
 bool OpenFirstCategory(TmuxSession& s) {
   s.SendKeys({"F8"});
-  if (!s.WaitForText("Food") || !s.WaitForStill()) return false;
+  if (!s.WaitForText("ADD NEW Cat") || !s.WaitForStill()) return false;
   s.SendKeys({"Enter"});
   return s.WaitForText("records for category") && s.WaitForStill();
 }
