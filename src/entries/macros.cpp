@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/scratch_cleanup.h"
 #include "platform/text_reader.h"
 #include "platform/unique_fd.h"
 #include "screen/boxes.h"
@@ -153,6 +154,8 @@ void PlayMacro(Program& p, const std::string& fileName) {
   PrintAt(s, 22, 7, "       Continue? (Y/n)");
   if (UpperKey(GetKey(p)) == 'N') return;
 
+  // A signal that ends the program during the play removes the line store too.
+  const ScratchFileOnSignal on_signal(ResolvePath(p.data_dir, kMacroStore));
   try {
     long n = 0;
     {

@@ -20,7 +20,8 @@ void MacroUtility(Program& p);
 /// Asks for the date and "       Continue? (Y/n)", then adds one entry per
 /// group of three data lines of fileName (a name in the data directory, or a
 /// path) through InsertInOrder, showing each entry at row 9 first. The lines
-/// pass through the line store "tempmac.$$$", which is deleted at the end.
+/// pass through the line store "tempmac.$$$", which is deleted at the end
+/// (and by the console when a signal ends the program during the play).
 /// A missing line at the end of a short macro reads as an empty line. An
 /// amount outside the money range ends the play at that entry with a notice
 /// of two seconds. A file error ends the play with the system's message and
