@@ -85,6 +85,20 @@ void ShowDone(Program& p, int row) {
 /// Writes 80 characters of code 0 from column 1 of a row, in the current colour.
 void BlankRow(Program& p, int row) { PrintAt(p.screen, row, 1, std::string(80, '\0')); }
 
+/// Counts are 16-bit numbers, so a file of kMaxRecords takes no more: the
+/// notice says so in the form's place, and a key takes it away.
+void ShowFullFileNotice(Program& p) {
+  static_assert(kMaxRecords == 32767, "the notice names the limit");
+  DrawBox(p, 18, 61, 23, 80, {FrameKind::kSingle, Color(p, kWarnFg), Color(p, kWarnBg), Shadow::kNone});
+  PrintAt(p.screen, 19, kMessageColumn, "The category file");
+  PrintAt(p.screen, 20, kMessageColumn, "is full (32,767).");
+  PrintAt(p.screen, 21, kMessageColumn, "The category was");
+  PrintAt(p.screen, 22, kMessageColumn, "not added.");
+  PrintAt(p.screen, 23, 64, " (any key...) ");
+  Beep(p);
+  GetKey(p);
+}
+
 void DrawForm(Program& p) {
   DrawBox(p, 18, 61, 23, 80, {FrameKind::kSingle, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kNone});
   PrintAt(p.screen, 19, 63, " Category Name?");
@@ -165,6 +179,11 @@ bool DropEntries(Program& p, const std::string& name, const std::string& code) {
 }  // namespace
 
 void AddCategory(Program& p) {
+  // Refused before the form, so that nothing is typed in vain.
+  if (CategoryCount(p) >= kMaxRecords) {
+    ShowFullFileNotice(p);
+    return;
+  }
   DrawForm(p);
   SetField(p.CategoryBuffer.name, "");
   SetField(p.CategoryBuffer.name, EditFormField(p, "", 20, kNameWidth));

@@ -9,9 +9,11 @@
 
 /// Asks for a name and a two-letter code, appends the new category to the
 /// year category file and sorts the file. The form cannot be cancelled: Esc
-/// only ends a field, so empty fields add a blank category. The category is
-/// built in CategoryBuffer and written from there; afterwards CategoryBuffer
-/// holds the category file's last record after the sort.
+/// only ends a field, so empty fields add a blank category. A file that
+/// holds kMaxRecords categories is refused with a notice before the form,
+/// and nothing is written. The category is built in CategoryBuffer and
+/// written from there; afterwards CategoryBuffer holds the category file's
+/// last record after the sort.
 ///
 /// EditCategory and RemoveCategory likewise leave CategoryBuffer holding the
 /// last record they handled, and RecodeEntries and RemoveCategoryEntries

@@ -13,6 +13,7 @@
 #include "entries/edit_entry.h"
 #include "entries/new_entry.h"
 #include "platform/files.h"
+#include "platform/scratch_cleanup.h"
 #include "screen/boxes.h"
 #include "screen/failure_box.h"
 #include "screen/help.h"
@@ -126,13 +127,18 @@ bool BuildAndShow(Program& p, const std::string& name, const std::string& code,
     ShowNoRecords(p, name);
     return false;
   }
-  CreateFileWith(p.data_dir, copy, FileBytes(matching));
-  Money total = 0;
-  const bool in_range = AddAmounts(matching, total);  // what the copy holds
-  ShowStatusLine(p, matches, name, in_range, total);
+  PagesResult result{};
+  {
+    // A signal that ends the program while the pages show removes the copy too.
+    const ScratchFileOnSignal on_signal(ResolvePath(p.data_dir, copy));
+    CreateFileWith(p.data_dir, copy, FileBytes(matching));
+    Money total = 0;
+    const bool in_range = AddAmounts(matching, total);  // what the copy holds
+    ShowStatusLine(p, matches, name, in_range, total);
 
-  const PagesResult result = ShowPages(p, copy, matches);
-  DeleteFile(p.data_dir, copy);  // the copy never outlives the pages it listed
+    result = ShowPages(p, copy, matches);
+    DeleteFile(p.data_dir, copy);  // the copy never outlives the pages it listed
+  }
   switch (result.leave) {
     case Leave::kBack: return false;
     case Leave::kHelp: ShowHelp(p); return true;

@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/scratch_cleanup.h"
 #include "platform/text_reader.h"
 #include "platform/unique_fd.h"
 #include "screen/boxes.h"
@@ -67,15 +68,14 @@ void ShowEntryLine(Program& p, const std::string& text) {
   PrintAt(p.screen, 9, 10, text);
 }
 
-/// An amount the money range cannot hold is not stored as another value:
-/// the entry is left out, the user told and asked for a key, and the notice
-/// taken away again.
-void ShowSkippedAmount(Program& p) {
+/// An amount the record cannot hold is not stored as another value: the
+/// play stops at that entry, the ones before it stay, and the notice stays
+/// two seconds (a key ends it early).
+void ShowAmountTooLarge(Program& p) {
   DrawBox(p, 11, 8, 13, 72, {FrameKind::kDouble, Color(p, kWarnFg), Color(p, kWarnBg), Shadow::kNone});
-  PrintAt(p.screen, 12, 10, "Amount too large: this entry is not added. Press a key...");
+  PrintAt(p.screen, 12, 10, "Amount too large for the record: the macro stops here.");
   Beep(p);
-  GetKey(p);
-  DrawBox(p, 11, 8, 13, 72, {FrameKind::kNone, Color(p, kMainFg), Color(p, kMainBg), Shadow::kNone});
+  PauseSeconds(p, 2);
 }
 
 /// Adds the entries of the n lines of the line store, up to a full year file.
@@ -98,8 +98,8 @@ void PlayLines(Program& p, const std::string& date, long n) {
     p.EntryBuffer = MakeEntry(date, code, amount.value_or(0), note);
     if (!amount) {
       ShowEntryLine(p, ShownLine(p.EntryBuffer, amountLine));
-      ShowSkippedAmount(p);
-      continue;
+      ShowAmountTooLarge(p);
+      return;
     }
     ShowEntryLine(p, ShownLine(p.EntryBuffer, PlainAmountText(*amount)));
     if (!InsertInOrder(p)) {
@@ -121,22 +121,23 @@ long StoreMacroLines(Program& p, int fd, const std::string& fileName, long room)
   const UniqueFd store{CreateEmptyFileForWriting(p.data_dir, kMacroStore)};
   std::string batch;
   long lines = 0;
-  long entries = 0;  // groups whose amount makes an entry
   long groups = 0;
+  bool unreadable = false;  // the group's amount cannot be read: the play stops there
   ReadTextLinesFrom(fd, PathName(fileName), kLineLength, kEndOfText, [&](const std::string& line) {
     if (line.empty() || line[0] == '\'') return true;  // comment and empty lines
     batch += line;
     batch.append(kLineLength - line.size(), ' ');
     ++lines;
-    if (lines % 3 == 2 && ParseMoney(Trim(line))) ++entries;
+    if (lines % 3 == 2 && !ParseMoney(Trim(line))) unreadable = true;
     if (lines % 3 == 0) ++groups;
     if (batch.size() >= kStoreBatch) {
       WriteToFile(store.fd, batch, kMacroStore);
       batch.clear();
     }
     // One group more than the year can take, so that the play still shows
-    // the full-year notice; and never more groups than a year file holds.
-    return lines % 3 != 0 || (entries <= room && groups <= kMaxRecords);
+    // the full-year notice; never more groups than a year file holds; and
+    // nothing after the group at which the play stops.
+    return lines % 3 != 0 || (groups <= room && groups <= kMaxRecords && !unreadable);
   });
   WriteToFile(store.fd, batch, kMacroStore);
   return lines;
@@ -153,6 +154,8 @@ void PlayMacro(Program& p, const std::string& fileName) {
   PrintAt(s, 22, 7, "       Continue? (Y/n)");
   if (UpperKey(GetKey(p)) == 'N') return;
 
+  // A signal that ends the program during the play removes the line store too.
+  const ScratchFileOnSignal on_signal(ResolvePath(p.data_dir, kMacroStore));
   try {
     long n = 0;
     {

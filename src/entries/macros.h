@@ -20,19 +20,21 @@ void MacroUtility(Program& p);
 /// Asks for the date and "       Continue? (Y/n)", then adds one entry per
 /// group of three data lines of fileName (a name in the data directory, or a
 /// path) through InsertInOrder, showing each entry at row 9 first. The lines
-/// pass through the line store "tempmac.$$$", which is deleted at the end.
+/// pass through the line store "tempmac.$$$", which is deleted at the end
+/// (and by the console when a signal ends the program during the play).
 /// A missing line at the end of a short macro reads as an empty line. An
-/// amount outside the money range skips that entry with a notice. A file
-/// error ends the play with the system's message and "can't find macro file "
-/// and the name; the entries written before it stay.
+/// amount outside the money range ends the play at that entry with a notice
+/// of two seconds. A file error ends the play with the system's message and
+/// "can't find macro file " and the name. Either way the entries written
+/// before it stay.
 void PlayMacro(Program& p, const std::string& fileName);
 
 /// Starts the line store "tempmac.$$$" and writes into it, as 80-byte
 /// records in file order, the data lines of the macro text read from fd
 /// (fileName names it in messages): comment and empty lines are skipped, a
 /// line is cut to 80 characters, a Ctrl-Z ends the text. Reading stops once
-/// the store holds one group of three more than room entries (a group whose
-/// amount cannot be read makes no entry and does not count; the extra group
-/// lets the play show that the year is full), and the store never holds
+/// the store holds one group of three more than room entries (the extra
+/// group lets the play show that the year is full), after a group whose
+/// amount cannot be read (the play stops there), and before the store holds
 /// more groups than a year file has records. Returns the lines stored.
 long StoreMacroLines(Program& p, int fd, const std::string& fileName, long room);

@@ -64,8 +64,10 @@ void ResortEntries(Program& p) {
   const ResortPlan plan = PlanResort(entries);
 
   // Only the passes up to the first one that exchanges nothing can change
-  // the order; after it the work is done. Each pass reads at most one
-  // waiting key first, and Esc stops with the passes completed so far.
+  // the order. Each pass reads at most one waiting key first, and Esc stops
+  // with the passes completed so far; the passes after those that change
+  // the order go on only while keys typed ahead are waiting, so that each
+  // is taken as the n passes would take it and none reaches the next screen.
   const long to_run = std::min(plan.exchanging + 1, n);
   // "pass number ", the pass and " of " n, each number with a blank on both
   // sides; built in place, since a long re-sort shows tens of thousands.
@@ -80,12 +82,13 @@ void ResortEntries(Program& p) {
   };
   long done = 0;
   bool stopped = false;
-  for (long pass = 1; pass <= to_run; ++pass) {
+  for (long pass = 1; pass <= n; ++pass) {
     std::optional<KeyCode> key = p.console.PollKey(p.screen);  // presents at most once a frame
     if (key && *key == kKeyEsc) {
       stopped = true;
       break;
     }
+    if (!key && pass > to_run) break;  // the passes left would change nothing
     if (n > 1) show_pass(pass);  // a single record is never compared
     done = pass;
   }

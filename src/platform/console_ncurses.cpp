@@ -8,7 +8,9 @@
 // kSliceMs, restores the terminal and exits with 128 + the signal. Work that
 // runs long calls PollKey or Present, which look at the same flags. A second
 // terminating signal before the first was seen (the program is stuck) writes
-// the terminal's reset strings and the saved modes directly and exits.
+// the terminal's reset strings and the saved modes directly and exits. Both
+// ways remove the scratch files that screens hold (platform/scratch_cleanup)
+// first, since _exit runs no destructor.
 #include "platform/console_ncurses.h"
 
 #include <curses.h>
@@ -35,6 +37,7 @@
 #include "platform/console_ncurses_keys.h"
 #include "platform/console_ncurses_terminal.h"
 #include "platform/cp437.h"
+#include "platform/scratch_cleanup.h"
 #include "platform/terminal_glyphs.h"
 
 namespace {
@@ -75,6 +78,7 @@ void EmergencyRestore() {
 
 void OnTerminatingSignal(int sig) {
   if (g_terminate_signal != 0 && g_curses_running) {
+    RemoveNamedScratchFiles();
     EmergencyRestore();
     _exit(128 + sig);
   }
@@ -432,6 +436,7 @@ void TerminalConsole::Present(const TextScreen& s) {
 void TerminalConsole::HandleFlags() {
   if (g_terminate_signal != 0) {
     const int sig = g_terminate_signal;
+    RemoveNamedScratchFiles();
     RestoreTerminal();
     _exit(128 + sig);
   }
@@ -463,6 +468,7 @@ void TerminalConsole::Resume() {
 }
 
 [[noreturn]] void TerminalConsole::TerminalGone() {
+  RemoveNamedScratchFiles();
   RestoreTerminal();
   _exit(128 + SIGHUP);
 }
@@ -513,6 +519,7 @@ std::unique_ptr<Console> OpenTerminalConsole() {
   auto console = std::make_unique<TerminalConsole>();
   // An exception that escapes everything still leaves a usable terminal.
   std::set_terminate([] {
+    RemoveNamedScratchFiles();
     RestoreTerminal();
     std::abort();
   });

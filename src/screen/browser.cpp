@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/printer.h"
+#include "platform/scratch_cleanup.h"
 #include "platform/text_reader.h"
 #include "platform/unique_fd.h"
 #include "screen/boxes.h"
@@ -52,10 +53,13 @@ std::string ProgramDirectory() {
 }
 
 // Removes the line store on every way out, also when the program is ended
-// while the browser waits for a key.
+// while the browser waits for a key: by a signal, through the console.
 struct StoreGuard {
+  StoreGuard(Program& p, const std::string& store)
+      : p(p), store(store), on_signal(ResolvePath(p.data_dir, store)) {}
   Program& p;
   std::string store;
+  const ScratchFileOnSignal on_signal;
   bool armed = true;
   ~StoreGuard() { Remove(); }
   void Remove() {

@@ -131,8 +131,15 @@ void ChangeScratchPath(Program& p) {
   PrintAt(s, kRowScratch, kScratchColumn, std::string(30, ' '));
   const std::string typed =
       ReadEchoedLine(p, kRowScratch, kScratchColumn, kScreenCols - kScratchColumn + 1);
+  // The record keeps the first 30 characters, and every later start takes
+  // the path from there: the check is made on what is kept, and a path that
+  // would be cut short is refused.
+  static_assert(sizeof p.settings.scratch_path == 30, "the reason names the width");
+  const std::string kept = Trim(typed.substr(0, sizeof p.settings.scratch_path));
   std::string reason;
-  if (!UsableScratchPath(p, Trim(typed), &reason)) {
+  const bool fits = kept == Trim(typed);
+  if (!fits) reason = "more than 30 characters";
+  if (!fits || !UsableScratchPath(p, kept, &reason)) {
     // Refused: the old path stays, in the settings and for this run.
     Beep(p);
     std::string shown = "Old path kept: " + ToCp437Text(reason);
@@ -141,7 +148,7 @@ void ChangeScratchPath(Program& p) {
     PauseSeconds(p, 3);
     return;
   }
-  p.ScratchPath = Trim(typed);
+  p.ScratchPath = kept;
   SetField(p.settings.scratch_path, typed);
   WriteSettings(p);
 }

@@ -145,6 +145,31 @@ TEST(AddCategory, ShowsHoldOnInAWarningBoxWhileItWrites) {
   EXPECT_EQ(t.ReadBytes(t.p.YearCategoryFile), std::string(18, ' '));
 }
 
+TEST(AddCategory, AFullCategoryFileRefusesWithANoticeAndWritesNothing) {
+  TestProgram t;
+  UseDistinctColors(t);
+  std::vector<CategoryRecord> full(kMaxRecords - 1, MakeCategory("AA", "Food"));
+  t.WriteCategories(t.p.YearCategoryFile, full);
+  // One more fits: the file then holds the most a count can number.
+  ASSERT_TRUE(RunWith(t, {kKeyEsc, 'z', 'z', kKeyEsc}, [&] { AddCategory(t.p); }));
+  EXPECT_EQ(t.ReadBytes(t.p.YearCategoryFile).size(), static_cast<size_t>(kMaxRecords) * 18);
+  EXPECT_EQ(t.console.beeps, 0);
+
+  const std::string before = t.ReadBytes(t.p.YearCategoryFile);
+  std::string atKey;
+  t.console.on_key_wait = [&](const TextScreen& s) { atKey = DumpScreen(s); };
+  ASSERT_TRUE(RunWith(t, {'x', kKeyEsc}, [&] { AddCategory(t.p); }));
+  EXPECT_EQ(t.console.keys.size(), 1u);  // one key ends the notice; no form is asked
+  EXPECT_EQ(t.ReadBytes(t.p.YearCategoryFile), before);
+  EXPECT_EQ(t.console.beeps, 1);
+  EXPECT_NE(atKey.find("The category file"), std::string::npos) << atKey;
+  EXPECT_NE(atKey.find("is full (32,767)."), std::string::npos) << atKey;
+  EXPECT_EQ(atKey.find("Category Name?"), std::string::npos) << atKey;
+  EXPECT_CELL(t, 18, 61, 218, kWarnFgC, kWarnBgC);
+  EXPECT_TEXT(t, 23, 64, " (any key...) ");
+  ExpectNoTempFiles(t);
+}
+
 TEST(EditCategory, RecodesEveryEntryOfTheOldCodeInPlaceAndReportsTheCount) {
   struct Case {
     const char* what;

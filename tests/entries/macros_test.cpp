@@ -191,17 +191,20 @@ TEST_F(MacroUtilityTest, NoAtContinueLeavesTheDataAndTheDirectoryUnchanged) {
   EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), data);
 }
 
-TEST_F(MacroUtilityTest, AnAmountOutsideTheMoneyRangeSkipsOnlyThatEntry) {
-  t.WriteBytes("standard.mcr", "AA\n99999999999999999999\nhuge\nBB\n1\nok\n");
-  t.RecordScreens();
+TEST_F(MacroUtilityTest, AnAmountTooLargeForTheRecordStopsThePlayAndKeepsTheEntriesBeforeIt) {
+  t.WriteBytes("standard.mcr", "AA\n1\nfirst\nBB\n99999999999999999999\nhuge\nCC\n2\nafter\n");
+  std::string atPause;
+  t.console.on_pause = [&](const TextScreen& s) { atPause = DumpScreen(s); };
   AcceptEverything();
-  t.Keys({'x'});  // acknowledges the notice
+  t.Keys({'x'});  // meant for the main list: the notice does not wait for it
   ASSERT_TRUE(t.Run([&] { MacroUtility(t.p); }));
-  EXPECT_EQ(Entries(), (std::vector<std::string>{Entry("03-15-96", "BB", 10000, "ok")}));
-  ASSERT_EQ(t.screens.size(), 4u);
-  EXPECT_NE(RowText(t.screens[3], 12).find("Amount too large"), std::string::npos);
-  EXPECT_EQ(RowText(t.screens[3], 9).substr(9, 37), "03-15-96 AA 99999999999999999999 huge");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{Entry("03-15-96", "AA", 10000, "first")}));
+  EXPECT_NE(atPause.find("Amount too large"), std::string::npos) << atPause;
+  EXPECT_NE(atPause.find("03-15-96 BB 99999999999999999999 huge"), std::string::npos) << atPause;
+  EXPECT_EQ(t.console.paused_seconds, 1 + 2);  // the first entry's placing, then the notice
+  EXPECT_EQ(t.console.keys.size(), 1u);
   EXPECT_EQ(t.console.beeps, 1);
+  EXPECT_FALSE(t.Exists(kMacroStore));
 }
 
 TEST(PlayMacro, AFileErrorDuringThePlayNamesTheMacroFileAndStops) {
@@ -256,7 +259,7 @@ TEST(StoreMacroLines, ReadsTheDescriptorItWasGivenNotTheName) {
                                           std::string("rent").append(76, ' '));
 }
 
-TEST(StoreMacroLines, KeepsOnlyTheGroupsTheYearCanStillTakeAndOneMore) {
+TEST(StoreMacroLines, KeepsOnlyTheGroupsThePlayCanStillUse) {
   struct Case {
     const char* text;
     long room;
@@ -266,8 +269,9 @@ TEST(StoreMacroLines, KeepsOnlyTheGroupsTheYearCanStillTakeAndOneMore) {
       {"A\n1\na\nB\n2\nb\nC\n3\nc\nD\n4\nd\n", 1, 6},  // one that fits, one to say the year is full
       {"A\n1\na\nB\n2\nb\nC\n3\nc\nD\n4\nd\n", 0, 3},
       {"A\n1\na\nB\n2\nb\nC\n3\nc\nD\n4\nd\n", 9, 12},
-      // An amount that cannot be read makes no entry, so its group does not count.
-      {"A\n99999999999999999999\na\nB\n2\nb\nC\n3\nc\nD\n4\nd\n", 1, 9},
+      // The play stops at an amount that cannot be read: nothing after its group is kept.
+      {"A\n99999999999999999999\na\nB\n2\nb\nC\n3\nc\nD\n4\nd\n", 1, 3},
+      {"A\n1\na\nB\n99999999999999999999\nb\nC\n3\nc\n", 5, 6},
       // Comments and empty lines never count; a Ctrl-Z ends the text.
       {"'x\n\nA\n'y\n1\n\na\nB\n2\nb\x1a\nC\n3\nc\n", 5, 6},
   };

@@ -7,6 +7,7 @@
 
 #include "data/ordering.h"
 #include "data/year_files.h"
+#include "core/main_screen.h"
 #include "entries/ordering_screens.h"
 #include "support/ordering_checks.h"
 #include "support/screen_checks.h"
@@ -181,22 +182,70 @@ TEST(ResortEntries, EmptyAndOneRecordFilesShowNoPassLine) {
   }
 }
 
-TEST(ResortEntries, FinishesAfterThePassThatExchangesNothing) {
-  TestProgram t;
+TEST(ResortEntries, FinishesAfterThePassThatExchangesNothingOnceNoKeyIsWaiting) {
   // The misplaced newest entry rises one place per pass past the three older
   // entries before it: three passes exchange, the fourth does not.
-  std::vector<EntryRecord> v = {Entry("01-04-96", "FD", "4"), Entry("01-03-96", "FD", "3"),
-                                Entry("01-02-96", "FD", "2"), Entry("01-09-96", "FD", "9"),
-                                Entry("01-01-96", "FD", "1"), Entry("01-01-96", "AB", "0")};
-  t.WriteEntries(t.p.YearDataFile, v);
-  t.Keys({'a', 'b', 'c', 'd', 'e', 'f'});
-  ResortEntries(t.p);
+  const std::vector<EntryRecord> v = {Entry("01-04-96", "FD", "4"), Entry("01-03-96", "FD", "3"),
+                                      Entry("01-02-96", "FD", "2"), Entry("01-09-96", "FD", "9"),
+                                      Entry("01-01-96", "FD", "1"), Entry("01-01-96", "AB", "0")};
   EXPECT_EQ(ResortPassesThatExchange(v), 3);
-  EXPECT_EQ(t.console.polls, 4);
-  EXPECT_EQ(t.console.keys.size(), 2u);
-  EXPECT_TEXT(t, 17, 22, "pass number  6  of  6 ");
-  EXPECT_EQ(Notes(LoadEntries(t.p, t.p.YearDataFile)),
-            (std::vector<std::string>{"9", "4", "3", "2", "1", "0"}));
+  struct Case { std::vector<KeyCode> keys; int polls; size_t left; };
+  // Without keys the fifth pass finds none waiting and the work is done;
+  // keys typed ahead are taken one a pass, as the six passes would.
+  for (const Case& c : {Case{{}, 5, 0}, Case{{'a', 'b', 'c', 'd', 'e', 'f', 'g'}, 6, 1}}) {
+    TestProgram t;
+    t.WriteEntries(t.p.YearDataFile, v);
+    for (KeyCode k : c.keys) t.Keys({k});
+    ResortEntries(t.p);
+    EXPECT_EQ(t.console.polls, c.polls) << c.keys.size();
+    EXPECT_EQ(t.console.keys.size(), c.left) << c.keys.size();
+    EXPECT_TEXT(t, 17, 22, "pass number  6  of  6 ");
+    EXPECT_TEXT(t, 20, 37, " DONE! ");
+    EXPECT_EQ(Notes(LoadEntries(t.p, t.p.YearDataFile)),
+              (std::vector<std::string>{"9", "4", "3", "2", "1", "0"}));
+  }
+}
+
+TEST(ResortEntries, KeysTypedAheadOnAnOrderedYearAreTakenOneAPassAndEscStopsWithoutDone) {
+  const std::vector<EntryRecord> ordered = {Entry("01-05-96", "FD", "5"), Entry("01-04-96", "FD", "4"),
+                                            Entry("01-03-96", "FD", "3"), Entry("01-02-96", "FD", "2"),
+                                            Entry("01-01-96", "FD", "1")};
+  struct Case { std::vector<KeyCode> keys; size_t left; const char* pass_line; bool done; };
+  const Case cases[] = {
+      {{'x', kKeyEsc}, 0, "pass number  1  of  5 ", false},
+      {{'x', 'x', kKeyEsc}, 0, "pass number  2  of  5 ", false},
+      {{'x', 'x', 'x', 'x', kKeyEsc}, 0, "pass number  4  of  5 ", false},
+      // Five passes take five keys; what is typed after them is not theirs.
+      {{'x', 'x', 'x', 'x', 'x', kKeyEsc}, 1, "pass number  5  of  5 ", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pass_line);
+    TestProgram t;
+    t.WriteEntries(t.p.YearDataFile, ordered);
+    const std::string before = t.ReadBytes(t.p.YearDataFile);
+    for (KeyCode k : c.keys) t.Keys({k});
+    ResortEntries(t.p);
+    EXPECT_EQ(t.console.keys.size(), c.left);
+    EXPECT_TEXT(t, 17, 22, c.pass_line);
+    EXPECT_TEXT(t, 20, 37, c.done ? " DONE! " : "       ");
+    EXPECT_EQ(t.console.beeps, c.done ? 1 : 0);
+    EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), before);
+  }
+}
+
+TEST(ResortEntries, F5AndKeysTypedAheadOnTheMainListNeverReachTheQuitQuestion) {
+  TestProgram t;
+  t.StartAsUsual();
+  t.WriteEntries(t.p.YearDataFile, {Entry("01-03-96", "FD", "3"), Entry("01-02-96", "FD", "2"),
+                                    Entry("01-01-96", "FD", "1")});
+  bool asked = false;
+  t.console.on_key_wait = [&](const TextScreen& s) {
+    asked = asked || DumpScreen(s).find("Really Quit") != std::string::npos;
+  };
+  t.Keys({kKeyF5, 'x', 'x', kKeyEsc});
+  EXPECT_FALSE(t.Run([&] { MainScreen(t.p); }));  // back on the list, waiting for a key
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(t.console.keys.empty());
 }
 
 TEST(ResortEntries, StoppedReSortOfAFileMatchesTheRecordByRecordAlgorithm) {

@@ -213,14 +213,15 @@ TEST_F(SetupScreenTest, LineReaderTakesBackspaceEscAndIgnoresOtherKeys) {
 }
 
 TEST_F(SetupScreenTest, LineReaderStopsAtTheEndOfTheRowWithABeep) {
-  std::filesystem::create_directory(t.dir.path + "/" + std::string(50, 'x'));
+  std::filesystem::create_directory(t.dir.path + "/xx");
   Pick(9);
-  t.Type(std::string(50, 'x') + "/x");
+  // Blanks after the path are typed up to the end of the row; one more beeps.
+  t.Type("xx/" + std::string(48, ' ') + "y");
   Press(kKeyEnter);
   EXPECT_FALSE(RunSetup());
   EXPECT_EQ(t.console.beeps, 1);
-  EXPECT_EQ(t.p.ScratchPath, std::string(50, 'x') + "/");
-  EXPECT_EQ(File().substr(63, 30), std::string(30, 'x'));
+  EXPECT_EQ(t.p.ScratchPath, "xx/");
+  EXPECT_EQ(File().substr(63, 30), "xx/" + std::string(27, ' '));
 }
 
 TEST_F(SetupScreenTest, AScratchPathThatCannotHoldFilesBeepsSaysWhyAndKeepsTheOldOne) {
@@ -230,10 +231,16 @@ TEST_F(SetupScreenTest, AScratchPathThatCannotHoldFilesBeepsSaysWhyAndKeepsTheOl
                                                            std::filesystem::perms::owner_exec);
   t.WriteBytes("plain", "a file, not a directory");
   struct Case { const char* typed; std::string reason; };
+  // The record keeps 30 characters, which every later start reads: a path
+  // that does not fit is not cut before its separator.
+  const std::string deep = "old/" + std::string(32, 'd') + "/";
+  std::filesystem::create_directory(t.dir.path + "/" + deep);
   std::vector<Case> cases = {
       {"missing/", "No such file or directory"},
       {"old", "end the path with \\ or /"},
       {"plain/", "Not a directory"},
+      {deep.c_str(), "more than 30 characters"},
+      {"old/ddddddddddddddddddddddddd/", "No such file or directory"},  // 30: checked whole
   };
   if (::geteuid() != 0) cases.push_back({"locked/", "Permission denied"});  // root writes anywhere
   for (const Case& c : cases) {
@@ -250,6 +257,7 @@ TEST_F(SetupScreenTest, AScratchPathThatCannotHoldFilesBeepsSaysWhyAndKeepsTheOl
     EXPECT_FALSE(RunSetup());
     std::string shown = "Old path kept: " + c.reason;
     shown.resize(42, ' ');
+    ASSERT_GE(atPause.size(), 71u) << c.typed << " was taken";
     EXPECT_EQ(atPause.substr(29, 42), shown) << c.typed;
     EXPECT_EQ(t.console.beeps, beeps + 1) << c.typed;
     EXPECT_EQ(File(), before) << c.typed;
