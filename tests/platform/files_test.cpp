@@ -3,11 +3,15 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "platform/files.h"
+#include "platform/shell.h"
 #include "support/file_faults.h"
+#include "support/scoped_env.h"
 #include "support/test_program.h"
 
 TEST(Files, NamesMatchWithoutRegardToCase) {
@@ -220,4 +224,39 @@ TEST(FileFaults, AReplaceWhoseDirectoryFlushFailsHasHappened) {
   ReplaceWholeFile(d.path, "temp.$$$", "1996BKL.DAT", "new");
   EXPECT_EQ(faults.hits(), 1);
   EXPECT_EQ(ReadWholeFile(d.path, "1996BKL.DAT"), "new");
+}
+
+// The DOS copy of the backup, through the same table: each failing call
+// gets its DOS message, the copy already on the drive stays as it was and no
+// temporary file is left there.
+TEST(FileFaults, TheDosCopyNamesEachFailingCallAndLeavesTheTargetAsItWas) {
+  using K = FileCallKind;
+  struct Case {
+    CallFault fault;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Failing(K::kWrite, ENOSPC), "Insufficient disk space"},
+      {Failing(K::kWrite, EROFS), "Write protect error writing drive A"},
+      {Failing(K::kFsync, EIO), "Cannot write A:1996BKL.DAT - Input/output error"},
+      {Failing(K::kRename, EACCES), "Access denied - A:1996BKL.DAT"},
+      {Failing(K::kRead, EIO), "Cannot read 1996BKL.DAT - Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Describe(c.fault));
+    ScopedTempDir data, drive;
+    ScopedEnv a("LEDGERWISE_DRIVE_A", drive.path.c_str());
+    AppendToFile(data.path, "1996BKL.DAT", "new entries");
+    AppendToFile(drive.path, "1996BKL.DAT", "last week's");
+    bool ok = true;
+    {
+      FileFaults faults({c.fault});
+      EXPECT_EQ(RunDosCommand(data.path, "copy 1996BKL.DAT a:", &ok),
+                std::string(c.message) + "\n        0 file(s) copied\n");
+      EXPECT_EQ(faults.hits(), 1);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadWholeFile(drive.path, "1996BKL.DAT"), "last week's");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.path), {}), 1);
+  }
 }
