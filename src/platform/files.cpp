@@ -343,7 +343,8 @@ void ReplaceFile(const std::string& dir, const std::string& tempName, const std:
   struct stat st;
   if (::stat(to.c_str(), &st) == 0 && ::chmod(from.c_str(), st.st_mode & 0777) != 0)
     throw FileError(tempName, Reason());
-  if (fileCalls.renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) != 0) throw FileError(targetName, Reason());
+  if (fileCalls.renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) != 0)
+    throw FileError(targetName, Reason());
   SyncDirectory(to);
 }
 

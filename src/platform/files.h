@@ -14,8 +14,8 @@
 //
 // The system calls that open, read, write, flush, cut, rename, link and
 // remove files are made through the table fileCalls, so that a test can make
-// any of them fail in its own process (only the looks of the stat family
-// and mkostemp's probe names go to the system directly).
+// any of them fail in its own process; the looks that only ask (stat, lstat,
+// fstatat), close, lseek, chmod and mkostemp go to the system directly.
 #pragma once
 
 #include <sys/stat.h>

@@ -73,8 +73,9 @@ struct Fixture {
   /// The files and the history of another fixture (cheaper than building
   /// them again, which flushes each change to the disk).
   void CopyFrom(const Fixture& model) {
+    using std::filesystem::copy_options;
     std::filesystem::copy(model.t.dir.path, t.dir.path,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+                          copy_options::recursive | copy_options::overwrite_existing);
     kept = model.kept;
   }
 

@@ -84,10 +84,10 @@ Verdict Judge(FileCallKind kind, Paths&& paths) {
 }
 
 std::vector<std::string> OneFd(int fd) { return {PathOfFd(fd)}; }
+std::vector<std::string> OnePath(int dirFd, const char* path) { return {PathAt(dirFd, path)}; }
 
 int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
-  if (Judge(FileCallKind::kOpen, [&] { return std::vector<std::string>{PathAt(dirFd, path)}; }) != Verdict::kPass)
-    return -1;
+  if (Judge(FileCallKind::kOpen, [&] { return OnePath(dirFd, path); }) != Verdict::kPass) return -1;
   return Faults().saved.openat(dirFd, path, flags, mode);
 }
 
@@ -147,14 +147,12 @@ int LinkAt(int fromDirFd, const char* from, int toDirFd, const char* to, int fla
 }
 
 int UnlinkAt(int dirFd, const char* path, int flags) {
-  if (Judge(FileCallKind::kUnlink, [&] { return std::vector<std::string>{PathAt(dirFd, path)}; }) != Verdict::kPass)
-    return -1;
+  if (Judge(FileCallKind::kUnlink, [&] { return OnePath(dirFd, path); }) != Verdict::kPass) return -1;
   return Faults().saved.unlinkat(dirFd, path, flags);
 }
 
 int MkdirAt(int dirFd, const char* path, mode_t mode) {
-  if (Judge(FileCallKind::kMkdir, [&] { return std::vector<std::string>{PathAt(dirFd, path)}; }) != Verdict::kPass)
-    return -1;
+  if (Judge(FileCallKind::kMkdir, [&] { return OnePath(dirFd, path); }) != Verdict::kPass) return -1;
   return Faults().saved.mkdirat(dirFd, path, mode);
 }
 
