@@ -18,6 +18,22 @@
 
 namespace {
 
+// openat takes its mode only through its variable arguments.
+int SystemOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
+  return ::openat(dirFd, path, flags, mode);
+}
+
+}  // namespace
+
+constexpr FileCalls kSystemFileCalls = {SystemOpenAt, ::read,      ::pread,  ::write,    ::pwrite,
+                                        ::fsync,      ::ftruncate, ::fstat,  ::renameat, ::linkat,
+                                        ::unlinkat,   ::mkdirat};
+// Filled before any code runs, so a file call from a static initializer
+// finds it ready.
+constinit FileCalls fileCalls = kSystemFileCalls;
+
+namespace {
+
 std::string Reason() { return std::strerror(errno); }
 
 // Splits a resolved path into its directory and last component.
@@ -54,14 +70,14 @@ int OpenChecked(const std::string& path, const std::string& name, int flags) {
 
 // Removes the file at path; a missing one is not an error.
 void RemoveIfPresent(const std::string& path, const std::string& name) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw FileError(name, Reason());
+  if (fileCalls.unlinkat(AT_FDCWD, path.c_str(), 0) != 0 && errno != ENOENT) throw FileError(name, Reason());
 }
 
 // A fresh file at path: a file left there is removed, and the new one is
 // created exclusively, never through a link, mode 0600.
 int CreateFresh(const std::string& path, const std::string& name, int flags) {
   RemoveIfPresent(path, name);
-  int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = fileCalls.openat(AT_FDCWD, path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) throw FileError(name, Reason());
   return fd;
 }
@@ -73,7 +89,7 @@ int CreateFresh(const std::string& path, const std::string& name, int flags) {
 // its own bytes written back where the write covered them.
 void WriteExtending(int fd, const char* data, size_t size, long offset, const std::string& name) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) throw FileError(name, Reason());
+  if (fileCalls.fstat(fd, &st) != 0) throw FileError(name, Reason());
   const long length = static_cast<long>(st.st_size);
   const long at = offset >= 0 ? offset : length;
   if (at + static_cast<long>(size) <= length) {
@@ -89,8 +105,8 @@ void WriteExtending(int fd, const char* data, size_t size, long offset, const st
   try {
     WriteAll(fd, data, size, offset, name);
   } catch (...) {
-    if (::ftruncate(fd, length) == 0 && !covered.empty())
-      (void)!::pwrite(fd, covered.data(), covered.size(), at);
+    if (fileCalls.ftruncate(fd, length) == 0 && !covered.empty())
+      (void)!fileCalls.pwrite(fd, covered.data(), covered.size(), at);
     throw;
   }
 }
@@ -117,9 +133,9 @@ mode_t ModeOf(const std::string& path) {
 void SyncDirectory(const std::string& path) {
   std::string dir, base;
   SplitPath(path, &dir, &base);
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = fileCalls.openat(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return;  // the rename itself succeeded; nothing more to make durable
-  ::fsync(fd);
+  fileCalls.fsync(fd);
   ::close(fd);
 }
 
@@ -150,15 +166,22 @@ int OpenRegularFile(int dirFd, const std::string& path, int flags, std::string* 
   }
   // Missing a moment ago: whatever appears meanwhile is not followed.
   const int extra = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (missing ? O_NOFOLLOW : 0);
-  int fd = ::openat(dirFd, path.c_str(), flags | extra, 0600);
+  int fd = fileCalls.openat(dirFd, path.c_str(), flags | extra, 0600);
   if (fd < 0) {
     const int err = errno;
     *reason = err == ELOOP ? kNotRegular : std::strerror(err);
     errno = err;
     return -1;
   }
+  if (fileCalls.fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    *reason = std::strerror(err);
+    errno = err;
+    return -1;
+  }
   // Something else may have been put under the name between the two looks.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+  if (!S_ISREG(st.st_mode) ||
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     *reason = kNotRegular;
@@ -172,8 +195,8 @@ ssize_t ReadFull(int fd, void* buffer, size_t size, long offset) {
   auto* dest = static_cast<char*>(buffer);
   size_t got = 0;
   while (got < size) {
-    ssize_t r = offset >= 0 ? ::pread(fd, dest + got, size - got, offset + static_cast<long>(got))
-                            : ::read(fd, dest + got, size - got);
+    ssize_t r = offset >= 0 ? fileCalls.pread(fd, dest + got, size - got, offset + static_cast<long>(got))
+                            : fileCalls.read(fd, dest + got, size - got);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return -1;
     if (r == 0) break;  // the end of the file
@@ -185,7 +208,7 @@ ssize_t ReadFull(int fd, void* buffer, size_t size, long offset) {
 bool WriteFull(int fd, const void* data, size_t size, long offset) {
   auto* from = static_cast<const char*>(data);
   while (size > 0) {
-    ssize_t n = offset >= 0 ? ::pwrite(fd, from, size, offset) : ::write(fd, from, size);
+    ssize_t n = offset >= 0 ? fileCalls.pwrite(fd, from, size, offset) : fileCalls.write(fd, from, size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) {
@@ -202,7 +225,7 @@ bool WriteFull(int fd, const void* data, size_t size, long offset) {
 bool ReadToSize(int fd, std::string* bytes) {
   bytes->clear();
   struct stat st;
-  if (::fstat(fd, &st) != 0) return false;
+  if (fileCalls.fstat(fd, &st) != 0) return false;
   const off_t at = ::lseek(fd, 0, SEEK_CUR);
   const off_t size = st.st_size - (at > 0 ? at : 0);
   if (size <= 0) return true;
@@ -250,7 +273,7 @@ void TouchFile(const std::string& dir, const std::string& name) {
 long FileLength(const std::string& dir, const std::string& name) {
   UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
   struct stat st;
-  if (::fstat(f.fd, &st) != 0) throw FileError(name, Reason());
+  if (fileCalls.fstat(f.fd, &st) != 0) throw FileError(name, Reason());
   return static_cast<long>(st.st_size);
 }
 
@@ -301,7 +324,7 @@ void CreateFileWith(const std::string& dir, const std::string& name, const std::
   try {
     WriteAll(f.fd, bytes.data(), bytes.size(), -1, name);
   } catch (...) {
-    ::unlink(path.c_str());  // no file cut short is left under the name
+    fileCalls.unlinkat(AT_FDCWD, path.c_str(), 0);  // no file cut short is left under the name
     throw;
   }
 }
@@ -320,7 +343,8 @@ void ReplaceFile(const std::string& dir, const std::string& tempName, const std:
   struct stat st;
   if (::stat(to.c_str(), &st) == 0 && ::chmod(from.c_str(), st.st_mode & 0777) != 0)
     throw FileError(tempName, Reason());
-  if (::rename(from.c_str(), to.c_str()) != 0) throw FileError(targetName, Reason());
+  if (fileCalls.renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) != 0)
+    throw FileError(targetName, Reason());
   SyncDirectory(to);
 }
 
@@ -342,15 +366,15 @@ void ReplaceWholeFile(const std::string& dir, const std::string& tempName,
   try {
     WriteAll(f.fd, bytes.data(), bytes.size(), -1, tempName);
     if (mode != 0600 && ::fchmod(f.fd, mode) != 0) throw FileError(tempName, Reason());
-    if (::fsync(f.fd) != 0) throw FileError(tempName, Reason());
+    if (fileCalls.fsync(f.fd) != 0) throw FileError(tempName, Reason());
   } catch (...) {
-    ::unlink(path.c_str());
+    fileCalls.unlinkat(AT_FDCWD, path.c_str(), 0);
     throw;
   }
   f.Close();
-  if (::rename(path.c_str(), target.c_str()) != 0) {
+  if (fileCalls.renameat(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str()) != 0) {
     const int cause = errno;
-    ::unlink(path.c_str());
+    fileCalls.unlinkat(AT_FDCWD, path.c_str(), 0);
     errno = cause;
     throw FileError(targetName, Reason());
   }
@@ -374,7 +398,7 @@ bool DirectoryTakesFiles(const std::string& path, std::string* reason) {
   }
   std::string probe = path + "/lwcheckXXXXXX";
   UniqueFd fd{::mkostemp(probe.data(), O_CLOEXEC)};
-  if (fd.fd < 0 || ::unlink(probe.c_str()) != 0) {
+  if (fd.fd < 0 || fileCalls.unlinkat(AT_FDCWD, probe.c_str(), 0) != 0) {
     *reason = std::strerror(errno);
     return false;
   }

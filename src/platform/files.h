@@ -11,14 +11,55 @@
 // a name is refused as "not a regular file", a link is followed to its
 // target, which must be regular), and reads no more than the file's size at
 // the open, so a growing or endless file cannot grow memory.
+//
+// The system calls that open, read, write, flush, cut, rename, link and
+// remove files are made through the table fileCalls, so that a test can make
+// any of them fail in its own process; the looks that only ask (stat, lstat,
+// fstatat), close, lseek, chmod and mkostemp go to the system directly.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+/// The file system calls beneath every file operation of the program, as a
+/// table of the functions to call (SQLite's aSyscall table stands behind its
+/// file layer the same way). Production code calls them through it; a test
+/// puts failing stand-ins in (tests/support/file_faults.h) to drive every
+/// failure branch of the writes and of the history in-process, on any
+/// machine, and puts the real calls back. Each entry that takes a path is
+/// the form relative to a directory descriptor (AT_FDCWD for a plain path),
+/// so one entry serves both spellings; read and write serve their
+/// positioned forms through pread and pwrite.
+///
+/// It is the one process-wide value besides the platform services of
+/// Program: the calls are made deep inside procedures that are given a
+/// descriptor or a name and no Program (the read and write loops, the
+/// checked open, the history's store), from the screens, every command and
+/// the history alike, and a stand-in must reach every one of them without a
+/// parameter threaded through each. The program itself never changes it.
+struct FileCalls {
+  int (*openat)(int dirFd, const char* path, int flags, mode_t mode);
+  ssize_t (*read)(int fd, void* buffer, size_t size);
+  ssize_t (*pread)(int fd, void* buffer, size_t size, off_t offset);
+  ssize_t (*write)(int fd, const void* data, size_t size);
+  ssize_t (*pwrite)(int fd, const void* data, size_t size, off_t offset);
+  int (*fsync)(int fd);
+  int (*ftruncate)(int fd, off_t length);
+  int (*fstat)(int fd, struct stat* st);
+  int (*renameat)(int fromDirFd, const char* from, int toDirFd, const char* to);
+  int (*linkat)(int fromDirFd, const char* from, int toDirFd, const char* to, int flags);
+  int (*unlinkat)(int dirFd, const char* path, int flags);
+  int (*mkdirat)(int dirFd, const char* path, mode_t mode);
+};
+
+/// The system's own calls, which fileCalls holds from the start.
+extern const FileCalls kSystemFileCalls;
+extern FileCalls fileCalls;
 
 /// A failed file operation: the file's name and the system's reason.
 struct FileError : std::runtime_error {

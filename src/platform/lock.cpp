@@ -8,13 +8,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files.h"
+
 DataLock::~DataLock() {
   if (fd >= 0) ::close(fd);  // closing releases the lock
 }
 
 bool LockDataDirectory(const std::string& dir, DataLock* lock, std::string* err) {
   const std::string path = dir + "/" + kLockFile;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = fileCalls.openat(AT_FDCWD, path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     *err = std::string(kLockFile) + ": " + std::strerror(errno);
     return false;

@@ -157,12 +157,12 @@ bool CopyFile(const std::string& from, const std::string& to, const Target& targ
   auto fail = [&](int err, bool reading) {
     *message = reading ? "Cannot read " + shownSource + " - " + std::strerror(err)
                        : WriteFailure(err, target, shownTarget);
-    ::unlink(temp.c_str());
+    fileCalls.unlinkat(AT_FDCWD, temp.c_str(), 0);
     return false;
   };
   // The source's size at the open, so a file that grows meanwhile ends there.
   struct stat st;
-  if (::fstat(in.fd, &st) != 0) return fail(errno, true);
+  if (fileCalls.fstat(in.fd, &st) != 0) return fail(errno, true);
   char chunk[65536];
   for (off_t left = st.st_size; left > 0;) {
     const ssize_t got = ReadFull(in.fd, chunk, std::min<size_t>(sizeof chunk, static_cast<size_t>(left)));
@@ -171,13 +171,13 @@ bool CopyFile(const std::string& from, const std::string& to, const Target& targ
     if (!WriteFull(out.fd, chunk, static_cast<size_t>(got))) return fail(errno, false);
     left -= got;
   }
-  if (::fsync(out.fd) != 0) return fail(errno, false);
+  if (fileCalls.fsync(out.fd) != 0) return fail(errno, false);
   const int fd = out.fd;
   out.fd = -1;
   if (::close(fd) != 0) return fail(errno, false);
-  if (::rename(temp.c_str(), to.c_str()) != 0) return fail(errno, false);
-  UniqueFd dir{::open(target.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.fd >= 0) ::fsync(dir.fd);  // the copy is whole already; this makes the name durable
+  if (fileCalls.renameat(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str()) != 0) return fail(errno, false);
+  UniqueFd dir{fileCalls.openat(AT_FDCWD, target.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)};
+  if (dir.fd >= 0) fileCalls.fsync(dir.fd);  // the copy is whole already; this makes the name durable
   return true;
 }
 

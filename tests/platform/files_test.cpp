@@ -2,7 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <string>
+
 #include "platform/files.h"
+#include "platform/shell.h"
+#include "support/file_faults.h"
+#include "support/scoped_env.h"
 #include "support/test_program.h"
 
 TEST(Files, NamesMatchWithoutRegardToCase) {
@@ -125,4 +134,132 @@ TEST(Files, WritesAndAppendsRefuseWhatIsNotARegularFileInsteadOfWaiting) {
     EXPECT_THROW(WriteRecord(d.path, name, 4, 1, record), FileError);
   }
   EXPECT_FALSE(FileExists(d.path, "nowhere"));  // nothing made through the link
+}
+
+// Each failure branch of the writers, driven through the file-call table: a
+// failing call stops the write with the system's reason, the file stays as
+// it was and no temporary file is left; once the guard is gone the same
+// write goes through.
+TEST(FileFaults, AFailingCallStopsTheWriteAndLeavesTheFileAsItWas) {
+  using K = FileCallKind;
+  const std::string record(58, 'r');
+  struct Case {
+    const char* what;
+    CallFault fault;
+    std::function<void(const std::string& dir)> write;
+    std::string after;  // the file once the write went through
+    const char* reason;
+  };
+  const auto replace = [](const std::string& dir) { ReplaceWholeFile(dir, "temp.$$$", "1996BKL.DAT", "new"); };
+  const auto append = [&](const std::string& dir) { WriteRecord(dir, "1996BKL.DAT", 58, 2, record.data()); };
+  const auto overwrite = [&](const std::string& dir) { WriteRecord(dir, "1996BKL.DAT", 58, 1, record.data()); };
+  const auto text = [](const std::string& dir) { AppendToFile(dir, "1996BKL.DAT", std::string(100, 't')); };
+  const std::string old(58, 'o');
+  const Case cases[] = {
+      {"replace: the temporary file cannot be made", Failing(K::kOpen, EACCES).On("*/temp.$$$"),
+       replace, "new", "Permission denied"},
+      {"replace: a full disk", Failing(K::kWrite, ENOSPC), replace, "new", "No space left on device"},
+      {"replace: a disk that fills mid-write", Failing(K::kWrite, ENOSPC).CutShort(), replace, "new",
+       "No space left on device"},
+      {"replace: the flush fails", Failing(K::kFsync, EIO), replace, "new", "Input/output error"},
+      {"replace: the rename is refused", Failing(K::kRename, EXDEV), replace, "new", "Invalid cross-device link"},
+      {"replace: the stale temporary cannot go", Failing(K::kUnlink, EPERM), replace, "new",
+       "Operation not permitted"},
+      {"a record appended onto a full disk", Failing(K::kWrite, ENOSPC).CutShort(), append,
+       old + record, "No space left on device"},
+      {"a record whose file cannot be measured", Failing(K::kStat, EIO).At(2), append, old + record,
+       "Input/output error"},
+      {"a record written in place", Failing(K::kWrite, EIO), overwrite, record, "Input/output error"},
+      {"text appended onto a full disk", Failing(K::kWrite, ENOSPC).CutShort(), text,
+       old + std::string(100, 't'), "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir d;
+    AppendToFile(d.path, "1996BKL.DAT", old);
+    {
+      FileFaults faults({c.fault});
+      try {
+        c.write(d.path);
+        ADD_FAILURE() << "the write went through";
+      } catch (const FileError& e) {
+        EXPECT_EQ(e.reason, c.reason);
+      }
+      EXPECT_GE(faults.hits(), 1);
+    }
+    EXPECT_EQ(ReadWholeFile(d.path, "1996BKL.DAT"), old);
+    if (c.fault.call != K::kUnlink) {
+      EXPECT_FALSE(FileExists(d.path, "temp.$$$"));
+    }
+    c.write(d.path);
+    EXPECT_EQ(ReadWholeFile(d.path, "1996BKL.DAT"), c.after);
+  }
+}
+
+TEST(FileFaults, AFaultHitsOnlyTheNthCallOnAMatchingPathUnlessItGoesOn) {
+  ScopedTempDir d;
+  {
+    FileFaults faults({Failing(FileCallKind::kWrite, EIO).At(2).On("*/b.txt")});
+    for (int i = 0; i < 3; ++i) AppendToFile(d.path, "a.txt", "x");
+    AppendToFile(d.path, "b.txt", "1");
+    EXPECT_THROW(AppendToFile(d.path, "b.txt", "2"), FileError);
+    AppendToFile(d.path, "b.txt", "3");
+    EXPECT_EQ(faults.hits(), 1);
+    EXPECT_EQ(faults.matched(0), 3);
+  }
+  EXPECT_EQ(ReadWholeFile(d.path, "a.txt"), "xxx");
+  EXPECT_EQ(ReadWholeFile(d.path, "b.txt"), "13");
+
+  // Going on: the nth call and every later one fails, a disk that stays full.
+  FileFaults faults({Failing(FileCallKind::kWrite, ENOSPC).At(2).Onward()});
+  AppendToFile(d.path, "a.txt", "y");
+  EXPECT_THROW(AppendToFile(d.path, "a.txt", "y"), FileError);
+  EXPECT_THROW(AppendToFile(d.path, "b.txt", "y"), FileError);
+  EXPECT_EQ(faults.hits(), 2);
+}
+
+// The failed flush of the directory comes after the rename has put the new
+// file in place: the replace has happened and says so.
+TEST(FileFaults, AReplaceWhoseDirectoryFlushFailsHasHappened) {
+  ScopedTempDir d;
+  AppendToFile(d.path, "1996BKL.DAT", "old");
+  FileFaults faults({Failing(FileCallKind::kFsync, EIO).At(2)});
+  ReplaceWholeFile(d.path, "temp.$$$", "1996BKL.DAT", "new");
+  EXPECT_EQ(faults.hits(), 1);
+  EXPECT_EQ(ReadWholeFile(d.path, "1996BKL.DAT"), "new");
+}
+
+// The DOS copy of the backup, through the same table: each failing call
+// gets its DOS message, the copy already on the drive stays as it was and no
+// temporary file is left there.
+TEST(FileFaults, TheDosCopyNamesEachFailingCallAndLeavesTheTargetAsItWas) {
+  using K = FileCallKind;
+  struct Case {
+    CallFault fault;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Failing(K::kWrite, ENOSPC), "Insufficient disk space"},
+      {Failing(K::kWrite, EROFS), "Write protect error writing drive A"},
+      {Failing(K::kFsync, EIO), "Cannot write A:1996BKL.DAT - Input/output error"},
+      {Failing(K::kRename, EACCES), "Access denied - A:1996BKL.DAT"},
+      {Failing(K::kRead, EIO), "Cannot read 1996BKL.DAT - Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Describe(c.fault));
+    ScopedTempDir data, drive;
+    ScopedEnv a("LEDGERWISE_DRIVE_A", drive.path.c_str());
+    AppendToFile(data.path, "1996BKL.DAT", "new entries");
+    AppendToFile(drive.path, "1996BKL.DAT", "last week's");
+    bool ok = true;
+    {
+      FileFaults faults({c.fault});
+      EXPECT_EQ(RunDosCommand(data.path, "copy 1996BKL.DAT a:", &ok),
+                std::string(c.message) + "\n        0 file(s) copied\n");
+      EXPECT_EQ(faults.hits(), 1);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadWholeFile(drive.path, "1996BKL.DAT"), "last week's");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.path), {}), 1);
+  }
 }
