@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,8 @@ inline Money ValueOf(const std::string& text) {
 }
 
 /// The fields of one line split at sep. A field that starts with a double
-/// quote runs to the closing one and may hold sep; a doubled quote inside it
-/// is one quote. Quotes elsewhere are the field's own.
+/// quote (after blanks) runs to the closing one and may hold sep; a doubled
+/// quote inside it is one quote. Quotes elsewhere are the field's own.
 inline std::vector<std::string> ToolFields(const std::string& line, char sep) {
   std::vector<std::string> fields(1);
   bool quoted = false;
@@ -67,8 +68,11 @@ inline std::vector<std::string> ToolFields(const std::string& line, char sep) {
     if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
       fields.back() += '"';
       ++i;
-    } else if (c == '"' && (quoted || fields.back().empty())) {
-      quoted = !quoted;
+    } else if (c == '"' && quoted) {
+      quoted = false;
+    } else if (c == '"' && fields.back().find_first_not_of(' ') == std::string::npos) {
+      fields.back().clear();  // blanks before the opening quote
+      quoted = true;
     } else if (c == sep && !quoted) {
       fields.emplace_back();
     } else {
@@ -78,6 +82,7 @@ inline std::vector<std::string> ToolFields(const std::string& line, char sep) {
   return fields;
 }
 
+/// Whether accounts whose balance is zero are kept in the result.
 enum class ZeroBalances { kKept, kLeftOut };
 
 /// The balances of a tool's report of lines "account<sep>amount" (hledger
@@ -86,12 +91,8 @@ enum class ZeroBalances { kKept, kLeftOut };
 /// CSV heading skipped.
 inline std::map<std::string, Money> Balances(const std::string& text, char sep, ZeroBalances zeros) {
   std::map<std::string, Money> balances;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::vector<std::string> fields = ToolFields(line, sep);
     if (fields.size() != 2) continue;
