@@ -177,17 +177,22 @@ TEST(Printer, APortThatTakesNoDataIsNotReadyAfterTheStallTime) {
 
 TEST(Printer, ACommandThatDoesNotEndIsStoppedAfterTheFinishTime) {
   ScopedTempDir d;
-  // One that ends on SIGTERM, and one that ignores it and needs SIGKILL;
-  // the second leaves its pid, which is the sleep's after the exec.
+  // One that ends on SIGTERM, and one that ignores it and needs SIGKILL.
+  // The second reads the whole printout first, so that it has set its trap
+  // and left its pid (the sleep's, after the exec) before the finish time
+  // starts: the printout is more than a pipe holds.
   const std::string stubborn = d.path + "/stubborn", pid_file = d.path + "/stubborn.pid";
-  std::ofstream(stubborn) << "#!/bin/sh\necho $$ > '" << pid_file << "'\ntrap '' TERM\nexec sleep 1000\n";
+  std::ofstream(stubborn) << "#!/bin/sh\ntrap '' TERM\necho $$ > '" << pid_file
+                          << "'\ncat > /dev/null\nexec sleep 1000\n";
   chmod(stubborn.c_str(), 0700);
-  for (const std::string& command : {std::string("|sleep 1000"), "|" + stubborn}) {
+  const std::string big(1 << 20, 'x');
+  for (const auto& [command, bytes] : {std::pair{std::string("|sleep 1000"), std::string("line\r\n\f\r\n")},
+                                       std::pair{"|" + stubborn, big}}) {
     SCOPED_TRACE(command);
     ScopedEnv lpt1("LEDGERWISE_LPT1", command.c_str());
     InjectedWait injected("60000,60,60");
     std::string err;
-    EXPECT_FALSE(PrintToPort(1, "line\r\n\f\r\n", injected.Wait(), &err));
+    EXPECT_FALSE(PrintToPort(1, bytes, injected.Wait(), &err));
     const std::string name = command == "|sleep 1000" ? "sleep" : stubborn;
     EXPECT_EQ(err, "LPT1: " + name + " did not finish in time and was stopped");
     EXPECT_GE(injected.console.polls, 1) << "it waited before stopping the command";
