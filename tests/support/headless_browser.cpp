@@ -20,7 +20,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <memory>
+
+#include "support/protocol_json.h"
 
 extern char** environ;
 
@@ -29,179 +30,6 @@ namespace {
 // Longer than any page of the tests takes on a loaded machine.
 constexpr int kAnswerMs = 60000;
 constexpr int kCloseMs = 10000;
-
-// A JSON value: what the protocol's messages need (objects, arrays,
-// strings, and numbers, true, false and null kept as their text).
-struct Json {
-  enum Kind { kNull, kText, kNumber, kObject, kArray } kind = kNull;
-  std::string text;
-  std::vector<std::string> names;  // an object's member names, and
-  std::vector<Json> items;         // its values, or an array's items
-
-  // The member called name; a null value when there is none.
-  const Json& operator[](const std::string& name) const {
-    static const Json none;
-    for (size_t i = 0; i < names.size(); ++i)
-      if (names[i] == name) return items[i];
-    return none;
-  }
-  bool Has(const std::string& name) const {
-    for (const std::string& n : names)
-      if (n == name) return true;
-    return false;
-  }
-};
-
-struct JsonReader {
-  const std::string& s;
-  size_t at = 0;
-
-  void Blanks() {
-    while (at < s.size() && (s[at] == ' ' || s[at] == '\n' || s[at] == '\r' || s[at] == '\t')) ++at;
-  }
-
-  // Appends code point c as UTF-8.
-  static void Utf8(unsigned c, std::string* out) {
-    if (c < 0x80) {
-      *out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      *out += static_cast<char>(0xC0 | (c >> 6));
-      *out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      *out += static_cast<char>(0xE0 | (c >> 12));
-      *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      *out += static_cast<char>(0xF0 | (c >> 18));
-      *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-
-  unsigned Hex4() {
-    unsigned v = 0;
-    for (int i = 0; i < 4 && at < s.size(); ++i, ++at) {
-      const char c = s[at];
-      v = v * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-    }
-    return v;
-  }
-
-  bool Text(std::string* out) {
-    if (at >= s.size() || s[at] != '"') return false;
-    for (++at; at < s.size();) {
-      const char c = s[at++];
-      if (c == '"') return true;
-      if (c != '\\') {
-        *out += c;
-        continue;
-      }
-      if (at >= s.size()) return false;
-      const char e = s[at++];
-      switch (e) {
-        case 'n': *out += '\n'; break;
-        case 't': *out += '\t'; break;
-        case 'r': *out += '\r'; break;
-        case 'b': *out += '\b'; break;
-        case 'f': *out += '\f'; break;
-        case 'u': {
-          unsigned c16 = Hex4();
-          if (c16 >= 0xD800 && c16 < 0xDC00 && s.compare(at, 2, "\\u") == 0) {
-            at += 2;
-            c16 = 0x10000 + ((c16 - 0xD800) << 10) + (Hex4() - 0xDC00);
-          }
-          Utf8(c16, out);
-          break;
-        }
-        default: *out += e;  // \" \\ \/
-      }
-    }
-    return false;
-  }
-
-  bool Value(Json* v) {
-    Blanks();
-    if (at >= s.size()) return false;
-    const char c = s[at];
-    if (c == '"') {
-      v->kind = Json::kText;
-      return Text(&v->text);
-    }
-    if (c == '{' || c == '[') {
-      v->kind = c == '{' ? Json::kObject : Json::kArray;
-      ++at;
-      Blanks();
-      if (at < s.size() && s[at] == (c == '{' ? '}' : ']')) {
-        ++at;
-        return true;
-      }
-      for (;;) {
-        if (c == '{') {
-          std::string name;
-          Blanks();
-          if (!Text(&name)) return false;
-          Blanks();
-          if (at >= s.size() || s[at++] != ':') return false;
-          v->names.push_back(name);
-        }
-        v->items.emplace_back();
-        if (!Value(&v->items.back())) return false;
-        Blanks();
-        if (at >= s.size()) return false;
-        const char next = s[at++];
-        if (next == (c == '{' ? '}' : ']')) return true;
-        if (next != ',') return false;
-      }
-    }
-    // A number, true, false or null: its text as it stands.
-    v->kind = c == 'n' ? Json::kNull : Json::kNumber;
-    const size_t from = at;
-    while (at < s.size() && std::strchr(",}] \n\r\t", s[at]) == nullptr) ++at;
-    v->text = s.substr(from, at - from);
-    return at > from;
-  }
-};
-
-// text as a JSON string.
-std::string Quoted(const std::string& text) {
-  std::string q = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      q += '\\';
-      q += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      q += escape;
-    } else {
-      q += c;
-    }
-  }
-  return q + "\"";
-}
-
-std::string Base64Decoded(const std::string& text) {
-  std::string out;
-  unsigned bits = 0;
-  int count = 0;
-  for (const char c : text) {
-    int v;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') v = c - '0' + 52;
-    else if (c == '+') v = 62;
-    else if (c == '/') v = 63;
-    else continue;  // '=' and line breaks
-    bits = (bits << 6) | static_cast<unsigned>(v);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out += static_cast<char>((bits >> count) & 0xFF);
-    }
-  }
-  return out;
-}
 
 bool OnPath(const std::string& name) {
   return std::system(("command -v '" + name + "' >/dev/null 2>&1").c_str()) == 0;
@@ -229,10 +57,6 @@ std::string Arguments(const Json& args) {
 }
 
 }  // namespace
-
-struct HeadlessBrowser::Message {
-  Json json;
-};
 
 std::string BrowserProgram() {
   const char* set = std::getenv("LEDGERWISE_CHROMIUM");
@@ -290,14 +114,14 @@ HeadlessBrowser::HeadlessBrowser(const std::string& dir) : log_path_(dir + "/bro
     error_ = "cannot run " + program + ": " + std::strerror(spawned);
     return;
   }
-  Message version;
+  Json version;
   Call("Browser.getVersion", "{}", "", &version);
 }
 
 HeadlessBrowser::~HeadlessBrowser() {
   if (pid_ > 0) {
     if (error_.empty()) {
-      Message ignored;
+      Json ignored;
       Call("Browser.close", "{}", "", &ignored);
     }
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseMs);
@@ -320,15 +144,13 @@ void HeadlessBrowser::Fail(const std::string& why) {
   if (error_.empty()) error_ = why + "; the end of its log:\n" + LogTail(log_path_);
 }
 
-bool HeadlessBrowser::Read(Message* message) {
+bool HeadlessBrowser::Read(Json* message) {
   for (;;) {
     const size_t end = pending_.find('\0');
     if (end != std::string::npos) {
       const std::string text = pending_.substr(0, end);
       pending_.erase(0, end + 1);
-      message->json = Json{};
-      JsonReader reader{text};
-      if (!reader.Value(&message->json)) {
+      if (!ReadJson(text, message)) {
         Fail("the browser sent what is not JSON: " + text.substr(0, 200));
         return false;
       }
@@ -353,12 +175,12 @@ bool HeadlessBrowser::Read(Message* message) {
 }
 
 bool HeadlessBrowser::Call(const std::string& method, const std::string& params,
-                           const std::string& session, Message* answer) {
+                           const std::string& session, Json* answer) {
   if (!error_.empty() || socket_ < 0) return false;
   const int id = ++next_id_;
-  std::string command = "{\"id\":" + std::to_string(id) + ",\"method\":" + Quoted(method) +
+  std::string command = "{\"id\":" + std::to_string(id) + ",\"method\":" + JsonQuoted(method) +
                         ",\"params\":" + params;
-  if (!session.empty()) command += ",\"sessionId\":" + Quoted(session);
+  if (!session.empty()) command += ",\"sessionId\":" + JsonQuoted(session);
   command += "}";
   command += '\0';
   for (size_t done = 0; done < command.size();) {
@@ -372,21 +194,20 @@ bool HeadlessBrowser::Call(const std::string& method, const std::string& params,
   }
   for (;;) {
     if (!Read(answer)) return false;
-    if (answer->json["id"].text == std::to_string(id)) break;
-    if (answer->json.Has("method")) OnEvent(*answer);
+    if ((*answer)["id"].text == std::to_string(id)) break;
+    if (answer->Has("method")) OnEvent(*answer);
   }
-  if (answer->json.Has("error")) {
-    Fail(method + " failed: " + answer->json["error"]["message"].text);
+  if (answer->Has("error")) {
+    Fail(method + " failed: " + (*answer)["error"]["message"].text);
     return false;
   }
   return true;
 }
 
-void HeadlessBrowser::OnEvent(const Message& event) {
-  const Json& e = event.json;
-  if (session_.empty() || e["sessionId"].text != session_) return;
-  const std::string& method = e["method"].text;
-  const Json& params = e["params"];
+void HeadlessBrowser::OnEvent(const Json& event) {
+  if (session_.empty() || event["sessionId"].text != session_) return;
+  const std::string& method = event["method"].text;
+  const Json& params = event["params"];
   if (method == "Page.loadEventFired") {
     loaded_ = true;
   } else if (method == "Runtime.consoleAPICalled") {
@@ -404,12 +225,13 @@ void HeadlessBrowser::OnEvent(const Message& event) {
 
 PageLook HeadlessBrowser::Look(const std::string& path, PageAction action, int width, int height) {
   PageLook look;
-  Message m;
+  Json m;
   std::string target;
   if (Call("Target.createTarget", "{\"url\":\"about:blank\"}", "", &m)) {
-    target = m.json["result"]["targetId"].text;
-    if (Call("Target.attachToTarget", "{\"targetId\":" + Quoted(target) + ",\"flatten\":true}", "", &m))
-      session_ = m.json["result"]["sessionId"].text;
+    target = m["result"]["targetId"].text;
+    if (Call("Target.attachToTarget", "{\"targetId\":" + JsonQuoted(target) + ",\"flatten\":true}",
+             "", &m))
+      session_ = m["result"]["sessionId"].text;
   }
   loaded_ = false;
   console_.clear();
@@ -420,36 +242,36 @@ PageLook HeadlessBrowser::Look(const std::string& path, PageAction action, int w
                   "{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
                       ",\"deviceScaleFactor\":1,\"mobile\":false}",
                   session_, &m);
-  ok = ok && Call("Page.navigate", "{\"url\":" + Quoted("file://" + path) + "}", session_, &m);
-  if (ok && !m.json["result"]["errorText"].text.empty()) {
-    look.error = path + ": " + m.json["result"]["errorText"].text;
+  ok = ok && Call("Page.navigate", "{\"url\":" + JsonQuoted("file://" + path) + "}", session_, &m);
+  if (ok && !m["result"]["errorText"].text.empty()) {
+    look.error = path + ": " + m["result"]["errorText"].text;
     ok = false;
   }
   while (ok && !loaded_) {
     ok = Read(&m);
-    if (ok && m.json.Has("method")) OnEvent(m);
+    if (ok && m.Has("method")) OnEvent(m);
   }
   if (ok) {
     switch (action) {
       case PageAction::kScreenshot:
         ok = Call("Page.captureScreenshot", "{\"format\":\"png\"}", session_, &m);
-        look.bytes = Base64Decoded(m.json["result"]["data"].text);
+        look.bytes = Base64Decoded(m["result"]["data"].text);
         break;
       case PageAction::kPrintToPdf:
         ok = Call("Page.printToPDF", "{}", session_, &m);
-        look.bytes = Base64Decoded(m.json["result"]["data"].text);
+        look.bytes = Base64Decoded(m["result"]["data"].text);
         break;
       case PageAction::kDom:
         ok = Call("Runtime.evaluate",
                   "{\"expression\":\"document.documentElement.outerHTML\",\"returnByValue\":true}",
                   session_, &m);
-        look.bytes = m.json["result"]["result"]["value"].text;
+        look.bytes = m["result"]["result"]["value"].text;
         break;
     }
   }
   look.console = console_;
   session_.clear();
-  if (!target.empty()) Call("Target.closeTarget", "{\"targetId\":" + Quoted(target) + "}", "", &m);
+  if (!target.empty()) Call("Target.closeTarget", "{\"targetId\":" + JsonQuoted(target) + "}", "", &m);
   look.ok = ok && error_.empty();
   if (!look.ok && look.error.empty()) look.error = error_;
   return look;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/protocol_json.h"
+
 /// The browser to run: LEDGERWISE_CHROMIUM when set, else chromium on
 /// PATH; empty when there is none.
 std::string BrowserProgram();
@@ -53,14 +55,13 @@ class HeadlessBrowser {
   PageLook Look(const std::string& path, PageAction action, int width = 800, int height = 600);
 
  private:
-  struct Message;
   /// Sends one command (params a JSON object, session empty for the
   /// browser itself) and reads up to its answer; the events read meanwhile
   /// go to OnEvent. False, with error_ set, when the browser does not answer.
   bool Call(const std::string& method, const std::string& params, const std::string& session,
-            Message* answer);
-  bool Read(Message* message);
-  void OnEvent(const Message& event);
+            Json* answer);
+  bool Read(Json* message);
+  void OnEvent(const Json& event);
   void Fail(const std::string& why);
 
   std::string error_;
