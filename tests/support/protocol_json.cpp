@@ -77,12 +77,8 @@ struct JsonReader {
     Blanks();
     if (at >= s.size()) return false;
     const char c = s[at];
-    if (c == '"') {
-      v->kind = Json::kText;
-      return Text(&v->text);
-    }
+    if (c == '"') return Text(&v->text);
     if (c == '{' || c == '[') {
-      v->kind = c == '{' ? Json::kObject : Json::kArray;
       ++at;
       Blanks();
       if (at < s.size() && s[at] == (c == '{' ? '}' : ']')) {
@@ -108,7 +104,6 @@ struct JsonReader {
       }
     }
     // A number, true, false or null: its text as it stands.
-    v->kind = c == 'n' ? Json::kNull : Json::kNumber;
     const size_t from = at;
     while (at < s.size() && std::strchr(",}] \n\r\t", s[at]) == nullptr) ++at;
     v->text = s.substr(from, at - from);

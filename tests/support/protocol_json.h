@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-// A JSON value: what the protocol's messages need (objects, arrays,
-// strings, and numbers, true, false and null kept as their text).
+/// A JSON value, as much as the protocol's messages need: a string's text,
+/// a number, true, false or null as it stands, an object's members, an
+/// array's items.
 struct Json {
-  enum Kind { kNull, kText, kNumber, kObject, kArray } kind = kNull;
   std::string text;
   std::vector<std::string> names;  // an object's member names, and
   std::vector<Json> items;         // its values, or an array's items
