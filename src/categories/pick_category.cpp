@@ -73,10 +73,3 @@ void PickCategory(Program& p, std::string& name, std::string& code) {
     }
   }
 }
-
-void PickCategory(Program& p, std::string& name, std::string& code, int& mode) {
-  if (name == kPanelName && mode == kPanelMode)
-    ShowCategoryPanel(p);
-  else
-    PickCategory(p, name, code);
-}

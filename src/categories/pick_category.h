@@ -18,9 +18,3 @@ void ShowCategoryPanel(Program& p);
 /// edited or removed from here, both stay as they came in.
 void PickCategory(Program& p, std::string& name, std::string& code);
 
-/// The picker's classic interface, kept for callers that pass a mode: the
-/// name "firstscreen" with mode 250 paints the panel, anything else picks.
-/// mode is never written.
-inline constexpr const char* kPanelName = "firstscreen";
-constexpr int kPanelMode = 250;
-void PickCategory(Program& p, std::string& name, std::string& code, int& mode);

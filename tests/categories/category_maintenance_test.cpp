@@ -108,8 +108,7 @@ TEST(AddCategory, AppendsThePaddedCategoryAndThePickerShowsItAtItsSortedPlace) {
   t.Type("xy");
   t.Keys({kKeyEsc});  // Esc ends the field and keeps the text
   std::string name = "old", code = "ZZ";
-  int mode = 0;
-  EXPECT_FALSE(t.Run([&] { PickCategory(t.p, name, code, mode); }));  // back on the picker's page 1
+  EXPECT_FALSE(t.Run([&] { PickCategory(t.p, name, code); }));  // back on the picker's page 1
 
   const std::string bytes = t.ReadBytes(t.p.YearCategoryFile);
   ASSERT_EQ(bytes.size(), 4u * 18);
@@ -231,9 +230,7 @@ TEST(EditCategory, AStoppedRecodeLeavesBothRecordsThatThePanelListsAndCheckNames
     EXPECT_NE(findings[0].find("1996CATS.DAT record 3: name \"Car\" is also record 1's"),
               std::string::npos) << findings[0];
 
-    std::string name = kPanelName, code;
-    int mode = kPanelMode;
-    PickCategory(t.p, name, code, mode);
+    ShowCategoryPanel(t.p);
     EXPECT_TEXT(t, 4, 64, "CA Car");
     EXPECT_TEXT(t, 5, 64, "FD Food");
     EXPECT_TEXT(t, 6, 64, "ZZ Car");

@@ -107,22 +107,12 @@ TEST(ListCategories, MissingFileListsNothing) {
   EXPECT_EQ(t.Dump(), std::string(25, '\n'));
 }
 
-TEST(PickCategory, PanelModePaintsThePanelAndChangesNothing) {
+TEST(PickCategory, PanelModePaintsThePanelAndReadsNoKey) {
   for (int n : {10, 40}) {
     TestProgram t;
     UseDistinctColors(t);
     WriteCategoryFile(t, n);
     ASSERT_TRUE(t.Run([&] { ShowCategoryPanel(t.p); }));  // reads no key
-    TestProgram classic;  // the same panel through the classic interface
-    UseDistinctColors(classic);
-    WriteCategoryFile(classic, n);
-    std::string name = kPanelName, code = "XY";
-    int mode = kPanelMode;
-    ASSERT_TRUE(classic.Run([&] { PickCategory(classic.p, name, code, mode); }));
-    EXPECT_EQ(name, "firstscreen");
-    EXPECT_EQ(code, "XY");
-    EXPECT_EQ(mode, kPanelMode);
-    EXPECT_EQ(DumpScreen(classic.screen), DumpScreen(t.screen));
     // Single frame in primary highlight on the pop-up background, no shadow.
     EXPECT_CELL(t, 2, 61, 218, kPrimaryC, kPopBgC);
     EXPECT_CELL(t, 2, 70, 196, kPrimaryC, kPopBgC);
@@ -137,18 +127,6 @@ TEST(PickCategory, PanelModePaintsThePanelAndChangesNothing) {
     ExpectPage(t, 64, 1, n < 18 ? n : 18, n > 18);
     EXPECT_COLORS(t, 4, 64, 13, kPrimaryC, kPopBgC);
     EXPECT_TEXT(t, 1, 1, std::string(80, ' '));  // no bar
-  }
-}
-
-TEST(PickCategory, OnlyTheExactPanelNameAndModeSelectPanelMode) {
-  struct Case { const char* name; int mode; };
-  for (Case c : {Case{"firstscreen", 0}, Case{"", 250}, Case{"FIRSTSCREEN", 250}}) {
-    TestProgram t;
-    WriteCategoryFile(t, 5);
-    std::string name = c.name, code = "XY";
-    int mode = c.mode;
-    EXPECT_FALSE(t.Run([&] { PickCategory(t.p, name, code, mode); })) << c.name;  // waits for keys
-    EXPECT_TEXT(t, 3, 63, " SELECT Category ") << c.name;
   }
 }
 

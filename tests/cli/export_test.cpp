@@ -21,25 +21,6 @@ constexpr Money kUnit = kMoneyUnit;
 // A money value rounded to cents (halves away from zero), as reports print it.
 Money Cents(Money v) { return (v + (v < 0 ? -50 : 50)) / 100; }
 
-// Account balances from lines of "account<sep>amount".
-std::map<std::string, Money> Balances(const std::string& text, const std::string& sep) {
-  std::map<std::string, Money> balances;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    start = end + 1;
-    const size_t at = line.find(sep);
-    if (at == std::string::npos) continue;
-    std::string account = line.substr(0, at);
-    if (!account.empty() && account.front() == '"') account = account.substr(1, account.size() - 2);
-    if (account == "account") continue;  // the CSV heading
-    balances[account] = ValueOf(line.substr(at + sep.size()));
-  }
-  return balances;
-}
-
 // The subtotal of a category line in a report section, by category name.
 std::map<std::string, Money> Subtotals(const std::vector<std::string>& lines,
                                        const std::string& section) {
@@ -133,13 +114,13 @@ TEST_F(Export, JournalBalancesInLedgerAndHledgerEqualTheReportSubtotals) {
     ToolRun run = RunTool("hledger -f '" + journal + "' bal --flat -N -O csv", t.dir.path);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const auto hledger = Balances(run.out, ",");
+    const auto hledger = Balances(run.out, ',', ZeroBalances::kKept);
     run = RunTool("ledger -f '" + journal +
                       "' bal --flat --no-total --format '%(account)\\t%(quantity(display_total))\\n'",
                   t.dir.path);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const auto ledger = Balances(run.out, "\t");
+    const auto ledger = Balances(run.out, '\t', ZeroBalances::kKept);
 
     for (const auto* tool : {&hledger, &ledger}) {
       const auto& b = *tool;

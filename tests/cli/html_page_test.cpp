@@ -1,47 +1,17 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "cli/cli_run.h"
 #include "cli/external_tool.h"
+#include "support/headless_browser.h"
 #include "support/test_program.h"
 
 namespace {
-
-// The browser: LEDGERWISE_CHROMIUM when set, else chromium on PATH.
-std::string Browser() {
-  const char* set = std::getenv("LEDGERWISE_CHROMIUM");
-  if (set && *set) return set;
-  return HaveTool("chromium") ? "chromium" : "";
-}
-
-// A headless run of the browser on a page, with a profile of its own and
-// no connection anywhere; what it logs (console messages included) goes
-// to standard error.
-ToolRun Browse(const std::string& dir, const std::string& page, const std::string& what) {
-  static int profile = 0;
-  std::string command = "'" + Browser() +
-                        "' --headless --disable-gpu --disable-quic --no-first-run "
-                        "--disable-background-networking --disable-component-update --disable-sync "
-                        "--enable-logging=stderr --v=0 --user-data-dir='" +
-                        dir + "/profile" + std::to_string(++profile) + "' ";
-  if (::geteuid() == 0) command += "--no-sandbox ";  // the browser refuses root without it
-  return RunTool(command + what + " 'file://" + page + "'", dir);
-}
-
-// The console messages a run logged.
-std::vector<std::string> ConsoleLines(const std::string& log) {
-  std::vector<std::string> lines;
-  std::regex console(R"(CONSOLE[^\n]*)");
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), console); it != std::sregex_iterator(); ++it)
-    lines.push_back(it->str());
-  return lines;
-}
 
 // Every amount and percentage of a text ("1,234.56", "-5.00"), in order.
 std::vector<std::string> Figures(const std::string& text) {
@@ -64,13 +34,29 @@ std::string Tables(const std::string& html) {
 }
 
 struct HtmlPage : ::testing::Test {
-  void SetUp() override {
-    if (Browser().empty()) GTEST_SKIP() << "no chromium on PATH (scripts/deps.sh test installs it)";
-    const std::string probe = t.dir.path + "/probe.html";
+  // One browser renders every page of the suite.
+  static void SetUpTestSuite() {
+    if (BrowserProgram().empty()) return;
+    browser_dir = std::make_unique<ScopedTempDir>();
+    browser = std::make_unique<HeadlessBrowser>(browser_dir->path);
+    const std::string probe = browser_dir->path + "/probe.html";
     WriteText(probe, "<!DOCTYPE html><title>probe</title><p>probe</p>");
-    const ToolRun r = Browse(t.dir.path, probe, "--dump-dom");
-    if (r.status != 0 || r.out.find("probe</p>") == std::string::npos)
-      GTEST_SKIP() << "chromium cannot start here (status " << r.status << "): " << r.err.substr(0, 400);
+    const PageLook r = browser->Look(probe, PageAction::kDom);
+    if (!r.ok || r.bytes.find("probe</p>") == std::string::npos)
+      cannot_start = r.ok ? "the probe page did not render" : r.error.substr(0, 400);
+  }
+  static void TearDownTestSuite() {
+    browser.reset();
+    browser_dir.reset();
+    cannot_start.clear();
+  }
+  static inline std::unique_ptr<ScopedTempDir> browser_dir;
+  static inline std::unique_ptr<HeadlessBrowser> browser;
+  static inline std::string cannot_start;
+
+  void SetUp() override {
+    if (browser == nullptr) GTEST_SKIP() << "no chromium on PATH (scripts/deps.sh test installs it)";
+    if (!cannot_start.empty()) GTEST_SKIP() << "chromium cannot start here: " << cannot_start;
     dir = t.dir.path + "/demo";
     ASSERT_EQ(RunCli({"demo", dir}, t.clock).status, 0);
     WriteText(dir + "/budget.txt", "FD 600\nRE 1150\nDI 100\nPY 3300\n");
@@ -93,18 +79,27 @@ struct HtmlPage : ::testing::Test {
       EXPECT_EQ(page.out.find(link), std::string::npos) << "nothing fetched: " << link;
     const std::string file = dir + "/page.html";
     WriteText(file, page.out);
-    for (const char* what : {"--window-size=390,844 --screenshot=", "--window-size=1240,1754 --screenshot=",
-                             "--print-to-pdf="}) {
-      const std::string out = dir + "/page." + (std::string(what).find("pdf") != std::string::npos ? "pdf" : "png");
+    struct View {
+      const char* what;
+      PageAction action;
+      int width, height;
+    };
+    for (const View& view : {View{"phone screenshot", PageAction::kScreenshot, 390, 844},
+                             View{"A4 screenshot", PageAction::kScreenshot, 1240, 1754},
+                             View{"PDF", PageAction::kPrintToPdf, 800, 600}}) {
+      const std::string what = view.what;
+      const std::string out = dir + "/page." + (view.action == PageAction::kPrintToPdf ? "pdf" : "png");
       std::filesystem::remove(out);
-      const ToolRun r = Browse(dir, file, what + ("'" + out + "'"));
-      EXPECT_EQ(r.status, 0) << r.err;
+      const PageLook r = browser->Look(file, view.action, view.width, view.height);
+      EXPECT_TRUE(r.ok) << r.error;
+      WriteText(out, r.bytes);
       EXPECT_TRUE(std::filesystem::exists(out) && std::filesystem::file_size(out) > 1000) << what;
-      EXPECT_EQ(ConsoleLines(r.err), std::vector<std::string>()) << what;
+      EXPECT_EQ(r.console, std::vector<std::string>()) << what;
     }
-    const ToolRun dom = Browse(dir, file, "--dump-dom");
-    EXPECT_EQ(ConsoleLines(dom.err), std::vector<std::string>());
-    const std::vector<std::string> on_page = Figures(Tables(dom.out));
+    const PageLook dom = browser->Look(file, PageAction::kDom);
+    EXPECT_TRUE(dom.ok) << dom.error;
+    EXPECT_EQ(dom.console, std::vector<std::string>());
+    const std::vector<std::string> on_page = Figures(Tables(dom.bytes));
     EXPECT_FALSE(on_page.empty());
     EXPECT_EQ(on_page, Figures(text_figures_of));
   }
@@ -116,7 +111,7 @@ struct HtmlPage : ::testing::Test {
 TEST_F(HtmlPage, TheConsoleCheckSeesAnError) {
   const std::string file = t.dir.path + "/broken.html";
   WriteText(file, "<!DOCTYPE html><title>x</title><script>console.error(\"probe\")</script>");
-  EXPECT_FALSE(ConsoleLines(Browse(t.dir.path, file, "--dump-dom").err).empty())
+  EXPECT_FALSE(browser->Look(file, PageAction::kDom).console.empty())
       << "a page's console message must reach the log, or the check proves nothing";
 }
 

@@ -16,26 +16,6 @@ namespace {
 
 constexpr Money kUnit = kMoneyUnit;
 
-// Non-zero balances from lines of "account<sep>amount" (blanks around
-// either, quotes around the account allowed; a heading line is skipped).
-std::map<std::string, Money> Balances(const std::string& text, char sep) {
-  std::map<std::string, Money> balances;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    start = end + 1;
-    const size_t at = line.rfind(sep);
-    if (at == std::string::npos) continue;
-    std::string account = Trim(line.substr(0, at));
-    if (!account.empty() && account.front() == '"') account = account.substr(1, account.size() - 2);
-    if (account == "account") continue;
-    if (const Money v = ValueOf(line.substr(at + 1)); v != 0) balances[account] = v;
-  }
-  return balances;
-}
-
 // What every account must hold, from the entries themselves: the category
 // account -amount (money out positive, money in negative, as the tools
 // count), the cash account the sum of the amounts. Zero balances left out.
@@ -97,13 +77,14 @@ struct PlainTextExport : ::testing::Test {
 
     const auto journal_expected = Expected(y, AccountStyle::kJournal);
     r = RunTool("hledger -f '" + jf + "' bal --flat -N -O csv", dir);
-    EXPECT_EQ(Balances(r.out, ','), journal_expected) << "hledger";
+    EXPECT_EQ(Balances(r.out, ',', ZeroBalances::kLeftOut), journal_expected) << "hledger";
     r = RunTool("ledger -f '" + jf +
                     "' bal --flat --no-total --format '%(account)\\t%(quantity(display_total))\\n'",
                 dir);
-    EXPECT_EQ(Balances(r.out, '\t'), journal_expected) << "ledger";
+    EXPECT_EQ(Balances(r.out, '\t', ZeroBalances::kLeftOut), journal_expected) << "ledger";
     r = RunTool("bean-query -f csv '" + bf + "' 'SELECT account, sum(number) GROUP BY account'", dir);
-    EXPECT_EQ(Balances(r.out, ','), Expected(y, AccountStyle::kBeancount)) << "bean-query";
+    EXPECT_EQ(Balances(r.out, ',', ZeroBalances::kLeftOut), Expected(y, AccountStyle::kBeancount))
+        << "bean-query";
     // One account a category in both files.
     EXPECT_EQ(journal_expected.size(), Expected(y, AccountStyle::kBeancount).size());
   }

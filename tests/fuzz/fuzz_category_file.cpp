@@ -33,10 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.Run([&] { MainScreen(f.p); });  // the panel
 
   std::string name, code;
-  int mode = 0;
   f.console.keys.clear();
   f.Keys({kKeyPgDn, kKeyPgDn, kKeyPgUp, kKeyDown, kKeyDown, kKeyEnter});
-  f.Run([&] { PickCategory(f.p, name, code, mode); });
+  f.Run([&] { PickCategory(f.p, name, code); });
   if (!code.empty()) {
     f.console.keys.clear();
     f.Keys({kKeyPgDn, kKeyEnd, kKeyEsc});

@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,25 +28,23 @@ std::string Slurp(const std::string& path) {
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
-// Waits short enough for a test: no data for 200 ms is not ready, a command
-// with all its data has 200 ms to end, then 100 ms after SIGTERM.
-PrintWait ShortWait(Console* console = nullptr, const TextScreen* screen = nullptr) {
-  PrintWait wait;
-  wait.stall_ms = 200;
-  wait.finish_ms = 200;
-  wait.grace_ms = 100;
-  wait.console = console;
-  wait.screen = screen;
-  return wait;
-}
+// The waits that LEDGERWISE_PRINT_TIMEOUTS ("STALL,FINISH,GRACE" in
+// milliseconds) sets, with a keyboard that counts how often printing asked
+// it: every wait that saw nothing happen asks once. The one time-out a test
+// is about is short; the others are a minute, out of its reach, so the
+// error says which one ended the printout.
+struct InjectedWait {
+  explicit InjectedWait(const char* timeouts) : env("LEDGERWISE_PRINT_TIMEOUTS", timeouts) {}
+  PrintWait Wait() { return StandardPrintWait(&console, &screen); }
+  ScopedEnv env;
+  HeadlessConsole console;
+  TextScreen screen;
+};
 
-// Prints and says how long it took, in milliseconds.
-long TimedPrint(int port, const std::string& bytes, const PrintWait& wait, bool* ok, std::string* err) {
-  const auto start = std::chrono::steady_clock::now();
-  *ok = PrintToPort(port, bytes, wait, err);
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now() - start)
-                               .count());
+// True when no process has the pid: the command was stopped and reaped.
+bool Gone(const std::string& pid_file) {
+  const pid_t pid = static_cast<pid_t>(std::atoi(Slurp(pid_file).c_str()));
+  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
@@ -165,58 +164,55 @@ TEST(Printer, APortThatTakesNoDataIsNotReadyAfterTheStallTime) {
                         Case{"a command that never reads", never_reads, big, false}}) {
     SCOPED_TRACE(c.what);
     ScopedEnv lpt2("LEDGERWISE_LPT2", c.port.c_str());
+    InjectedWait injected("60,60000,60");
     const int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
-    bool ok = true;
     std::string err;
-    const long ms = TimedPrint(2, c.bytes, ShortWait(), &ok, &err);
+    const bool ok = PrintToPort(2, c.bytes, injected.Wait(), &err);
     if (reader >= 0) ::close(reader);
     EXPECT_FALSE(ok);
     EXPECT_EQ(err, "LPT2 is not ready");
-    EXPECT_GE(ms, 200);
-    EXPECT_LT(ms, 2000);
+    EXPECT_GE(injected.console.polls, 1) << "it waited before giving up";
   }
 }
 
 TEST(Printer, ACommandThatDoesNotEndIsStoppedAfterTheFinishTime) {
   ScopedTempDir d;
   // One that ends on SIGTERM, and one that ignores it and needs SIGKILL.
-  const std::string stubborn = d.path + "/stubborn";
-  std::ofstream(stubborn) << "#!/bin/sh\ntrap '' TERM\nexec sleep 1000\n";
+  // The second reads the whole printout first, so that it has set its trap
+  // and left its pid (the sleep's, after the exec) before the finish time
+  // starts: the printout is more than a pipe holds.
+  const std::string stubborn = d.path + "/stubborn", pid_file = d.path + "/stubborn.pid";
+  std::ofstream(stubborn) << "#!/bin/sh\ntrap '' TERM\necho $$ > '" << pid_file
+                          << "'\ncat > /dev/null\nexec sleep 1000\n";
   chmod(stubborn.c_str(), 0700);
-  for (const std::string& command : {std::string("|sleep 1000"), "|" + stubborn}) {
+  const std::string big(1 << 20, 'x');
+  for (const auto& [command, bytes] : {std::pair{std::string("|sleep 1000"), std::string("line\r\n\f\r\n")},
+                                       std::pair{"|" + stubborn, big}}) {
     SCOPED_TRACE(command);
     ScopedEnv lpt1("LEDGERWISE_LPT1", command.c_str());
-    bool ok = true;
+    InjectedWait injected("60000,60,60");
     std::string err;
-    const long ms = TimedPrint(1, "line\r\n\f\r\n", ShortWait(), &ok, &err);
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(PrintToPort(1, bytes, injected.Wait(), &err));
     const std::string name = command == "|sleep 1000" ? "sleep" : stubborn;
     EXPECT_EQ(err, "LPT1: " + name + " did not finish in time and was stopped");
-    EXPECT_GE(ms, 200);
-    EXPECT_LT(ms, 2000);
+    EXPECT_GE(injected.console.polls, 1) << "it waited before stopping the command";
   }
+  EXPECT_TRUE(Gone(pid_file)) << "the command that ignores SIGTERM was killed and reaped";
 }
 
 TEST(Printer, EscWhilePrintingWaitsStopsThePrintout) {
   ScopedTempDir d;
   const std::string fifo = d.path + "/printer";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  HeadlessConsole console;
-  TextScreen screen;
   for (const std::string& port : {std::string("|sleep 1000"), fifo}) {
     SCOPED_TRACE(port);
     ScopedEnv lpt3("LEDGERWISE_LPT3", port.c_str());
-    // Long enough that only the key can end it.
-    PrintWait wait = ShortWait(&console, &screen);
-    wait.stall_ms = wait.finish_ms = 60000;
-    console.keys = {'x', kKeyEsc, 'y'};  // other keys do not stop it
-    bool ok = true;
+    InjectedWait injected("60000,60000,60");  // only the key can end it
+    injected.console.keys = {'x', kKeyEsc, 'y'};  // other keys do not stop it
     std::string err;
-    const long ms = TimedPrint(3, "line\r\n", wait, &ok, &err);
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(PrintToPort(3, "line\r\n", injected.Wait(), &err));
     EXPECT_EQ(err, "LPT3: printing stopped with Esc");
-    EXPECT_LT(ms, 2000);
-    EXPECT_EQ(console.keys.size(), 1u) << "polled up to the Esc";
+    EXPECT_EQ(injected.console.keys.size(), 1u) << "polled up to the Esc";
   }
 }
 
@@ -224,13 +220,12 @@ TEST(Printer, PortsThatTakeTheirDataAtOnceDoNotAskTheKeyboard) {
   ScopedTempDir d;
   const std::string out = d.path + "/lpt1.txt";
   ScopedEnv lpt1("LEDGERWISE_LPT1", out.c_str());
-  HeadlessConsole console;
-  TextScreen screen;
-  console.keys = {kKeyEsc};  // a key for the next screen, not for printing
+  InjectedWait injected("60,60,60");
+  injected.console.keys = {kKeyEsc};  // a key for the next screen, not for printing
   std::string err;
-  ASSERT_TRUE(PrintToPort(1, "line\r\n", ShortWait(&console, &screen), &err)) << err;
-  EXPECT_EQ(console.polls, 0);
-  EXPECT_EQ(console.keys.size(), 1u);
+  ASSERT_TRUE(PrintToPort(1, "line\r\n", injected.Wait(), &err)) << err;
+  EXPECT_EQ(injected.console.polls, 0);
+  EXPECT_EQ(injected.console.keys.size(), 1u);
   EXPECT_EQ(Slurp(out), "line\r\n");
 }
 

@@ -214,8 +214,7 @@ TEST(HostileData, PickerListsHostileCodesAndNamesInTheirColumns) {
   Year plain(false), hostile(true);
   for (Year* y : {&plain, &hostile}) {
     std::string name, code;
-    int mode = 0;
-    EXPECT_FALSE(y->t.Run([&] { PickCategory(y->t.p, name, code, mode); }));
+    EXPECT_FALSE(y->t.Run([&] { PickCategory(y->t.p, name, code); }));
   }
   std::vector<Field> fields;
   for (int i = 0; i < 4; ++i) {

@@ -50,7 +50,7 @@ TEST(Terminal, EscAnswersWithoutWaitingForTheRestOfASequence) {
   ASSERT_EQ(s.error(), "");
   ASSERT_TRUE(ReachMainScreen(s)) << s.Capture();
   // ncurses on its own waits a whole second after an Esc.
-  s.SendKeys({"Escape"});
+  s.SendKeys({"Escape"}, 700);
   EXPECT_TRUE(QuitQuestionOrEnd(s, 700)) << s.Capture();
 }
 

@@ -1,5 +1,6 @@
 #include "terminal/tmux_session.h"
 
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,8 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Longer than the program's wait for the rest of an escape sequence.
-constexpr auto kAfterEscape = std::chrono::milliseconds(60);
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
 // Runs argv (found on PATH) with the environment minus TMUX (so the tests
@@ -216,7 +215,7 @@ bool TmuxSession::Tmux(const std::vector<std::string>& args, std::string* out) {
   return RunCommand(argv, out);
 }
 
-void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
+void TmuxSession::SendKeys(const std::vector<std::string>& keys, int escape_timeout_ms) {
   std::vector<std::string> batch;
   auto flush = [&] {
     if (batch.empty()) return;
@@ -228,8 +227,14 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
   for (const std::string& key : keys) {
     if (key == "Escape") {
       flush();
+      // Once the screen answers, the program has read the Esc as a key of
+      // its own, and the next key cannot join it in an Alt combination.
+      const std::string before = Snapshot();
       Tmux({"send-keys", "-t", "main", "Escape"});
-      std::this_thread::sleep_for(kAfterEscape);
+      if (!WaitUntil([&] { return Exited() || Snapshot() != before; }, escape_timeout_ms))
+        ADD_FAILURE() << "the screen did not change within " << escape_timeout_ms
+                      << " ms of an Esc:\n"
+                      << Capture();
     } else {
       batch.push_back(key);
     }
@@ -331,16 +336,20 @@ bool TmuxSession::WaitForRow(int row, int col, const std::string& text, int time
       timeout_ms);
 }
 
+std::string TmuxSession::Snapshot() {
+  std::string now;
+  Tmux({"capture-pane", "-p", "-e", "-N", "-t", "main"}, &now);
+  const CursorState c = Cursor();
+  return now + std::to_string(c.row) + "," + std::to_string(c.col) + "," + std::to_string(c.visible);
+}
+
 bool TmuxSession::WaitForStill(int timeout_ms) {
   constexpr int kStillPolls = 4;
   std::string last;
   int same = 0;
   return WaitUntil(
       [&] {
-        std::string now;
-        Tmux({"capture-pane", "-p", "-e", "-N", "-t", "main"}, &now);
-        const CursorState c = Cursor();
-        now += std::to_string(c.row) + "," + std::to_string(c.col) + "," + std::to_string(c.visible);
+        const std::string now = Snapshot();
         same = now == last ? same + 1 : 0;
         last = now;
         return same >= kStillPolls;

@@ -13,8 +13,8 @@
 //
 // An Esc followed within a few milliseconds by another key is read as one
 // Alt combination (as from a terminal), so SendKeys sends each "Escape" on its
-// own and pauses briefly after it. Waits poll the pane until a time-out; a
-// failed wait returns false, and the test should print Capture().
+// own and waits until the screen changes. Waits poll the pane until a
+// time-out; a failed wait returns false, and the test should print Capture().
 #pragma once
 
 #include <functional>
@@ -83,8 +83,12 @@ class TmuxSession {
   bool DataFileExists(const std::string& name) const;
 
   /// Sends keys by tmux key name ("Escape", "Enter", "F10", "PageDown",
-  /// "y"). Each "Escape" goes on its own, followed by a short pause.
-  void SendKeys(const std::vector<std::string>& keys);
+  /// "y"). Each "Escape" goes on its own and is followed by a wait until the
+  /// pane (text, colours or cursor) differs from what it was before, or the
+  /// program has ended; a screen that stays the same for escape_timeout_ms
+  /// fails the test, showing the pane. (A pane still being painted when the
+  /// Esc goes counts as changed.)
+  void SendKeys(const std::vector<std::string>& keys, int escape_timeout_ms = 10000);
   /// Types text literally (UTF-8).
   void SendText(const std::string& text);
   /// Resizes the terminal.
@@ -111,6 +115,9 @@ class TmuxSession {
   bool WaitForText(const std::string& text, int timeout_ms = 10000);
   /// Polls until row shows text (CP437 bytes) from column col on.
   bool WaitForRow(int row, int col, const std::string& text, int timeout_ms = 10000);
+  /// The pane's text with its colours, and the cursor: equal snapshots are
+  /// the same screen.
+  std::string Snapshot();
   /// Polls until the pane, colours and cursor included, has stayed the same
   /// for a few polls: the program has painted everything and waits for a key.
   bool WaitForStill(int timeout_ms = 10000);
