@@ -38,7 +38,7 @@ int RunBudgetCommand(CliContext& c, const std::string& dir, const BudgetCommand&
   ParseMonths(b.months, &first, &last);
   const MonthSpan span{std::stoi(year), std::stoi(first), std::stoi(year), std::stoi(last)};
   CliProgram cp(c.clock, dir);
-  ReadSettingsIfAny(cp.p);
+  ReadSettingsUnchanged(cp.p);
   const SpanYears data = ReadSpanYears(cp.p, span);
   std::string text;
   if (!ReadFileIfExists(dir, kBudgetFile, &text))

@@ -71,7 +71,7 @@ int RunReport(CliContext& c, const std::string& dir, const ReportArgs& a) {
   std::string first, last;
   ParseMonths(a.months, &first, &last);
   CliProgram cp(c.clock, dir);
-  ReadSettingsIfAny(cp.p);
+  ReadSettingsUnchanged(cp.p);
   const YearData y = ReadYear(cp.p, year);
   const std::vector<CategoryRecord> categories =
       ReportCategories(y.categories, a.categories, cp.p.YearCategoryFile);
@@ -98,7 +98,7 @@ int RunExport(CliContext& c, const std::string& dir, const std::string& year,
   RequireDirectory(dir);
   const std::string y = YearOrToday(year, c.clock);
   CliProgram cp(c.clock, dir);
-  ReadSettingsIfAny(cp.p);
+  ReadSettingsUnchanged(cp.p);
   const YearData data = ReadYear(cp.p, y);
   // The whole text is built first, so that a bad record writes nothing.
   const char currency = cp.p.CurrencyChar.empty() ? ' ' : cp.p.CurrencyChar[0];

@@ -58,7 +58,7 @@ int RunReportView(CliContext& c, const std::string& dir, const ReportArgs& a, co
     span = {year, std::stoi(first), year, std::stoi(last)};
   }
   CliProgram cp(c.clock, dir);
-  ReadSettingsIfAny(cp.p);
+  ReadSettingsUnchanged(cp.p);
   const SpanYears years = ReadSpanYears(cp.p, span);
   for (const std::string& y : years.missing)
     c.err << "ledgerwise: no data of " << y << " in " << dir << ": its months count as empty\n";
