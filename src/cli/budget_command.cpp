@@ -4,10 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/budget.h"
 #include "cli/export.h"
-#include "cli/html_page.h"
+#include "export/html_page.h"
 #include "platform/cp437.h"
+#include "reports/budget.h"
 
 void AddBudgetCommand(CLI::App& app, BudgetCommand* b) {
   b->budget = app.add_subcommand(

@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 
-#include "cli/query.h"
 #include "data/history/history.h"
 #include "data/money.h"
 #include "data/ordering.h"
@@ -15,6 +14,7 @@
 #include "data/year_files.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "reports/query.h"
 
 namespace {
 

@@ -174,3 +174,21 @@ std::optional<Money> AddMoney(Money a, Money b) {
   if (__builtin_add_overflow(a, b, &r)) return std::nullopt;
   return r;
 }
+
+std::string WideMoneyText(WideMoney value) {
+  const bool negative = value < 0;
+  unsigned __int128 v = negative ? -static_cast<unsigned __int128>(value) : value;
+  std::string digits;
+  for (int i = 0; i < 5 || v > 0; ++i) {
+    if (i == 4) digits += '.';
+    digits += static_cast<char>('0' + static_cast<int>(v % 10));
+    v /= 10;
+  }
+  if (negative) digits += '-';
+  return std::string(digits.rbegin(), digits.rend());
+}
+
+std::string WideAmount(WideMoney value) {
+  if (value > kMax || value < kMin) return kAmountOverflowMark;
+  return FormatAmount(static_cast<Money>(value));
+}

@@ -1,14 +1,17 @@
 // The budget file and the budget: reading budget.txt, setting each
 // budgeted category's months against its entries, and the text layout.
-#include "cli/budget.h"
+#include "reports/budget.h"
 
 #include <limits>
 #include <map>
 
-#include "cli/export.h"
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
+#include "reports/report_rules.h"
 
 namespace {
+
+std::string CodeOf(const char (&code)[2]) { return std::string(code, 2); }
 
 // A budget amount: digits, and a point with up to four decimals.
 bool ParseBudgetAmount(const std::string& text, Money* value) {
@@ -49,18 +52,18 @@ std::vector<BudgetLine> ParseBudget(const std::string& text, const std::vector<C
     BudgetLine b;
     b.line = number;
     if (amount.empty() || amount.find(' ') != std::string::npos || !ParseBudgetAmount(amount, &b.monthly))
-      throw CliError(where + "\"" + line + "\" is not CODE AMOUNT (a code and a monthly amount such as 250.00)");
+      throw DataError(where + "\"" + line + "\" is not CODE AMOUNT (a code and a monthly amount such as 250.00)");
     const std::vector<CategoryRecord> found = [&] {
       try {
         return ReportCategories(categories, code, file);
-      } catch (const CliError&) {
-        throw CliError(where + "no category \"" + code + "\" in " + file);
+      } catch (const DataError&) {
+        throw DataError(where + "no category \"" + code + "\" in " + file);
       }
     }();
     b.category = found[0];
     const auto [it, fresh] = line_of.emplace(CodeOf(b.category.code), number);
     if (!fresh)
-      throw CliError(where + "\"" + code + "\" has a budget on line " + std::to_string(it->second) + " already");
+      throw DataError(where + "\"" + code + "\" has a budget on line " + std::to_string(it->second) + " already");
     lines.push_back(b);
   }
   return lines;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/by_month.h"
+#include "reports/month_table.h"
 
 /// The name of the budget file in the data directory.
 inline constexpr const char* kBudgetFile = "budget.txt";
@@ -22,7 +22,7 @@ struct BudgetLine {
 
 /// The budget lines of a file's text: "CODE AMOUNT" a line, blanks around
 /// either, "#" to the end of a line a comment, blank lines skipped. Throws
-/// CliError naming the line of a malformed one, of a code that is no
+/// DataError naming the line of a malformed one, of a code that is no
 /// category of categories (file: the category file's name) and of a code
 /// given twice.
 std::vector<BudgetLine> ParseBudget(const std::string& text, const std::vector<CategoryRecord>& categories,
