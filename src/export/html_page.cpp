@@ -242,23 +242,23 @@ std::string BudgetHtml(const BudgetTable& t, const MonthTableHeading& h) {
     std::vector<Bar> bars;
     std::string table = "<table>\n<tr><th>" + std::string(in ? "Money IN" : "Money OUT") +
                         "</th><th>Budget</th><th>Actual</th><th>Difference</th><th>Used</th><th></th></tr>\n";
-    auto row = [&](const std::string& label, WideMoney budget, WideMoney actual, const char* cls) {
-      const bool over = actual > budget;
-      table += "<tr class=\"" + std::string(over ? "over " : "") + cls + "\"><td class=\"name\">" + label +
-               "</td>" + NumberCell(Amount(h, budget)) + NumberCell(Amount(h, actual)) + NumberCell(Amount(h, budget - actual)) +
-               NumberCell(Html(Trim(UsedShare(actual, budget)))) + NumberCell(over ? "OVER" : "", "mark") + "</tr>\n";
+    auto row = [&](const std::string& label, const BudgetRow& r, const char* cls) {
+      table += "<tr class=\"" + std::string(r.Over() ? "over " : "") + cls + "\"><td class=\"name\">" + label +
+               "</td>" + NumberCell(Amount(h, r.budget)) + NumberCell(Amount(h, r.actual)) +
+               NumberCell(Amount(h, r.Difference())) + NumberCell(Html(Trim(UsedShare(r.actual, r.budget)))) +
+               NumberCell(r.Over() ? "OVER" : "", "mark") + "</tr>\n";
     };
     for (const BudgetRow& r : rows) {
       const std::string label = Html(r.code + " " + TrimRight(r.name));
-      row(label, r.budget, r.actual, "");
+      row(label, r, "");
       const double used = r.budget > 0 ? static_cast<double>(r.actual) / static_cast<double>(r.budget) * 100 : 0;
       const std::string share = Html(Trim(UsedShare(r.actual, r.budget)));
       bars.push_back({label, (share.empty() ? "no budget" : share) + (r.Over() ? " OVER" : ""),
                       std::min(used, 200.0), r.Over() ? "over" : "used"});
     }
-    row("Total budgeted", in ? t.in_budget : t.out_budget, in ? t.in_actual : t.out_actual, "total");
+    row("Total budgeted", in ? t.in_total : t.out_total, "total");
     const WideMoney others = in ? t.in_unbudgeted : t.out_unbudgeted;
-    const WideMoney all = (in ? t.in_actual : t.out_actual) + others;
+    const WideMoney all = in ? t.in_all : t.out_all;
     table += "<tr><td class=\"name\">Not budgeted</td><td></td>" + NumberCell(Amount(h, others)) +
              "<td></td><td></td><td></td></tr>\n<tr><td class=\"name\">All money " + (in ? "IN" : "OUT") +
              "</td><td></td>" + NumberCell(Amount(h, all)) + "<td></td><td></td><td></td></tr>\n</table>\n";

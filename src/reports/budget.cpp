@@ -105,8 +105,10 @@ BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const SpanYear
     if (side[i] == 2) t.in.push_back(in_rows[i]);
     if (side[i] == 1) t.out.push_back(out_rows[i]);
   }
-  for (const BudgetRow& r : t.out) t.out_budget += r.budget, t.out_actual += r.actual;
-  for (const BudgetRow& r : t.in) t.in_budget += r.budget, t.in_actual += r.actual;
+  for (const BudgetRow& r : t.out) t.out_total.budget += r.budget, t.out_total.actual += r.actual;
+  for (const BudgetRow& r : t.in) t.in_total.budget += r.budget, t.in_total.actual += r.actual;
+  t.out_all = t.out_total.actual + t.out_unbudgeted;
+  t.in_all = t.in_total.actual + t.in_unbudgeted;
   return t;
 }
 
@@ -123,10 +125,10 @@ std::string BudgetText(const BudgetTable& t, const MonthTableHeading& h) {
   std::string text;
   auto line = [&](const std::string& cp437) { text += Cp437ToUtf8(TrimRight(cp437)) + "\n"; };
   auto money = [&](WideMoney v) { return " " + h.currency + WideAmount(v); };
-  auto row = [&](const std::string& label, WideMoney budget, WideMoney actual) {
-    std::string s = Padded(label, kTableLabelWidth) + money(budget) + money(actual) + money(budget - actual);
-    s += "  " + Padded(UsedShare(actual, budget), 8);
-    if (actual > budget) s += "  OVER";
+  auto row = [&](const std::string& label, const BudgetRow& r) {
+    std::string s = Padded(label, kTableLabelWidth) + money(r.budget) + money(r.actual) + money(r.Difference());
+    s += "  " + Padded(UsedShare(r.actual, r.budget), 8);
+    if (r.Over()) s += "  OVER";
     line(s);
   };
   auto actual_only = [&](const std::string& label, WideMoney actual) {
@@ -139,18 +141,16 @@ std::string BudgetText(const BudgetTable& t, const MonthTableHeading& h) {
   const std::string heads = std::string(h.currency.size(), ' ');
   for (const bool in : {false, true}) {
     const std::vector<BudgetRow>& rows = in ? t.in : t.out;
-    const WideMoney budget = in ? t.in_budget : t.out_budget, actual = in ? t.in_actual : t.out_actual;
-    const WideMoney others = in ? t.in_unbudgeted : t.out_unbudgeted;
     line("");
     line(Padded(in ? " Money IN" : " Money OUT", kTableLabelWidth) + heads + "         Budget" + heads +
          "         Actual" + heads + "     Difference      Used");
     const std::string rule(kTableLabelWidth + 3 * (h.currency.size() + 15) + 10, '-');
     line(rule);
-    for (const BudgetRow& r : rows) row(" " + r.code + " " + r.name, r.budget, r.actual);
+    for (const BudgetRow& r : rows) row(" " + r.code + " " + r.name, r);
     line(rule);
-    row(" Total budgeted", budget, actual);
-    actual_only(" Not budgeted", others);
-    actual_only(in ? " All money IN" : " All money OUT", actual + others);
+    row(" Total budgeted", in ? t.in_total : t.out_total);
+    actual_only(" Not budgeted", in ? t.in_unbudgeted : t.out_unbudgeted);
+    actual_only(in ? " All money IN" : " All money OUT", in ? t.in_all : t.out_all);
   }
   return text;
 }

@@ -35,6 +35,7 @@ struct BudgetRow {
   WideMoney budget = 0;  // the monthly amount times the months
   WideMoney actual = 0;  // the net of the months on the row's side
   bool Over() const { return actual > budget; }
+  WideMoney Difference() const { return budget - actual; }
 };
 
 /// The budget of a span of months of one year, by side. A category is on
@@ -44,8 +45,9 @@ struct BudgetRow {
 struct BudgetTable {
   MonthSpan span;
   std::vector<BudgetRow> out, in;  // the budgeted categories in budget-file order
-  WideMoney out_budget = 0, out_actual = 0, in_budget = 0, in_actual = 0;  // of those rows
+  BudgetRow out_total, in_total;  // the sums of those rows (no code or name)
   WideMoney out_unbudgeted = 0, in_unbudgeted = 0;  // the actual of all other categories
+  WideMoney out_all = 0, in_all = 0;  // the actual of every category of the side
 };
 
 BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const SpanYears& year,

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Wide = __int128;
+using Wide = WideMoney;
 
 constexpr char kFormFeed = 12;
 constexpr int kBarWidth = 34;

@@ -32,7 +32,7 @@ struct ReportOptions {
 /// positive amounts) and how often the code is listed.
 struct ReportGroup {
   std::vector<uint32_t> in, out;
-  __int128 in_sum = 0, out_sum = 0;
+  WideMoney in_sum = 0, out_sum = 0;
   int copies = 0;
 };
 
