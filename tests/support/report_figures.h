@@ -116,7 +116,7 @@ inline ReportFigures MonthTextFigures(const std::string& text, const std::string
   for (const std::string& line : Lines(text)) {
     const size_t bars = line.find(" ||");
     if (bars == std::string::npos) continue;
-    const std::string label = Trimmed(line.substr(0, bars));
+    const std::string raw = line.substr(0, bars), label = Trimmed(raw);
     if (label == "Money OUT") section = 1;
     if (label == "Money IN") section = 2;
     if (label == "Money OUT" || label == "Money IN" || label == "NET (IN - OUT)") continue;
@@ -127,7 +127,7 @@ inline ReportFigures MonthTextFigures(const std::string& text, const std::string
       (label == "Total Money IN" ? f.in_total : f.out_total) = total;
       continue;
     }
-    Put(f, section == 2, label.size() > 3 ? label.substr(3) : "", total);
+    Put(f, section == 2, raw.size() > 4 ? raw.substr(4) : "", total);  // " CC name"
   }
   return f;
 }
