@@ -153,14 +153,7 @@ std::string ScreenAbsAmount(Money value) {
   return text.size() > 14 ? kAmountOverflowMark : text;
 }
 
-std::string MoneyText(Money value) {
-  Wide v = value;
-  bool negative = v < 0;
-  if (negative) v = -v;
-  std::string frac = Digits(static_cast<unsigned __int128>(v % kMoneyUnit));
-  frac.insert(0, 4 - frac.size(), '0');
-  return (negative ? "-" : "") + Digits(static_cast<unsigned __int128>(v / kMoneyUnit)) + "." + frac;
-}
+std::string MoneyText(Money value) { return WideMoneyText(value); }
 
 std::string PlainAmountText(Money value) {
   std::string text = MoneyText(value);
@@ -177,15 +170,10 @@ std::optional<Money> AddMoney(Money a, Money b) {
 
 std::string WideMoneyText(WideMoney value) {
   const bool negative = value < 0;
-  unsigned __int128 v = negative ? -static_cast<unsigned __int128>(value) : value;
-  std::string digits;
-  for (int i = 0; i < 5 || v > 0; ++i) {
-    if (i == 4) digits += '.';
-    digits += static_cast<char>('0' + static_cast<int>(v % 10));
-    v /= 10;
-  }
-  if (negative) digits += '-';
-  return std::string(digits.rbegin(), digits.rend());
+  const unsigned __int128 v = negative ? -static_cast<unsigned __int128>(value) : static_cast<unsigned __int128>(value);
+  std::string frac = Digits(v % kMoneyUnit);
+  frac.insert(0, 4 - frac.size(), '0');
+  return (negative ? "-" : "") + Digits(v / kMoneyUnit) + "." + frac;
 }
 
 std::string WideAmount(WideMoney value) {
