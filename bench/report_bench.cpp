@@ -29,7 +29,7 @@ void BM_FullReportToFile(benchmark::State& state) {
   Program& p = y.b.p;
   for (auto _ : state) {
     y.b.console.keys.push_back('n');  // no note
-    BuildReport(p, p.YearCategoryFile, "1", "12", "F", kReportFile);
+    BuildReport(p, p.YearCategoryFile, "1", "12", ReportKind::kFull, kReportFile);
     state.PauseTiming();
     DeleteFile(p.data_dir, kReportFile);  // each report starts a fresh file
     state.ResumeTiming();
@@ -42,7 +42,7 @@ void BM_ReportLines(benchmark::State& state) {
   Program& p = y.b.p;
   const auto entries = LoadEntries(p, p.YearDataFile);
   const auto categories = LoadCategories(p, p.YearCategoryFile);
-  const ReportOptions options = MakeReportOptions(p, "1", "12", "F", false);
+  const ReportOptions options = MakeReportOptions(p, "1", "12", ReportKind::kFull, ReportDestination::kPrinterOrFile);
   for (auto _ : state) benchmark::DoNotOptimize(ReportLines(entries, categories, options));
 }
 
@@ -51,7 +51,7 @@ void BM_ReportText(benchmark::State& state) {
   Program& p = y.b.p;
   const auto lines = ReportLines(LoadEntries(p, p.YearDataFile),
                                  LoadCategories(p, p.YearCategoryFile),
-                                 MakeReportOptions(p, "1", "12", "F", false));
+                                 MakeReportOptions(p, "1", "12", ReportKind::kFull, ReportDestination::kPrinterOrFile));
   for (auto _ : state) benchmark::DoNotOptimize(OutputText(lines, kReportFormFeed));
 }
 

@@ -4,10 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/budget.h"
 #include "cli/export.h"
-#include "cli/html_page.h"
+#include "export/html_page.h"
 #include "platform/cp437.h"
+#include "reports/budget.h"
 
 void AddBudgetCommand(CLI::App& app, BudgetCommand* b) {
   b->budget = app.add_subcommand(
@@ -38,7 +38,7 @@ int RunBudgetCommand(CliContext& c, const std::string& dir, const BudgetCommand&
   ParseMonths(b.months, &first, &last);
   const MonthSpan span{std::stoi(year), std::stoi(first), std::stoi(year), std::stoi(last)};
   CliProgram cp(c.clock, dir);
-  ReadSettingsIfAny(cp.p);
+  ReadSettingsUnchanged(cp.p);
   const SpanYears data = ReadSpanYears(cp.p, span);
   std::string text;
   if (!ReadFileIfExists(dir, kBudgetFile, &text))

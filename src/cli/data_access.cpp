@@ -1,13 +1,9 @@
-// What the commands share: the directory and year options, the settings as
-// read, and the entry line.
+// What the commands share: the directory and year options and the entry line.
 #include "cli/data_access.h"
 
 #include <sys/stat.h>
 
-#include <cstring>
-
 #include "data/money.h"
-#include "data/settings.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 
@@ -28,17 +24,6 @@ std::string YearOrToday(const std::string& option, Clock& clock) {
   }
   if (const std::string why = CheckYear(option); !why.empty()) throw CliError("--year: " + why);
   return option;
-}
-
-void ReadSettingsIfAny(Program& p) {
-  std::string bytes;
-  if (ReadFileIfExists(p.data_dir, kSettingsFile, &bytes) && !bytes.empty()) {
-    bytes.resize(sizeof(SettingsRecord), '\0');  // a short record reads zero-padded
-    std::memcpy(&p.settings, bytes.data(), sizeof(SettingsRecord));
-  } else {
-    p.settings = NewSettingsRecord(p);
-  }
-  ApplySettings(p);
 }
 
 std::string EntryLine(const EntryRecord& e, const std::vector<CategoryRecord>& categories,

@@ -1,5 +1,5 @@
 // What the command-line commands share: a program without a terminal, the
-// error and exit statuses, the year option, the settings as read, and the
+// error and exit statuses, the year option, the settings reader, and the
 // one-line entry listing.
 #pragma once
 
@@ -13,6 +13,7 @@
 
 #include "base/program.h"
 #include "data/dates.h"
+#include "data/settings.h"
 #include "data/year_read.h"
 #include "platform/ascii_case.h"
 #include "platform/clock.h"
@@ -57,10 +58,6 @@ std::string CheckYear(const std::string& text);
 
 /// The year of a --year option (four digits), or today's year when empty.
 std::string YearOrToday(const std::string& option, Clock& clock);
-
-/// The settings of PERSONAL.DAT, or the defaults of a new file when it is
-/// missing or empty, put into the program-wide values; nothing is written.
-void ReadSettingsIfAny(Program& p);
 
 /// The two characters of a code as a map key.
 inline std::string CodeOf(const char (&code)[2]) { return std::string(code, 2); }

@@ -21,11 +21,6 @@ int MonthValue(const std::string& text) {
   return value >= 1 && value <= 12 ? value : 0;
 }
 
-// "3" becomes "03"; a text that already starts with "0" stays as it is.
-std::string PaddedMonth(const std::string& text, int value) {
-  return value < 10 && text[0] != '0' ? "0" + text : text;
-}
-
 }  // namespace
 
 void ParseMonths(const std::string& option, std::string* first, std::string* last) {
@@ -35,34 +30,8 @@ void ParseMonths(const std::string& option, std::string* first, std::string* las
   const int from = MonthValue(a), to = MonthValue(b);
   if (from == 0 || to == 0 || to < from)
     throw CliError("--months: \"" + option + "\" is not a range of months such as 1-12 or 3-5");
-  *first = PaddedMonth(a, from);
-  *last = PaddedMonth(b, to);
-}
-
-std::vector<CategoryRecord> ReportCategories(const std::vector<CategoryRecord>& categories,
-                                             const std::string& codes, const std::string& file) {
-  if (codes.empty()) return categories;
-  std::vector<CategoryRecord> list;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = codes.find(',', start);
-    const std::string item =
-        Trim(codes.substr(start, comma == std::string::npos ? comma : comma - start));
-    const std::string code = ToCp437Text(item);
-    if (code.empty() || code.size() > 2)
-      throw CliError("--categories: \"" + item + "\" is not a category code (two characters)");
-    const std::string wanted = (code + " ").substr(0, 2);
-    const CategoryRecord* found = nullptr;
-    for (const CategoryRecord& c : categories)
-      if (!found && CodeOf(c.code) == wanted) found = &c;
-    for (const CategoryRecord& c : categories)
-      if (!found && FoldCase(CodeOf(c.code)) == FoldCase(wanted)) found = &c;
-    if (!found) throw CliError("--categories: no category \"" + item + "\" in " + file);
-    list.push_back(*found);
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return list;
+  *first = PaddedMonth(a);
+  *last = PaddedMonth(b);
 }
 
 int RunReport(CliContext& c, const std::string& dir, const ReportArgs& a) {
@@ -71,12 +40,13 @@ int RunReport(CliContext& c, const std::string& dir, const ReportArgs& a) {
   std::string first, last;
   ParseMonths(a.months, &first, &last);
   CliProgram cp(c.clock, dir);
-  ReadSettingsIfAny(cp.p);
+  ReadSettingsUnchanged(cp.p);
   const YearData y = ReadYear(cp.p, year);
   const std::vector<CategoryRecord> categories =
       ReportCategories(y.categories, a.categories, cp.p.YearCategoryFile);
   const std::string note = ToCp437Text(a.note).substr(0, kNoteWidth);
-  const ReportOptions options = MakeReportOptions(cp.p, first, last, a.full ? "F" : "S", false, note);
+  const ReportOptions options = MakeReportOptions(cp.p, first, last, a.full ? ReportKind::kFull : ReportKind::kSummary,
+                                                  ReportDestination::kPrinterOrFile, note);
   c.out << OutputText(ReportLines(y.entries, categories, options), kReportFormFeed);
   return kExitOk;
 }
@@ -98,7 +68,7 @@ int RunExport(CliContext& c, const std::string& dir, const std::string& year,
   RequireDirectory(dir);
   const std::string y = YearOrToday(year, c.clock);
   CliProgram cp(c.clock, dir);
-  ReadSettingsIfAny(cp.p);
+  ReadSettingsUnchanged(cp.p);
   const YearData data = ReadYear(cp.p, y);
   // The whole text is built first, so that a bad record writes nothing.
   const char currency = cp.p.CurrencyChar.empty() ? ' ' : cp.p.CurrencyChar[0];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/data_access.h"
+#include "reports/report_rules.h"
 
 struct ReportArgs {
   std::string year;             // empty: today's year
@@ -20,12 +21,6 @@ struct ReportArgs {
 /// ("3" becomes "03"). Throws CliError for a range that is not 1-12 or runs
 /// backwards.
 void ParseMonths(const std::string& option, std::string* first, std::string* last);
-
-/// The report's categories: every record of the category file, or the
-/// listed codes in the order given, each as the file holds it (a code may
-/// be given in any case; listed twice, it counts twice).
-std::vector<CategoryRecord> ReportCategories(const std::vector<CategoryRecord>& categories,
-                                             const std::string& codes, const std::string& file);
 
 int RunReport(CliContext& c, const std::string& dir, const ReportArgs& a);
 

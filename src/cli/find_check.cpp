@@ -5,8 +5,8 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 
-#include "cli/query.h"
 #include "data/history/history.h"
 #include "data/money.h"
 #include "data/ordering.h"
@@ -14,7 +14,7 @@
 #include "data/year_files.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
-#include "utilities/colour_screen.h"
+#include "reports/query.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int RunFind(CliContext& c, const std::string& dir, const FindArgs& a) {
   }
   if (years.empty()) years.push_back(YearOrToday(a.year, c.clock));
   CliProgram cp(c.clock, dir);
-  ReadSettingsIfAny(cp.p);
+  ReadSettingsUnchanged(cp.p);
   long count = 0;
   Money total = 0;
   std::string lines;
@@ -136,15 +136,18 @@ std::vector<std::string> CheckYearFiles(const std::string& dir, const std::strin
 
 std::vector<std::string> CheckSettings(const std::string& dir) {
   std::vector<std::string> findings;
-  std::string bytes;
-  if (!ReadFileIfExists(dir, kSettingsFile, &bytes) || bytes.empty()) return findings;
+  SystemClock clock;  // the date a new file would hold, for a record without one
+  CliProgram cp(clock, dir);
+  long length = 0;
+  // The record as the screen reads it: the bytes a short file lacks have
+  // the values of a new file, and only what was stored is judged.
+  const std::optional<SettingsRecord> stored = StoredSettings(cp.p, &length);
+  if (!stored) return findings;
   const std::string where = std::string(kSettingsFile) + " record 1: ";
-  if (bytes.size() != sizeof(SettingsRecord))
-    findings.push_back(std::string(kSettingsFile) + ": " + std::to_string(bytes.size()) +
+  if (length != kSettingsLength)
+    findings.push_back(std::string(kSettingsFile) + ": " + std::to_string(length) +
                        " bytes, not one record of 640");
-  bytes.resize(sizeof(SettingsRecord), '\0');
-  SettingsRecord s;
-  std::memcpy(&s, bytes.data(), sizeof s);
+  const SettingsRecord& s = *stored;
   for (int i = 0; i < 16; ++i) {
     const int value = GetInt16(s.colors + 2 * i);
     const int most = ColorRange(i);

@@ -161,7 +161,7 @@ int RunImport(CliContext& c, const std::string& dir, const ImportArgs& a) {
   RequireDirectory(dir);
   CliProgram cp(c.clock, dir);
   Program& p = cp.p;
-  ReadSettingsIfAny(p);
+  ReadSettingsUnchanged(p);
 
   const std::string rules_name = InputLabel(a.rules), file_name = InputLabel(a.file);
   const ImportRules rules = ParseRules(ReadInputLines(a.rules), rules_name);

@@ -1,12 +1,14 @@
 // The report's views: which months and categories the options mean, and
-// the table by month as text or CSV, and the pages of cli/html_page.
+// the table by month as text or CSV, and the pages of export/html_page.
 #include "cli/report_views.h"
 
 #include <CLI/CLI.hpp>
 
-#include "cli/by_month.h"
-#include "cli/html_page.h"
+#include "export/html_page.h"
+#include "export/month_table_csv.h"
 #include "platform/cp437.h"
+#include "reports/month_table.h"
+#include "reports/report_rules.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ int RunReportView(CliContext& c, const std::string& dir, const ReportArgs& a, co
     span = {year, std::stoi(first), year, std::stoi(last)};
   }
   CliProgram cp(c.clock, dir);
-  ReadSettingsIfAny(cp.p);
+  ReadSettingsUnchanged(cp.p);
   const SpanYears years = ReadSpanYears(cp.p, span);
   for (const std::string& y : years.missing)
     c.err << "ledgerwise: no data of " << y << " in " << dir << ": its months count as empty\n";
@@ -70,14 +72,21 @@ int RunReportView(CliContext& c, const std::string& dir, const ReportArgs& a, co
   // stands twice counting twice; several years each code once.
   const std::vector<CategoryRecord> listed = ReportCategories(
       years.years.size() == 1 ? years.years[0].categories : SpanCategories(years), a.categories, file);
-  const MonthTable table = BuildMonthTable(years, listed, span);
   const MonthTableHeading heading{cp.p.UserName, c.clock.Today(), cp.p.CurrencyChar,
                                   ToCp437Text(a.note).substr(0, kNoteWidth)};
-  // The whole text is built first, so that a failure writes nothing.
-  const std::string text = v.format == "csv"    ? MonthTableCsv(table)
-                           : v.format == "text" ? MonthTableText(table, heading)
-                           : by_month           ? ByMonthHtml(table, heading)
-                                                : SummaryHtml(table, heading);
+  // The whole text is built first, so that a failure writes nothing. The
+  // summary page is the report's own summary (one year, as --year gives).
+  std::string text;
+  if (!by_month) {
+    const ReportExtraction x =
+        ExtractReport(years.years[0].entries, listed, span.first_month, span.last_month);
+    text = SummaryHtml(SummarizeReport(x), listed, span, heading);
+  } else {
+    const MonthTable table = BuildMonthTable(years, listed, span);
+    text = v.format == "csv"    ? MonthTableCsv(table)
+           : v.format == "text" ? MonthTableText(table, heading)
+                                : ByMonthHtml(table, heading);
+  }
   c.out << text;
   return kExitOk;
 }

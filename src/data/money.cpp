@@ -159,14 +159,7 @@ std::string ScreenAbsAmount(Money value) {
   return text;
 }
 
-std::string MoneyText(Money value) {
-  Wide v = value;
-  bool negative = v < 0;
-  if (negative) v = -v;
-  std::string frac = Digits(static_cast<unsigned __int128>(v % kMoneyUnit));
-  frac.insert(0, 4 - frac.size(), '0');
-  return (negative ? "-" : "") + Digits(static_cast<unsigned __int128>(v / kMoneyUnit)) + "." + frac;
-}
+std::string MoneyText(Money value) { return WideMoneyText(value); }
 
 std::string PlainAmountText(Money value) {
   std::string text = MoneyText(value);
@@ -179,4 +172,17 @@ std::optional<Money> AddMoney(Money a, Money b) {
   Money r;
   if (__builtin_add_overflow(a, b, &r)) return std::nullopt;
   return r;
+}
+
+std::string WideMoneyText(WideMoney value) {
+  const bool negative = value < 0;
+  const unsigned __int128 v = negative ? -static_cast<unsigned __int128>(value) : static_cast<unsigned __int128>(value);
+  std::string frac = Digits(v % kMoneyUnit);
+  frac.insert(0, 4 - frac.size(), '0');
+  return (negative ? "-" : "") + Digits(v / kMoneyUnit) + "." + frac;
+}
+
+std::string WideAmount(WideMoney value) {
+  if (value > kMax || value < kMin) return kAmountOverflowMark;
+  return FormatAmount(static_cast<Money>(value));
 }

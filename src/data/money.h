@@ -72,5 +72,15 @@ std::string MoneyText(Money value);
 /// the decimals needed (" 12.5", "-450", " 0"), as the macro player shows it.
 std::string PlainAmountText(Money value);
 
+/// A sum of many amounts, which may leave the 64-bit range of Money.
+using WideMoney = __int128;
+
+/// Decimal text of a sum with four decimals ("-12.3400"), exact at any size.
+std::string WideMoneyText(WideMoney value);
+
+/// The sum in the picture " ##,###,###.##" (FormatAmount); one beyond the
+/// 64-bit range as the overflow mark.
+std::string WideAmount(WideMoney value);
+
 /// Checked arithmetic: empty when the result leaves the 64-bit range.
 std::optional<Money> AddMoney(Money a, Money b);

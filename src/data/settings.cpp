@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "data/history/history.h"
 #include "data/year_files.h"
@@ -22,6 +23,22 @@ void PutColors(SettingsRecord& s, const ColorTable& colors) {
 }  // namespace
 
 void SetDefaultColors(Program& p) { p.colors = kDefaultColors; }
+
+int ColorRange(int index) {
+  // Entries 2, 4, ... 12 (indexes 1, 3, ... 11) are backgrounds.
+  const bool background = index < 12 && index % 2 == 1;
+  return background ? 7 : 15;
+}
+
+std::string ColorName(int index) {
+  static constexpr const char* kNames[16] = {
+      "Main Function Bar FG", "Main Function Bar BG", "Alt. Function Bar FG", "Alt. Function Bar BG",
+      "Main Screen FG",       "Main Screen BG",       "Pop-Up Screen FG",     "Pop-Up Screen BG",
+      "Information Box FG",   "Information Box BG",   "Warning Box FG",       "Warning Box BG",
+      "Positive Amounts",     "Negative Amounts",     "Primary Highlight",    "Secondary Highlight",
+  };
+  return kNames[index];
+}
 
 SettingsRecord NewSettingsRecord(Program& p) {
   SettingsRecord s{};  // reserved bytes and empty reminder slots stay zero
@@ -68,14 +85,9 @@ std::vector<std::string> Wrap(const std::vector<std::string>& words, size_t widt
   return lines;
 }
 
-/// Bytes of the file that were there, and the record they make with the
-/// values of a new file in place of those missing.
-std::vector<std::string> MendLength(Program& p, long length) {
-  SettingsRecord found{};
-  ReadRecord(p.data_dir, kSettingsFile, kSettingsLength, 1, &found);
-  p.settings = NewSettingsRecord(p);
+/// What was mended in a record of length bytes, for the user to be told.
+std::vector<std::string> LengthMended(long length) {
   const size_t kept = static_cast<size_t>(std::min<long>(length, kSettingsLength));
-  std::memcpy(&p.settings, &found, kept);
   const std::string held = "PERSONAL.DAT held " + std::to_string(length) + " byte" +
                            (length == 1 ? "" : "s") + " instead of " +
                            std::to_string(kSettingsLength) + ".";
@@ -86,6 +98,15 @@ std::vector<std::string> MendLength(Program& p, long length) {
   std::vector<std::string> lines = {held, "These now have the values of a new settings file:"};
   for (const std::string& line : Wrap(missing, 52)) lines.push_back("  " + line);
   return lines;
+}
+
+// Takes the default colours where every pair of the record is invisible.
+void MendColors(SettingsRecord& s, std::vector<std::string>* mended) {
+  if (!ColorsInvisible(s)) return;
+  PutColors(s, kDefaultColors);
+  mended->push_back("Every colour showed text in the colour of its own");
+  mended->push_back("background, so nothing could be seen: the default");
+  mended->push_back("colours are back.");
 }
 
 }  // namespace
@@ -99,6 +120,15 @@ bool ColorsInvisible(const SettingsRecord& s) {
   return true;
 }
 
+SettingsRecord SettingsOfLength(Program& p, const SettingsRecord& found, long length,
+                                std::vector<std::string>* mended) {
+  if (length == kSettingsLength) return found;
+  SettingsRecord s = NewSettingsRecord(p);
+  std::memcpy(&s, &found, static_cast<size_t>(std::min<long>(length, kSettingsLength)));
+  for (std::string& line : LengthMended(length)) mended->push_back(std::move(line));
+  return s;
+}
+
 std::vector<std::string> LoadSettings(Program& p) {
   const long length = FileLength(p.data_dir, kSettingsFile);
   if (length == 0) {
@@ -106,19 +136,33 @@ std::vector<std::string> LoadSettings(Program& p) {
     WriteSettings(p);
     return {};
   }
+  SettingsRecord found{};
+  ReadRecord(p.data_dir, kSettingsFile, kSettingsLength, 1, &found);
   std::vector<std::string> mended;
-  if (length == kSettingsLength)
-    ReadSettings(p);
-  else
-    mended = MendLength(p, length);
-  if (ColorsInvisible(p.settings)) {
-    PutColors(p.settings, kDefaultColors);
-    mended.push_back("Every colour showed text in the colour of its own");
-    mended.push_back("background, so nothing could be seen: the default");
-    mended.push_back("colours are back.");
-  }
+  p.settings = SettingsOfLength(p, found, length, &mended);
+  MendColors(p.settings, &mended);
   if (!mended.empty()) WriteSettings(p);
   return mended;
+}
+
+std::optional<SettingsRecord> StoredSettings(Program& p, long* length) {
+  std::string bytes;
+  if (!ReadFileIfExists(p.data_dir, kSettingsFile, &bytes) || bytes.empty()) return std::nullopt;
+  *length = static_cast<long>(bytes.size());
+  bytes.resize(sizeof(SettingsRecord), '\0');
+  SettingsRecord found;
+  std::memcpy(&found, bytes.data(), sizeof found);
+  std::vector<std::string> mended;
+  return SettingsOfLength(p, found, *length, &mended);
+}
+
+void ReadSettingsUnchanged(Program& p) {
+  long length = 0;
+  const std::optional<SettingsRecord> stored = StoredSettings(p, &length);
+  p.settings = stored ? *stored : NewSettingsRecord(p);
+  std::vector<std::string> mended;
+  MendColors(p.settings, &mended);
+  ApplySettings(p);
 }
 
 void ReadSettings(Program& p) {

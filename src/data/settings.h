@@ -3,6 +3,7 @@
 // date of the last run.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,21 @@ void SetDefaultColors(Program& p);
 /// also puts the default colours into the program-wide table.
 SettingsRecord NewSettingsRecord(Program& p);
 
+/// The highest value of ColorTable entry index (0-15): 7 for the six
+/// background entries, 15 for the rest.
+int ColorRange(int index);
+
+/// The name of ColorTable entry index (0-15): "Main Function Bar FG" and so on.
+std::string ColorName(int index);
+
+/// The record that the first bytes of a PERSONAL.DAT of length bytes make
+/// (found holds them, zero-padded; length is 1 or more): the bytes the file
+/// lacks take the values of a new file, bytes beyond the record are left
+/// out. The lines that say what was mended are added to mended; none for a
+/// file of one record.
+SettingsRecord SettingsOfLength(Program& p, const SettingsRecord& found, long length,
+                                std::vector<std::string>* mended);
+
 /// Opens PERSONAL.DAT (created empty if missing). An empty file gets the
 /// record of a new file written as record 1; otherwise record 1 is read.
 /// Either way the record ends up in p.settings.
@@ -36,6 +52,17 @@ SettingsRecord NewSettingsRecord(Program& p);
 /// say what was mended are returned, for the user to be told; none when
 /// the file was sound.
 std::vector<std::string> LoadSettings(Program& p);
+
+/// The record of PERSONAL.DAT as it stands, a short or long file mended
+/// as SettingsOfLength does, with length set to the file's length; empty
+/// when the file is missing or empty. Nothing is written.
+std::optional<SettingsRecord> StoredSettings(Program& p, long* length);
+
+/// The settings as the start of the screen reads them (a missing or empty
+/// file the record of a new file, one of the wrong length or of invisible
+/// colours mended), put into p.settings and the program-wide values
+/// (ApplySettings); nothing is written. For the commands.
+void ReadSettingsUnchanged(Program& p);
 
 /// Reads record 1 of PERSONAL.DAT again into p.settings.
 void ReadSettings(Program& p);

@@ -26,6 +26,9 @@ constexpr char kPrintBarChar = '|';
 constexpr int kNoteWidth = 76;
 constexpr int kPageLength = 22;
 
+// The value of a month text ("03", "3") as a month number.
+int MonthNumber(const std::string& text) { return static_cast<int>(NumericText(text) / kMoneyUnit); }
+
 // Where the report's lines go: kept as lines, or turned at once into the
 // text a destination receives (no line is kept, which saves a string each).
 struct LineList final : ReportSink {
@@ -86,27 +89,28 @@ void ShowOnScreen(Program& p, const std::string& file, const std::string& text) 
 }  // namespace
 
 ReportOptions MakeReportOptions(Program& p, const std::string& firstMonth,
-                                const std::string& lastMonth, const std::string& reportKind,
-                                bool toScreen, const std::string& note) {
+                                const std::string& lastMonth, ReportKind reportKind,
+                                ReportDestination destination, const std::string& note) {
+  const bool to_screen = destination == ReportDestination::kScreen;
   ReportOptions o;
   o.first_month = firstMonth;
   o.last_month = lastMonth;
-  o.full = reportKind == "F" || reportKind == "f";
+  o.full = reportKind == ReportKind::kFull;
   o.note = note;
   o.user_name = p.UserName;
   o.today = p.clock.Today();
   o.year_short = DataYearShort(p);
   o.currency = p.CurrencyChar;
-  o.bar = toScreen ? kScreenBarChar : kPrintBarChar;
-  o.form_feed = !toScreen;
+  o.bar = to_screen ? kScreenBarChar : kPrintBarChar;
+  o.form_feed = !to_screen;
   return o;
 }
 
 std::vector<std::string> ReportLines(const std::vector<EntryRecord>& entries,
                                      const std::vector<CategoryRecord>& categories,
                                      const ReportOptions& options) {
-  const ReportExtraction x = ExtractReport(entries, categories, NumericText(options.first_month),
-                                           NumericText(options.last_month));
+  const ReportExtraction x = ExtractReport(entries, categories, MonthNumber(options.first_month),
+                                           MonthNumber(options.last_month));
   std::vector<std::string> lines;
   lines.reserve(40 + 6 * categories.size() + (options.full ? ReportItemCount(x) : 0));
   LineList sink(lines);
@@ -145,7 +149,7 @@ bool SendReport(Program& p, const std::string& destination, const std::string& t
 }
 
 void BuildReport(Program& p, const std::string& categoryList, const std::string& firstMonth,
-                 const std::string& lastMonth, const std::string& reportKind,
+                 const std::string& lastMonth, ReportKind reportKind,
                  const std::string& reportDestination) {
   const std::string note = AskForNote(p);
   InfoBox(p, 11, "Building report... please wait...");
@@ -156,7 +160,7 @@ void BuildReport(Program& p, const std::string& categoryList, const std::string&
   try {
     categories = LoadCategories(p, categoryList);
     entries = LoadEntries(p, p.YearDataFile);
-    x = ExtractReport(entries, categories, NumericText(firstMonth), NumericText(lastMonth));
+    x = ExtractReport(entries, categories, MonthNumber(firstMonth), MonthNumber(lastMonth));
     WriteSectionFile(p, kIncomeFile, x, entries, ReportSide::kIn);
     WriteSectionFile(p, kExpenseFile, x, entries, ReportSide::kOut);
   } catch (const FileError& e) {
@@ -170,7 +174,9 @@ void BuildReport(Program& p, const std::string& categoryList, const std::string&
   InfoBox(p, 15, "Printing report... hold on...");
   p.console.Present(p.screen);
   const bool to_screen = reportDestination == ScratchName(p, kScreenReport);
-  const ReportOptions options = MakeReportOptions(p, firstMonth, lastMonth, reportKind, to_screen, note);
+  const ReportOptions options =
+      MakeReportOptions(p, firstMonth, lastMonth, reportKind,
+                        to_screen ? ReportDestination::kScreen : ReportDestination::kPrinterOrFile, note);
   std::string text;
   text.reserve(4096 + (options.full ? ReportItemCount(x) * (80 + options.currency.size()) : 0));
   DestinationText sink(text);

@@ -17,11 +17,23 @@
 #include "platform/cp437.h"
 #include "reports/report_layout.h"
 
+/// The kind of a report: the summaries only, or the line items as well.
+enum class ReportKind { kSummary, kFull };
+
+/// The kind the report screen's letter names: "F" (or "f") full, else summary.
+inline ReportKind ReportKindOf(char letter) {
+  return letter == 'F' || letter == 'f' ? ReportKind::kFull : ReportKind::kSummary;
+}
+
+/// The kind of a report's destination: the screen's browser (its bar
+/// character, no form feed) or a printer port or file.
+enum class ReportDestination { kScreen, kPrinterOrFile };
+
 /// The options for a report of the program's user, date, data year and
-/// currency; toScreen picks the screen's bar character and drops the form feed.
+/// currency.
 ReportOptions MakeReportOptions(Program& p, const std::string& firstMonth,
-                                const std::string& lastMonth, const std::string& reportKind,
-                                bool toScreen, const std::string& note = "");
+                                const std::string& lastMonth, ReportKind reportKind,
+                                ReportDestination destination, const std::string& note = "");
 
 /// The report's lines (CP437, without line ends) for the entries of a year,
 /// in year-file order, and the categories of the report, in report order. A
@@ -57,5 +69,5 @@ bool SendReport(Program& p, const std::string& destination, const std::string& t
 /// name as a file appended to. A report that cannot be finished is
 /// abandoned with a notice naming the cause; lines already written stay.
 void BuildReport(Program& p, const std::string& categoryList, const std::string& firstMonth,
-                 const std::string& lastMonth, const std::string& reportKind,
+                 const std::string& lastMonth, ReportKind reportKind,
                  const std::string& reportDestination);

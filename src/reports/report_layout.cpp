@@ -9,13 +9,12 @@
 
 namespace {
 
-using Wide = __int128;
+using Wide = WideMoney;
 
 constexpr char kFormFeed = 12;
 constexpr int kBarWidth = 34;
 constexpr size_t kLineWidth = 80;  // the widest line of a report
 constexpr size_t kUserNameWidth = 28;
-constexpr int kNoGroup = -1;
 
 const std::string kDashLine(80, '-');
 
@@ -23,20 +22,9 @@ const std::string kDashLine(80, '-');
 // leaves the 64-bit range, so that nothing wrong is ever printed.
 struct SectionTotals {
   std::optional<Money> total;
-  std::vector<std::optional<Money>> subtotal;  // per group
+  std::vector<std::optional<Money>> subtotal;  // per listed category
   Money largest = 0;
 };
-
-int CodeKey(const char (&code)[2]) {
-  return static_cast<uint8_t>(code[0]) << 8 | static_cast<uint8_t>(code[1]);
-}
-
-// The value of the first two characters of the date, as a month number.
-Money EntryMonth(const EntryRecord& e) {
-  const char a = e.date[0], b = e.date[1];
-  if (a >= '0' && a <= '9' && b >= '0' && b <= '9') return ((a - '0') * 10 + (b - '0')) * kMoneyUnit;
-  return NumericText(std::string_view(e.date, 2));
-}
 
 const std::vector<uint32_t>& Indices(const ReportGroup& g, ReportSide side) {
   return side == ReportSide::kIn ? g.in : g.out;
@@ -53,29 +41,19 @@ std::optional<Money> Checked(Wide v) {
   return static_cast<Money>(v);
 }
 
-SectionTotals Totals(const ReportExtraction& x, ReportSide side) {
+SectionTotals Totals(const SectionSummary& summary) {
   SectionTotals t;
-  Wide total = 0;
-  for (const ReportGroup& g : x.groups) {
-    const Wide sub = (side == ReportSide::kIn ? g.in_sum : g.out_sum) * g.copies;
-    t.subtotal.push_back(Checked(sub));
-    total += sub;
+  t.subtotal.assign(summary.subtotal.size(), std::nullopt);
+  for (size_t k = 0; k < summary.subtotal.size(); ++k) {
+    t.subtotal[k] = Checked(summary.subtotal[k]);
+    if (t.subtotal[k] && *t.subtotal[k] > t.largest) t.largest = *t.subtotal[k];
   }
-  t.total = Checked(total);
-  for (const auto& sub : t.subtotal)
-    if (sub && *sub > t.largest) t.largest = *sub;
+  t.total = Checked(summary.total);
   return t;
 }
 
-std::string Padded(std::string_view text, size_t width) {
-  std::string s(text.substr(0, width));
-  s.resize(width, ' ');
-  return s;
-}
-
-
 void AddHeader(ReportSink& sink, const ReportOptions& o) {
-  sink.Add(" Cashflow Record for " + Padded(o.user_name, kUserNameWidth) + "           Printed: " +
+  sink.Add(" Cashflow Record for " + Padded(o.user_name.substr(0, kUserNameWidth), kUserNameWidth) + "           Printed: " +
            o.today);
   sink.Add(kDashLine);
   sink.Add(" For the period " + o.first_month + "/" + o.year_short + " through " + o.last_month +
@@ -88,9 +66,8 @@ void AddHeader(ReportSink& sink, const ReportOptions& o) {
   }
 }
 
-void AddSummary(ReportSink& sink, const ReportExtraction& x,
-                const std::vector<CategoryRecord>& categories, ReportSide side,
-                const SectionTotals& t, const ReportOptions& o) {
+void AddSummary(ReportSink& sink, const std::vector<CategoryRecord>& categories, ReportSide side,
+                const SectionSummary& summary, const SectionTotals& t, const ReportOptions& o) {
   if (side == ReportSide::kIn) sink.Add("");
   sink.Add(side == ReportSide::kIn ? " --- Summary of money that came IN ---"
                                    : " --- Summary of money that went OUT ---");
@@ -100,12 +77,11 @@ void AddSummary(ReportSink& sink, const ReportExtraction& x,
   // A zero total has only zero subtotals; a total out of range gives no
   // percentages, and so no category lines.
   if (t.total && *t.total != 0) {
-    const Wide total = *t.total;
-    const Wide scale = RoundedQuotient(Wide{t.largest} * 10000, total);  // in hundredths of a percent
+    const Wide scale = ReportPercent(t.largest, summary.total);  // in hundredths of a percent
     for (size_t k = 0; k < categories.size(); ++k) {
-      const std::optional<Money>& sub = t.subtotal[static_cast<size_t>(x.listed[k])];
+      const std::optional<Money>& sub = t.subtotal[k];
       if (!sub || *sub == 0) continue;
-      const Wide percent = RoundedQuotient(Wide{*sub} * 10000, total);
+      const Wide percent = summary.percent[k];
       // A scale that rounds to zero cannot divide; the bar is then left out.
       const int bar = scale == 0 ? 0 : static_cast<int>(RoundedQuotient(percent * kBarWidth, scale));
       std::string line = " " + FieldText(categories[k].name) + o.currency;
@@ -176,39 +152,47 @@ void AddItems(ReportSink& sink, const ReportExtraction& x, const std::vector<Ent
 }  // namespace
 
 ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
-                               const std::vector<CategoryRecord>& categories, Money first,
-                               Money last) {
+                               const std::vector<CategoryRecord>& categories, int first, int last) {
+  const CodeGroups codes = GroupCodes(categories);
   ReportExtraction x;
-  std::vector<int> group_of(1 << 16, kNoGroup);
-  x.listed.reserve(categories.size());
-  for (const CategoryRecord& c : categories) {
-    int& g = group_of[static_cast<size_t>(CodeKey(c.code))];
-    if (g == kNoGroup) {
-      g = static_cast<int>(x.groups.size());
-      x.groups.emplace_back();
-    }
-    ++x.groups[static_cast<size_t>(g)].copies;
-    x.listed.push_back(g);
-  }
+  x.listed = codes.listed;
+  x.groups.resize(codes.copies.size());
+  for (size_t g = 0; g < codes.copies.size(); ++g) x.groups[g].copies = codes.copies[g];
   for (size_t i = 0; i < entries.size(); ++i) {
     const EntryRecord& e = entries[i];
-    const int g = group_of[static_cast<size_t>(CodeKey(e.category))];
-    if (g == kNoGroup) continue;
-    const Money month = EntryMonth(e);
-    if (month < first || month > last) continue;
+    const int g = codes.group_of[static_cast<size_t>(CodeKey(e.category))];
+    if (g == CodeGroups::kNoGroup) continue;
+    const int month = ReportMonth(e);
+    if (month == kNoMonth || month < first || month > last) continue;
+    ReportSide side;
+    Money amount;
+    if (!CountedAmount(GetAmount(e), &side, &amount)) continue;
     ReportGroup& group = x.groups[static_cast<size_t>(g)];
-    const Money amount = GetAmount(e);
-    if (amount >= 0) {
+    if (side == ReportSide::kIn) {
       group.in.push_back(static_cast<uint32_t>(i));
       group.in_sum += amount;
-    } else if (amount != std::numeric_limits<Money>::min()) {
-      // The most negative amount has no positive counterpart: its copy would
-      // overflow, so it is left out rather than wrapped.
+    } else {
       group.out.push_back(static_cast<uint32_t>(i));
-      group.out_sum -= amount;
+      group.out_sum += amount;
     }
   }
   return x;
+}
+
+ReportSummary SummarizeReport(const ReportExtraction& x) {
+  ReportSummary s;
+  for (const ReportSide side : {ReportSide::kOut, ReportSide::kIn}) {
+    SectionSummary& section = side == ReportSide::kIn ? s.in : s.out;
+    for (const ReportGroup& g : x.groups) section.total += (side == ReportSide::kIn ? g.in_sum : g.out_sum) * g.copies;
+    for (int k : x.listed) {
+      const ReportGroup& g = x.groups[static_cast<size_t>(k)];
+      const WideMoney sub = (side == ReportSide::kIn ? g.in_sum : g.out_sum) * g.copies;
+      section.subtotal.push_back(sub);
+      section.percent.push_back(ReportPercent(sub, section.total));
+    }
+  }
+  s.balance = s.in.total - s.out.total;
+  return s;
 }
 
 size_t ReportItemCount(const ReportExtraction& x) {
@@ -221,11 +205,12 @@ size_t ReportItemCount(const ReportExtraction& x) {
 void LayOutReport(ReportSink& sink, const ReportExtraction& x,
                   const std::vector<EntryRecord>& entries,
                   const std::vector<CategoryRecord>& categories, const ReportOptions& o) {
-  const SectionTotals out = Totals(x, ReportSide::kOut);
-  const SectionTotals in = Totals(x, ReportSide::kIn);
+  const ReportSummary summary = SummarizeReport(x);
+  const SectionTotals out = Totals(summary.out);
+  const SectionTotals in = Totals(summary.in);
   AddHeader(sink, o);
-  AddSummary(sink, x, categories, ReportSide::kOut, out, o);
-  AddSummary(sink, x, categories, ReportSide::kIn, in, o);
+  AddSummary(sink, categories, ReportSide::kOut, summary.out, out, o);
+  AddSummary(sink, categories, ReportSide::kIn, summary.in, in, o);
   AddBalance(sink, in, out, o);
   if (o.full) {
     AddItems(sink, x, entries, categories, ReportSide::kOut, o);

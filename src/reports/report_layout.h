@@ -11,6 +11,7 @@
 
 #include "data/money.h"
 #include "data/records.h"
+#include "reports/report_rules.h"
 
 /// Everything a report's text depends on besides the entries and categories.
 struct ReportOptions {
@@ -26,15 +27,12 @@ struct ReportOptions {
   bool form_feed = true;    // a last line of only the form feed; not on the screen
 };
 
-/// The two sections of a report: money in, and money out (held as positive amounts).
-enum class ReportSide { kIn, kOut };
-
 /// The covered entries of one category code, as indices into the year's
 /// entries in year-file order, with the sum of one copy (money out as
 /// positive amounts) and how often the code is listed.
 struct ReportGroup {
   std::vector<uint32_t> in, out;
-  __int128 in_sum = 0, out_sum = 0;
+  WideMoney in_sum = 0, out_sum = 0;
   int copies = 0;
 };
 
@@ -47,11 +45,29 @@ struct ReportExtraction {
   std::vector<int> listed;
 };
 
-/// One pass over the entries: those of a listed code whose month (the value
-/// of the date's first two characters) lies in first..last, by group.
+/// One pass over the entries: those of a listed code whose month
+/// (ReportMonth) lies in first..last (1 to 12), by group and side
+/// (CountedAmount).
 ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
-                               const std::vector<CategoryRecord>& categories, Money first,
-                               Money last);
+                               const std::vector<CategoryRecord>& categories, int first, int last);
+
+/// The summary figures of one section: the subtotal of every listed
+/// category in report order (a code listed twice counts twice, and so has
+/// its doubled sum on both of its lines), its share of the total in
+/// hundredths of a percent (ReportPercent), and the total. Exact at any
+/// size; each output decides what it shows of a sum beyond 64 bits.
+struct SectionSummary {
+  std::vector<WideMoney> subtotal, percent;  // per listed category
+  WideMoney total = 0;
+};
+
+/// Both sections, and money in less money out.
+struct ReportSummary {
+  SectionSummary out, in;
+  WideMoney balance = 0;
+};
+
+ReportSummary SummarizeReport(const ReportExtraction& x);
 
 /// The number of line items of a full report.
 size_t ReportItemCount(const ReportExtraction& x);

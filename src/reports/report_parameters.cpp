@@ -108,12 +108,6 @@ bool SelectCategories(Program& p, const std::string& list) {
 
 bool IsMonth(Money value) { return value >= 1 * kMoneyUnit && value <= 12 * kMoneyUnit; }
 
-// "3" becomes "03"; a text that already starts with "0" stays as it is.
-std::string PaddedMonth(const std::string& text) {
-  if (NumericText(text) < 10 * kMoneyUnit && (text.empty() || text[0] != '0')) return "0" + text;
-  return text;
-}
-
 // The month dialogue: asks again from the first month, with a beep, until
 // both months are 1 to 12 and the last is not before the first. Esc in a
 // field ends the edit like Enter; the text is checked all the same.
@@ -241,7 +235,7 @@ void ReportParameters(Program& p) {
   std::string destination;
   if (!AskDestination(p, destination)) return;
 
-  BuildReport(p, category_list, first, last, std::string(1, static_cast<char>(kind)), destination);
+  BuildReport(p, category_list, first, last, ReportKindOf(static_cast<char>(kind)), destination);
 
   try {
     if (which == 'S') DeleteFile(p.data_dir, category_list);

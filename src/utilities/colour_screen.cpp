@@ -22,14 +22,12 @@ constexpr int kLastItemRow = 19;
 constexpr int kSaveRow = 21;
 constexpr int kDefaultsRow = 22;
 
-constexpr const char* kLabels[16] = {
-    " Main Function Bar FG ", " Main Function Bar BG ", " Alt. Function Bar FG ",
-    " Alt. Function Bar BG ", " Main Screen FG       ", " Main Screen BG       ",
-    " Pop-Up Screen FG     ", " Pop-Up Screen BG     ", " Information Box FG   ",
-    " Information Box BG   ", " Warning Box FG       ", " Warning Box BG       ",
-    " Positive Amounts     ", " Negative Amounts     ", " Primary Highlight    ",
-    " Secondary Highlight  ",
-};
+// The list's label of entry index: its name between blanks, 22 characters.
+std::string Label(int index) {
+  std::string label = " " + ColorName(index);
+  label.resize(21, ' ');
+  return label + " ";
+}
 
 /// The four sample lines of a preview panel at column, on the panel's
 /// background: the currency characters in the panel's foreground, the
@@ -74,7 +72,7 @@ void PaintColorScreen(Program& p) {
   DrawBox(p, 2, 1, 23, 30, {FrameKind::kDouble, kListFg, kListBg, Shadow::kNone});
   PrintAt(s, 3, 4, "       ITEM           VAL");
   for (int i = 0; i < 16; ++i)
-    PrintAt(s, kFirstItemRow + i, 4, std::string(kLabels[i]) + ValueText(p.colors[i]));
+    PrintAt(s, kFirstItemRow + i, 4, Label(i) + ValueText(p.colors[i]));
   PrintAt(s, kSaveRow, 4, " Save Colors and EXIT");
   PrintAt(s, kDefaultsRow, 4, " Default Colors");
 }
@@ -86,14 +84,6 @@ void SaveColors(Program& p) {
 }
 
 }  // namespace
-
-int ColorRange(int index) {
-  // Entries 2, 4, ... 12 (indexes 1, 3, ... 11) are backgrounds.
-  const bool background = index < 12 && index % 2 == 1;
-  return background ? 7 : 15;
-}
-
-std::string ColorName(int index) { return Trim(kLabels[index]); }
 
 int NextColorValue(int index, int value) {
   const int next = value + 1;

@@ -13,13 +13,5 @@
 /// Left arrow (which writes nothing; the changed colours stay in effect).
 void ColorScreen(Program& p);
 
-/// The highest value of ColorTable entry index (0-15): 7 for the six
-/// background entries, 15 for the rest.
-int ColorRange(int index);
-
 /// The value after one Enter on an entry: one more, back to 0 past its range.
 int NextColorValue(int index, int value);
-
-/// The name of ColorTable entry index (0-15) as the colour screen lists it,
-/// without the blanks around it: "Main Function Bar FG" and so on.
-std::string ColorName(int index);

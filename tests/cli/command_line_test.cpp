@@ -46,7 +46,7 @@ struct CliReport : ::testing::Test {
       t.Keys({kKeyEnter});
     }
     DeleteFile(t.p.data_dir, "out.txt");
-    EXPECT_TRUE(t.Run([&] { BuildReport(t.p, list, first, last, kind, "out.txt"); }));
+    EXPECT_TRUE(t.Run([&] { BuildReport(t.p, list, first, last, ReportKindOf(kind[0]), "out.txt"); }));
     return t.ReadBytes("out.txt");
   }
 

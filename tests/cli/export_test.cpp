@@ -99,7 +99,7 @@ TEST_F(Export, JournalBalancesInLedgerAndHledgerEqualTheReportSubtotals) {
                  });
   t.StartAsUsual();
   const std::vector<std::string> lines = ReportLines(LoadEntries(t.p, t.p.YearDataFile), categories,
-                                                     MakeReportOptions(t.p, "01", "12", "S", false));
+                                                     MakeReportOptions(t.p, "01", "12", ReportKind::kSummary, ReportDestination::kPrinterOrFile));
   const auto out_totals = Subtotals(lines, "OUT");
   const auto in_totals = Subtotals(lines, "IN");
   ASSERT_EQ(out_totals.size(), 3u);  // Gifts twice under one name: one entry in the map, checked below

@@ -54,6 +54,17 @@ TEST(Money, NumbersPrintWithSignPositionAndTrailingBlank) {
   EXPECT_EQ(MoneyText(5), "0.0005");
 }
 
+TEST(Money, SumsBeyondSixtyFourBitsPrintExactlyAsTextAndAsTheOverflowMarkInAPicture) {
+  const WideMoney beyond = static_cast<WideMoney>(INT64_MAX) * 3;
+  EXPECT_EQ(WideMoneyText(beyond), "2767011611056432.7421");
+  EXPECT_EQ(WideMoneyText(-beyond), "-2767011611056432.7421");
+  EXPECT_EQ(WideMoneyText(INT64_MIN), MoneyText(INT64_MIN));
+  EXPECT_EQ(WideAmount(beyond), kAmountOverflowMark);
+  EXPECT_EQ(WideAmount(static_cast<WideMoney>(INT64_MIN) - 1), kAmountOverflowMark);
+  EXPECT_EQ(WideAmount(INT64_MAX), FormatAmount(INT64_MAX));
+  EXPECT_EQ(WideAmount(-12345), "         -1.23");
+}
+
 TEST(MacroLine, AmountsAreShownAsPlainSignedDecimals) {
   struct Case {
     Money amount;

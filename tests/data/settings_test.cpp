@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
 #include "core/start_up.h"
 #include "data/settings.h"
 #include "platform/files.h"
@@ -91,5 +95,47 @@ TEST(Settings, AnUnwritableSettingsFileIsAnErrorNamingIt) {
   } catch (const FileError& e) {
     EXPECT_EQ(e.file, "PERSONAL.DAT");
     EXPECT_EQ(e.reason, "No such file or directory");
+  }
+}
+
+// The commands and check read PERSONAL.DAT as the screen's start does: a
+// short record takes the values of a new file where it ends, so a 90-byte
+// file (the user name and paths, no currency) still prints the dollar sign,
+// and a record of blanks gets the default colours in place of invisible ones.
+TEST(Settings, AShortRecordReadsTheSameForTheCommandsAsForTheScreen) {
+  for (const size_t length : {size_t{5}, size_t{90}, size_t{400}, size_t{700}}) {
+    TestProgram t("05-01-1996");
+    std::string bytes = "Short Record";
+    bytes.resize(length, ' ');
+    t.WriteBytes("PERSONAL.DAT", bytes);
+    t.WriteCategories("1996CATS.DAT", {MakeCategory("PY", "Pay")});
+    t.WriteEntries("1996BKL.DAT", {MakeEntry("03-01-96", "PY", 100 * 10000, "")});
+
+    TestProgram command("05-01-1996");
+    command.p.data_dir = t.dir.path;
+    ReadSettingsUnchanged(command.p);
+    EXPECT_EQ(t.ReadBytes("PERSONAL.DAT"), bytes) << "a command wrote the settings";
+
+    std::vector<std::string> mended = LoadSettings(t.p);
+    ApplySettings(t.p);
+    EXPECT_FALSE(mended.empty());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&command.p.settings), 640),
+              std::string(reinterpret_cast<const char*>(&t.p.settings), 640))
+        << length;
+    EXPECT_EQ(command.p.CurrencyChar, t.p.CurrencyChar);
+    EXPECT_EQ(command.p.colors, t.p.colors);
+
+    t.WriteBytes("PERSONAL.DAT", bytes);
+    const CliRun r = RunCli({"report", "--year", "1996", "--dir", t.dir.path}, t.clock);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string currency = length > 94 ? std::string(1, bytes[94]) : "$";
+    EXPECT_NE(r.out.find("Total Money IN ->  " + currency + "        100.00"), std::string::npos)
+        << length << "\n" << r.out;
+    // check judges what is stored: the fields a short file lacks are sound.
+    if (length < 94) {
+      const CliRun check = RunCli({"check", "--dir", t.dir.path}, t.clock);
+      EXPECT_EQ(check.out, "PERSONAL.DAT: " + std::to_string(length) +
+                               " bytes, not one record of 640\n1 problem found\n");
+    }
   }
 }

@@ -277,7 +277,7 @@ namespace {
 std::string ReportToFile(Year& y, const char* kind) {
   y.t.Keys({'n'});  // no note
   EXPECT_TRUE(
-      y.t.Run([&] { BuildReport(y.t.p, y.t.p.YearCategoryFile, "01", "12", kind, "report.txt"); }));
+      y.t.Run([&] { BuildReport(y.t.p, y.t.p.YearCategoryFile, "01", "12", ReportKindOf(kind[0]), "report.txt"); }));
   return y.t.ReadBytes("report.txt");
 }
 

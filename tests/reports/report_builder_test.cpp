@@ -286,7 +286,7 @@ struct ReportBuilderTest : ::testing::Test {
   bool Build(const std::string& destination, const std::string& kind = "F",
              const std::string& list = "") {
     return t.Run([&] {
-      BuildReport(t.p, list.empty() ? t.p.YearCategoryFile : list, "03", "05", kind, destination);
+      BuildReport(t.p, list.empty() ? t.p.YearCategoryFile : list, "03", "05", ReportKindOf(kind[0]), destination);
     });
   }
   TestProgram t;

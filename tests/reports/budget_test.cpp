@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/budget.h"
+#include "reports/budget.h"
 #include "cli/cli_run.h"
 #include "support/test_program.h"
 

@@ -1,6 +1,6 @@
 // The table of categories by months: reading the years of a span, one pass
-// over each year's entries into the cells, and the text and CSV layouts.
-#include "cli/by_month.h"
+// over each year's entries into the cells, and the text layout.
+#include "reports/month_table.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,15 +9,12 @@
 #include <tuple>
 
 #include "data/year_files.h"
+#include "platform/ascii_case.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
+#include "reports/report_rules.h"
 
 namespace {
-
-constexpr int kNoGroup = -1;
-
-int CodeNumber(const char (&code)[2]) {
-  return static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]);
-}
 
 // A YYYY-MM text as year and month; false when it is none.
 bool ParseMonthText(const std::string& text, int* year, int* month) {
@@ -33,17 +30,12 @@ std::string RightAligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-bool IsZero(const MonthRow& r) {
+}  // namespace
+
+bool IsZeroRow(const MonthRow& r) {
   for (WideMoney v : r.cells)
     if (v != 0) return false;
   return true;
-}
-
-}  // namespace
-
-std::string Padded(std::string text, size_t width) {
-  text.resize(std::max(width, text.size()), ' ');
-  return text;
 }
 
 std::string MonthName(const MonthSpan& span, int k) {
@@ -56,12 +48,12 @@ std::string MonthName(const MonthSpan& span, int k) {
 MonthSpan ParseMonthSpan(const std::string& from, const std::string& to) {
   MonthSpan s;
   if (!from.empty() && !ParseMonthText(from, &s.first_year, &s.first_month))
-    throw CliError("--from: \"" + from + "\" is not a month such as 2026-03");
+    throw DataError("--from: \"" + from + "\" is not a month such as 2026-03");
   if (!to.empty() && !ParseMonthText(to, &s.last_year, &s.last_month))
-    throw CliError("--to: \"" + to + "\" is not a month such as 2026-03");
+    throw DataError("--to: \"" + to + "\" is not a month such as 2026-03");
   if (from.empty()) s.first_year = s.last_year, s.first_month = 1;
   if (to.empty()) s.last_year = s.first_year, s.last_month = 12;
-  if (s.Count() < 1) throw CliError("--to " + to + " comes before --from " + from);
+  if (s.Count() < 1) throw DataError("--to " + to + " comes before --from " + from);
   return s;
 }
 
@@ -80,7 +72,7 @@ SpanYears ReadSpanYears(Program& p, const MonthSpan& span) {
     y.years.push_back(ReadYear(p, text));
   }
   if (y.missing.size() == y.years.size())
-    throw CliError("no data of " + std::to_string(span.first_year) +
+    throw DataError("no data of " + std::to_string(span.first_year) +
                    (span.first_year == span.last_year ? "" : " to " + std::to_string(span.last_year)) +
                    " in " + p.data_dir);
   return y;
@@ -91,7 +83,7 @@ std::vector<CategoryRecord> SpanCategories(const SpanYears& y) {
   std::map<int, size_t> place;
   for (const YearData& year : y.years) {
     for (const CategoryRecord& c : year.categories) {
-      auto [it, fresh] = place.emplace(CodeNumber(c.code), list.size());
+      auto [it, fresh] = place.emplace(CodeKey(c.code), list.size());
       if (fresh)
         list.push_back(c);
       else
@@ -105,29 +97,22 @@ MonthTable BuildMonthTable(const SpanYears& y, const std::vector<CategoryRecord>
                            const MonthSpan& span) {
   const size_t months = static_cast<size_t>(span.Count());
   // The distinct codes as groups, each summed once; the rows copy them.
-  std::vector<int> group_of(1 << 16, kNoGroup);
-  std::vector<int> row_group;
-  int groups = 0;
-  for (const CategoryRecord& c : listed) {
-    int& g = group_of[static_cast<size_t>(CodeNumber(c.code))];
-    if (g == kNoGroup) g = groups++;
-    row_group.push_back(g);
-  }
-  std::vector<WideMoney> out(static_cast<size_t>(groups) * months), in(out.size());
+  const CodeGroups codes = GroupCodes(listed);
+  const std::vector<int>& row_group = codes.listed;
+  std::vector<WideMoney> out(codes.copies.size() * months), in(out.size());
   for (const YearData& year : y.years) {
     const int number = std::stoi(year.year);
     for (const EntryRecord& e : year.entries) {
-      const int g = group_of[static_cast<size_t>(CodeNumber(e.category))];
-      if (g == kNoGroup || !IsDigit(e.date[0]) || !IsDigit(e.date[1])) continue;
-      const int month = (e.date[0] - '0') * 10 + (e.date[1] - '0');
+      const int g = codes.group_of[static_cast<size_t>(CodeKey(e.category))];
+      if (g == CodeGroups::kNoGroup) continue;
+      const int month = ReportMonth(e);
       const int k = (number - span.first_year) * 12 + month - span.first_month;
-      if (month < 1 || month > 12 || k < 0 || k >= static_cast<int>(months)) continue;
-      const Money amount = GetAmount(e);
+      if (month == kNoMonth || k < 0 || k >= static_cast<int>(months)) continue;
+      ReportSide side;
+      Money amount;
+      if (!CountedAmount(GetAmount(e), &side, &amount)) continue;
       const size_t cell = static_cast<size_t>(g) * months + static_cast<size_t>(k);
-      if (amount >= 0)
-        in[cell] += amount;
-      else if (amount != std::numeric_limits<Money>::min())
-        out[cell] -= amount;
+      (side == ReportSide::kIn ? in : out)[cell] += amount;
     }
   }
   MonthTable t;
@@ -148,26 +133,10 @@ MonthTable BuildMonthTable(const SpanYears& y, const std::vector<CategoryRecord>
       rows->push_back(std::move(row));
     }
   }
+  t.net.resize(months);
+  for (size_t k = 0; k < months; ++k) t.net[k] = t.in_total[k] - t.out_total[k];
+  t.net_sum = t.in_sum - t.out_sum;
   return t;
-}
-
-std::string WideMoneyText(WideMoney value) {
-  const bool negative = value < 0;
-  unsigned __int128 v = negative ? -static_cast<unsigned __int128>(value) : value;
-  std::string digits;
-  for (int i = 0; i < 5 || v > 0; ++i) {
-    if (i == 4) digits += '.';
-    digits += static_cast<char>('0' + static_cast<int>(v % 10));
-    v /= 10;
-  }
-  if (negative) digits += '-';
-  return std::string(digits.rbegin(), digits.rend());
-}
-
-std::string WideAmount(WideMoney value) {
-  if (value > std::numeric_limits<Money>::max() || value < std::numeric_limits<Money>::min())
-    return kAmountOverflowMark;
-  return FormatAmount(static_cast<Money>(value));
 }
 
 std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h) {
@@ -203,38 +172,13 @@ std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h) {
     line(head);
     line(rule);
     for (const MonthRow& r : rows)
-      if (!IsZero(r)) amounts(" " + r.code + " " + r.name, r.cells, r.total);
+      if (!IsZeroRow(r)) amounts(" " + r.code + " " + r.name, r.cells, r.total);
     line(thin);
     amounts(total_label, totals, sum);
   };
   section(" Money OUT", t.out, t.out_total, t.out_sum, " Total Money OUT");
   section(" Money IN", t.in, t.in_total, t.in_sum, " Total Money IN");
-  std::vector<WideMoney> net(static_cast<size_t>(months));
-  for (size_t k = 0; k < net.size(); ++k) net[k] = t.in_total[k] - t.out_total[k];
   line("");
-  amounts(" NET (IN - OUT)", net, t.in_sum - t.out_sum);
-  return text;
-}
-
-std::string MonthTableCsv(const MonthTable& t) {
-  const int months = t.span.Count();
-  std::string text = "code,category";
-  for (int k = 0; k < months; ++k) text += "," + MonthName(t.span, k);
-  text += ",total\r\n";
-  auto row = [&](const std::string& code, const std::string& name, const std::vector<WideMoney>& cells,
-                 WideMoney total, int sign) {
-    text += CsvField(code) + "," + CsvField(name);
-    for (WideMoney v : cells) text += "," + WideMoneyText(sign * v);
-    text += "," + WideMoneyText(sign * total) + "\r\n";
-  };
-  for (const MonthRow& r : t.out)
-    if (!IsZero(r)) row(Cp437ToUtf8(r.code), Cp437ToUtf8(Trim(r.name)), r.cells, r.total, -1);
-  row("", "Total money out", t.out_total, t.out_sum, -1);
-  for (const MonthRow& r : t.in)
-    if (!IsZero(r)) row(Cp437ToUtf8(r.code), Cp437ToUtf8(Trim(r.name)), r.cells, r.total, 1);
-  row("", "Total money in", t.in_total, t.in_sum, 1);
-  std::vector<WideMoney> net(static_cast<size_t>(months));
-  for (size_t k = 0; k < net.size(); ++k) net[k] = t.in_total[k] - t.out_total[k];
-  row("", "Net", net, t.in_sum - t.out_sum, 1);
+  amounts(" NET (IN - OUT)", t.net, t.net_sum);
   return text;
 }

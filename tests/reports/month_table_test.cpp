@@ -104,7 +104,7 @@ TEST_F(ByMonth, TextOfOneYearAddsUpToTheReportAndFollowsTheCategoryList) {
   const CliRun year = Run({"--by", "month", "--year", "1995", "--format", "csv"});
   const std::vector<std::string> lines =
       ReportLines(EntryRecordsOf(t.ReadBytes("1995BKL.DAT")), CategoryRecordsOf(t.ReadBytes("1995CATS.DAT")),
-                  MakeReportOptions(t.p, "01", "12", "S", false));
+                  MakeReportOptions(t.p, "01", "12", ReportKind::kSummary, ReportDestination::kPrinterOrFile));
   std::string report;
   for (const std::string& l : lines) report += l + "\n";
   EXPECT_NE(report.find(" Groceries       $        141.50  (100.00 %)"), std::string::npos) << report;

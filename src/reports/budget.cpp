@@ -1,14 +1,17 @@
 // The budget file and the budget: reading budget.txt, setting each
 // budgeted category's months against its entries, and the text layout.
-#include "cli/budget.h"
+#include "reports/budget.h"
 
 #include <limits>
 #include <map>
 
-#include "cli/export.h"
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
+#include "reports/report_rules.h"
 
 namespace {
+
+std::string CodeOf(const char (&code)[2]) { return std::string(code, 2); }
 
 // A budget amount: digits, and a point with up to four decimals.
 bool ParseBudgetAmount(const std::string& text, Money* value) {
@@ -49,18 +52,18 @@ std::vector<BudgetLine> ParseBudget(const std::string& text, const std::vector<C
     BudgetLine b;
     b.line = number;
     if (amount.empty() || amount.find(' ') != std::string::npos || !ParseBudgetAmount(amount, &b.monthly))
-      throw CliError(where + "\"" + line + "\" is not CODE AMOUNT (a code and a monthly amount such as 250.00)");
+      throw DataError(where + "\"" + line + "\" is not CODE AMOUNT (a code and a monthly amount such as 250.00)");
     const std::vector<CategoryRecord> found = [&] {
       try {
         return ReportCategories(categories, code, file);
-      } catch (const CliError&) {
-        throw CliError(where + "no category \"" + code + "\" in " + file);
+      } catch (const DataError&) {
+        throw DataError(where + "no category \"" + code + "\" in " + file);
       }
     }();
     b.category = found[0];
     const auto [it, fresh] = line_of.emplace(CodeOf(b.category.code), number);
     if (!fresh)
-      throw CliError(where + "\"" + code + "\" has a budget on line " + std::to_string(it->second) + " already");
+      throw DataError(where + "\"" + code + "\" has a budget on line " + std::to_string(it->second) + " already");
     lines.push_back(b);
   }
   return lines;
@@ -102,8 +105,10 @@ BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const SpanYear
     if (side[i] == 2) t.in.push_back(in_rows[i]);
     if (side[i] == 1) t.out.push_back(out_rows[i]);
   }
-  for (const BudgetRow& r : t.out) t.out_budget += r.budget, t.out_actual += r.actual;
-  for (const BudgetRow& r : t.in) t.in_budget += r.budget, t.in_actual += r.actual;
+  for (const BudgetRow& r : t.out) t.out_total.budget += r.budget, t.out_total.actual += r.actual;
+  for (const BudgetRow& r : t.in) t.in_total.budget += r.budget, t.in_total.actual += r.actual;
+  t.out_all = t.out_total.actual + t.out_unbudgeted;
+  t.in_all = t.in_total.actual + t.in_unbudgeted;
   return t;
 }
 
@@ -120,10 +125,10 @@ std::string BudgetText(const BudgetTable& t, const MonthTableHeading& h) {
   std::string text;
   auto line = [&](const std::string& cp437) { text += Cp437ToUtf8(TrimRight(cp437)) + "\n"; };
   auto money = [&](WideMoney v) { return " " + h.currency + WideAmount(v); };
-  auto row = [&](const std::string& label, WideMoney budget, WideMoney actual) {
-    std::string s = Padded(label, kTableLabelWidth) + money(budget) + money(actual) + money(budget - actual);
-    s += "  " + Padded(UsedShare(actual, budget), 8);
-    if (actual > budget) s += "  OVER";
+  auto row = [&](const std::string& label, const BudgetRow& r) {
+    std::string s = Padded(label, kTableLabelWidth) + money(r.budget) + money(r.actual) + money(r.Difference());
+    s += "  " + Padded(UsedShare(r.actual, r.budget), 8);
+    if (r.Over()) s += "  OVER";
     line(s);
   };
   auto actual_only = [&](const std::string& label, WideMoney actual) {
@@ -136,18 +141,16 @@ std::string BudgetText(const BudgetTable& t, const MonthTableHeading& h) {
   const std::string heads = std::string(h.currency.size(), ' ');
   for (const bool in : {false, true}) {
     const std::vector<BudgetRow>& rows = in ? t.in : t.out;
-    const WideMoney budget = in ? t.in_budget : t.out_budget, actual = in ? t.in_actual : t.out_actual;
-    const WideMoney others = in ? t.in_unbudgeted : t.out_unbudgeted;
     line("");
     line(Padded(in ? " Money IN" : " Money OUT", kTableLabelWidth) + heads + "         Budget" + heads +
          "         Actual" + heads + "     Difference      Used");
     const std::string rule(kTableLabelWidth + 3 * (h.currency.size() + 15) + 10, '-');
     line(rule);
-    for (const BudgetRow& r : rows) row(" " + r.code + " " + r.name, r.budget, r.actual);
+    for (const BudgetRow& r : rows) row(" " + r.code + " " + r.name, r);
     line(rule);
-    row(" Total budgeted", budget, actual);
-    actual_only(" Not budgeted", others);
-    actual_only(in ? " All money IN" : " All money OUT", actual + others);
+    row(" Total budgeted", in ? t.in_total : t.out_total);
+    actual_only(" Not budgeted", in ? t.in_unbudgeted : t.out_unbudgeted);
+    actual_only(in ? " All money IN" : " All money OUT", in ? t.in_all : t.out_all);
   }
   return text;
 }

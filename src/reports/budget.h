@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/by_month.h"
+#include "reports/month_table.h"
 
 /// The name of the budget file in the data directory.
 inline constexpr const char* kBudgetFile = "budget.txt";
@@ -22,7 +22,7 @@ struct BudgetLine {
 
 /// The budget lines of a file's text: "CODE AMOUNT" a line, blanks around
 /// either, "#" to the end of a line a comment, blank lines skipped. Throws
-/// CliError naming the line of a malformed one, of a code that is no
+/// DataError naming the line of a malformed one, of a code that is no
 /// category of categories (file: the category file's name) and of a code
 /// given twice.
 std::vector<BudgetLine> ParseBudget(const std::string& text, const std::vector<CategoryRecord>& categories,
@@ -35,6 +35,7 @@ struct BudgetRow {
   WideMoney budget = 0;  // the monthly amount times the months
   WideMoney actual = 0;  // the net of the months on the row's side
   bool Over() const { return actual > budget; }
+  WideMoney Difference() const { return budget - actual; }
 };
 
 /// The budget of a span of months of one year, by side. A category is on
@@ -44,8 +45,9 @@ struct BudgetRow {
 struct BudgetTable {
   MonthSpan span;
   std::vector<BudgetRow> out, in;  // the budgeted categories in budget-file order
-  WideMoney out_budget = 0, out_actual = 0, in_budget = 0, in_actual = 0;  // of those rows
+  BudgetRow out_total, in_total;  // the sums of those rows (no code or name)
   WideMoney out_unbudgeted = 0, in_unbudgeted = 0;  // the actual of all other categories
+  WideMoney out_all = 0, in_all = 0;  // the actual of every category of the side
 };
 
 BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const SpanYears& year,

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/data_access.h"
+#include "data/dates.h"
 #include "data/money.h"
+#include "data/records.h"
 
 struct FindQuery {
   std::vector<std::string> texts;  // folded CP437, each contained in the note or name
@@ -25,7 +26,7 @@ struct FindQuery {
 
 /// The query of find's words. Without any code:, amount: or date: term the
 /// words are one text, as typed, blanks included; with them every other
-/// word is a text of its own. Throws CliError naming a term that is
+/// word is a text of its own. Throws DataError naming a term that is
 /// malformed.
 FindQuery ParseFindQuery(const std::vector<std::string>& words);
 

@@ -1,8 +1,10 @@
 // The terms of find's query and their test on one entry.
-#include "cli/query.h"
+#include "reports/query.h"
 
 #include <algorithm>
 
+#include "data/year_read.h"
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -58,7 +60,7 @@ FindQuery ParseFindQuery(const std::vector<std::string>& words) {
   if (!terms) {
     std::string text;
     for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
-    if (text.empty()) throw CliError("find: the text to look for is empty");
+    if (text.empty()) throw DataError("find: the text to look for is empty");
     q.texts.push_back(FoldCase(ToCp437Text(text)));
     return q;
   }
@@ -66,7 +68,7 @@ FindQuery ParseFindQuery(const std::vector<std::string>& words) {
     if (StartsWith(w, "code:")) {
       const std::string code = ToCp437Text(w.substr(5));
       if (code.empty() || code.size() > 2)
-        throw CliError("find: \"" + w + "\" needs a category code of one or two characters");
+        throw DataError("find: \"" + w + "\" needs a category code of one or two characters");
       q.codes.push_back(FoldCase((code + " ").substr(0, 2)));
     } else if (StartsWith(w, "amount:")) {
       std::string rest = w.substr(7);
@@ -79,7 +81,7 @@ FindQuery ParseFindQuery(const std::vector<std::string>& words) {
                           rest.find('-', 1) == std::string::npos && rest != "-" && rest != ".";
       const auto value = number ? ParseMoney(rest) : std::nullopt;
       if (!value)
-        throw CliError("find: \"" + w + "\" is not amount: with <, >, <=, >= or = and a number, such as amount:>100");
+        throw DataError("find: \"" + w + "\" is not amount: with <, >, <=, >= or = and a number, such as amount:>100");
       a.value = *value;
       q.amounts.push_back(a);
     } else if (StartsWith(w, "date:")) {
@@ -97,7 +99,7 @@ FindQuery ParseFindQuery(const std::vector<std::string>& words) {
         if (good && !b.empty()) good = ParseDatePart(b, &ignored, &last), q.to = last;
       }
       if (!good || (q.from && q.to && DayNumber(*q.from) > DayNumber(*q.to)))
-        throw CliError("find: \"" + w + "\" is not date: with a month such as 2026-03 or days such as "
+        throw DataError("find: \"" + w + "\" is not date: with a month such as 2026-03 or days such as "
                        "2026-03-01..2026-03-31");
     } else {
       q.texts.push_back(FoldCase(ToCp437Text(w)));

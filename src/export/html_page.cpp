@@ -1,9 +1,12 @@
 // The web pages: one frame of inline CSS for all three, SVG charts drawn
 // from the same sums as the text, and tables whose figures are the text's.
-#include "cli/html_page.h"
+#include "export/html_page.h"
 
 #include <algorithm>
-#include <map>
+#include <cstdio>
+#include <tuple>
+
+#include "platform/cp437.h"
 
 namespace {
 
@@ -131,7 +134,7 @@ std::string MonthChart(const MonthTable& t) {
   std::vector<double> net(static_cast<size_t>(months));
   double top = 0, bottom = 0;
   for (size_t k = 0; k < net.size(); ++k) {
-    net[k] = AsDouble(t.in_total[k] - t.out_total[k]);
+    net[k] = AsDouble(t.net[k]);
     top = std::max({top, AsDouble(t.out_total[k]), AsDouble(t.in_total[k]), net[k]});
     bottom = std::min(bottom, net[k]);
   }
@@ -167,12 +170,6 @@ std::string MonthChart(const MonthTable& t) {
                "<span><i style=\"background:#2a4d9b\"></i>net (in &minus; out)</span></p>\n";
 }
 
-bool IsZero(const MonthRow& r) {
-  for (WideMoney v : r.cells)
-    if (v != 0) return false;
-  return true;
-}
-
 std::string MonthRows(const MonthTable& t, const MonthTableHeading& h, bool in) {
   const std::vector<MonthRow>& rows = in ? t.in : t.out;
   std::string html = "<div class=\"wide\"><table>\n<tr><th>" + std::string(in ? "Money IN" : "Money OUT") + "</th>";
@@ -185,7 +182,7 @@ std::string MonthRows(const MonthTable& t, const MonthTableHeading& h, bool in) 
     html += NumberCell(Amount(h, total)) + "</tr>\n";
   };
   for (const MonthRow& r : rows)
-    if (!IsZero(r)) row(Html(r.code + " " + TrimRight(r.name)), r.cells, r.total, "");
+    if (!IsZeroRow(r)) row(Html(r.code + " " + TrimRight(r.name)), r.cells, r.total, "");
   row(in ? "Total Money IN" : "Total Money OUT", in ? t.in_total : t.out_total, in ? t.in_sum : t.out_sum,
       "total");
   return html + "</table></div>\n";
@@ -193,51 +190,43 @@ std::string MonthRows(const MonthTable& t, const MonthTableHeading& h, bool in) 
 
 }  // namespace
 
-WideMoney ReportPercent(WideMoney part, WideMoney total) {
-  return total == 0 ? 0 : RoundedQuotient(part * 10000, total);
-}
-
-std::string SummaryHtml(const MonthTable& t, const MonthTableHeading& h) {
-  std::map<std::string, int> copies;
-  for (const MonthRow& r : t.out) ++copies[r.code];
+std::string SummaryHtml(const ReportSummary& s, const std::vector<CategoryRecord>& listed,
+                        const MonthSpan& span, const MonthTableHeading& h) {
   std::string body;
   for (const bool in : {false, true}) {
-    const std::vector<MonthRow>& rows = in ? t.in : t.out;
-    const WideMoney total = in ? t.in_sum : t.out_sum;
+    const SectionSummary& section = in ? s.in : s.out;
     std::vector<Bar> bars;
     std::string table = "<table>\n<tr><th>Category</th><th>Sub Total</th><th>Share</th></tr>\n";
-    for (const MonthRow& r : rows) {
-      const WideMoney sub = r.total * copies[r.code];
+    for (size_t k = 0; k < listed.size(); ++k) {
+      const WideMoney sub = section.subtotal[k];
       if (sub == 0) continue;
-      const std::string name = Html(Trim(r.name)), figure = Amount(h, sub);
-      const std::string share = Percent(ReportPercent(sub, total));
+      const std::string name = Html(Trim(FieldText(listed[k].name))), figure = Amount(h, sub);
+      const std::string share = Percent(section.percent[k]);
       bars.push_back({name, figure + " (" + share + ")", AsDouble(sub), in ? "in" : "out"});
       table += "<tr><td class=\"name\">" + name + "</td>" + NumberCell(figure) + NumberCell(share) + "</tr>\n";
     }
     table += "<tr class=\"total\"><td class=\"name\">Total Money " + std::string(in ? "IN" : "OUT") + "</td>" +
-             NumberCell(Amount(h, total)) + NumberCell("") + "</tr>\n</table>\n";
+             NumberCell(Amount(h, section.total)) + NumberCell("") + "</tr>\n</table>\n";
     body += std::string("<h2>Money that ") + (in ? "came IN" : "went OUT") + "</h2>\n" +
             BarChart(bars, in ? "Money in by category" : "Money out by category") + table;
   }
-  if (t.in_sum != t.out_sum) {
-    const bool surplus = t.in_sum > t.out_sum;
+  if (s.balance != 0) {
+    const bool surplus = s.balance > 0;
     body += "<h2>Balance</h2>\n<table>\n<tr class=\"total\"><td class=\"name\">a " +
             std::string(surplus ? "SURPLUS" : "DEFICIT") + " of</td>" +
-            NumberCell(Amount(h, surplus ? t.in_sum - t.out_sum : t.out_sum - t.in_sum)) + "</tr>\n</table>\n";
+            NumberCell(Amount(h, surplus ? s.balance : -s.balance)) + "</tr>\n</table>\n";
   }
-  return Page("Cashflow Record", h, Period(t.span), body);
+  return Page("Cashflow Record", h, Period(span), body);
 }
 
 std::string ByMonthHtml(const MonthTable& t, const MonthTableHeading& h) {
   std::string body = "<h2>Money out and in per month</h2>\n" + MonthChart(t) + "<h2>By category</h2>\n" +
                      MonthRows(t, h, false) + MonthRows(t, h, true);
-  std::vector<WideMoney> net(t.out_total.size());
-  for (size_t k = 0; k < net.size(); ++k) net[k] = t.in_total[k] - t.out_total[k];
   body += "<div class=\"wide\"><table>\n<tr><th>Net</th>";
   for (int k = 0; k < t.span.Count(); ++k) body += "<th>" + MonthName(t.span, k) + "</th>";
   body += "<th>Total</th></tr>\n<tr class=\"total\"><td class=\"name\">NET (IN - OUT)</td>";
-  for (WideMoney v : net) body += NumberCell(Amount(h, v));
-  body += NumberCell(Amount(h, t.in_sum - t.out_sum)) + "</tr>\n</table></div>\n";
+  for (WideMoney v : t.net) body += NumberCell(Amount(h, v));
+  body += NumberCell(Amount(h, t.net_sum)) + "</tr>\n</table></div>\n";
   // Printed, the months go across an A4 page turned sideways, the type as
   // small as their number needs.
   const int points = std::clamp(160 / (t.span.Count() + 2), 4, 9);
@@ -253,23 +242,23 @@ std::string BudgetHtml(const BudgetTable& t, const MonthTableHeading& h) {
     std::vector<Bar> bars;
     std::string table = "<table>\n<tr><th>" + std::string(in ? "Money IN" : "Money OUT") +
                         "</th><th>Budget</th><th>Actual</th><th>Difference</th><th>Used</th><th></th></tr>\n";
-    auto row = [&](const std::string& label, WideMoney budget, WideMoney actual, const char* cls) {
-      const bool over = actual > budget;
-      table += "<tr class=\"" + std::string(over ? "over " : "") + cls + "\"><td class=\"name\">" + label +
-               "</td>" + NumberCell(Amount(h, budget)) + NumberCell(Amount(h, actual)) + NumberCell(Amount(h, budget - actual)) +
-               NumberCell(Html(Trim(UsedShare(actual, budget)))) + NumberCell(over ? "OVER" : "", "mark") + "</tr>\n";
+    auto row = [&](const std::string& label, const BudgetRow& r, const char* cls) {
+      table += "<tr class=\"" + std::string(r.Over() ? "over " : "") + cls + "\"><td class=\"name\">" + label +
+               "</td>" + NumberCell(Amount(h, r.budget)) + NumberCell(Amount(h, r.actual)) +
+               NumberCell(Amount(h, r.Difference())) + NumberCell(Html(Trim(UsedShare(r.actual, r.budget)))) +
+               NumberCell(r.Over() ? "OVER" : "", "mark") + "</tr>\n";
     };
     for (const BudgetRow& r : rows) {
       const std::string label = Html(r.code + " " + TrimRight(r.name));
-      row(label, r.budget, r.actual, "");
+      row(label, r, "");
       const double used = r.budget > 0 ? static_cast<double>(r.actual) / static_cast<double>(r.budget) * 100 : 0;
       const std::string share = Html(Trim(UsedShare(r.actual, r.budget)));
       bars.push_back({label, (share.empty() ? "no budget" : share) + (r.Over() ? " OVER" : ""),
                       std::min(used, 200.0), r.Over() ? "over" : "used"});
     }
-    row("Total budgeted", in ? t.in_budget : t.out_budget, in ? t.in_actual : t.out_actual, "total");
+    row("Total budgeted", in ? t.in_total : t.out_total, "total");
     const WideMoney others = in ? t.in_unbudgeted : t.out_unbudgeted;
-    const WideMoney all = (in ? t.in_actual : t.out_actual) + others;
+    const WideMoney all = in ? t.in_all : t.out_all;
     table += "<tr><td class=\"name\">Not budgeted</td><td></td>" + NumberCell(Amount(h, others)) +
              "<td></td><td></td><td></td></tr>\n<tr><td class=\"name\">All money " + (in ? "IN" : "OUT") +
              "</td><td></td>" + NumberCell(Amount(h, all)) + "<td></td><td></td><td></td></tr>\n</table>\n";

@@ -1,16 +1,16 @@
 // Money over time: money out and money in of the report's categories, month
 // by month over any span of months, also across years, as a table of
 // categories by months with row totals, column totals and the net of each
-// month; laid out as text or as CSV.
+// month (by the report's rules), and its text layout. The CSV layout is
+// export/month_table_csv, the web page export/html_page.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "cli/data_access.h"
+#include "base/program.h"
 #include "data/money.h"
-
-using WideMoney = __int128;
+#include "data/year_read.h"
 
 /// A span of whole months, first to last inclusive.
 struct MonthSpan {
@@ -25,7 +25,7 @@ std::string MonthName(const MonthSpan& span, int k);
 
 /// The span of --from and --to (YYYY-MM each; either may be left out: then
 /// the span starts in January of the last month's year or ends in December
-/// of the first month's year). Throws CliError for a text that is no month
+/// of the first month's year). Throws DataError for a text that is no month
 /// or a span that runs backwards.
 MonthSpan ParseMonthSpan(const std::string& from, const std::string& to);
 
@@ -39,13 +39,14 @@ struct MonthRow {
 
 /// The table of a span: a row per listed category for money out (held as
 /// positive amounts) and for money in, in list order (a category listed
-/// twice has two rows and counts twice in the totals), and the totals per
-/// month and in all.
+/// twice has two rows and counts twice in the totals), the totals per
+/// month and in all, and the net (money in less money out) of each month
+/// and in all.
 struct MonthTable {
   MonthSpan span;
   std::vector<MonthRow> out, in;
-  std::vector<WideMoney> out_total, in_total;
-  WideMoney out_sum = 0, in_sum = 0;
+  std::vector<WideMoney> out_total, in_total, net;
+  WideMoney out_sum = 0, in_sum = 0, net_sum = 0;
 };
 
 /// The years of the span with what was read of them; a year without files
@@ -55,7 +56,7 @@ struct SpanYears {
   std::vector<std::string> missing;  // the years of the span without files
 };
 
-/// Reads every year the span touches. Throws CliError when none of them
+/// Reads every year the span touches. Throws DataError when none of them
 /// has files.
 SpanYears ReadSpanYears(Program& p, const MonthSpan& span);
 
@@ -64,11 +65,9 @@ SpanYears ReadSpanYears(Program& p, const MonthSpan& span);
 /// gives it.
 std::vector<CategoryRecord> SpanCategories(const SpanYears& y);
 
-/// Sums the entries of the listed categories into the months they fall in
-/// (the month of an entry is its date's first two characters, as in the
-/// report); entries of other codes are left out, and so is an amount
-/// without a positive counterpart (the most negative one), as the report
-/// leaves it out.
+/// Sums the entries of the listed categories into the months they fall in,
+/// by the report's rules (ReportMonth, CountedAmount): entries of other
+/// codes and of no month are left out, and so is the most negative amount.
 MonthTable BuildMonthTable(const SpanYears& y, const std::vector<CategoryRecord>& listed,
                            const MonthSpan& span);
 
@@ -85,22 +84,9 @@ struct MonthTableHeading {
 /// Amounts in the " ##,###,###.##" picture after the currency character.
 std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h);
 
-/// The table as CSV (RFC 4180, CR LF): a heading row "code,category", the
-/// months as YYYY-MM and "total"; then a row per category with a sum other
-/// than zero, money out negative and money in positive with four decimals
-/// as export csv signs them, and the rows of the totals and the net.
-std::string MonthTableCsv(const MonthTable& t);
-
-/// The sum as decimal text with four decimals ("-12.3400").
-std::string WideMoneyText(WideMoney value);
-
-/// The sum in the picture " ##,###,###.##"; one beyond the 64-bit range
-/// as the overflow mark.
-std::string WideAmount(WideMoney value);
+/// True when every cell of the row is zero (the layouts leave such a row out).
+bool IsZeroRow(const MonthRow& r);
 
 /// The width of a row's label in the tables: " CC ", the sixteen-character
 /// name and one blank.
 constexpr size_t kTableLabelWidth = 21;
-
-/// The text with blanks after it up to width; a longer text stays whole.
-std::string Padded(std::string text, size_t width);

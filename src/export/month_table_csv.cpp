@@ -1,0 +1,28 @@
+// The CSV layout of the table by month: the model's figures, signed as
+// export csv signs an amount.
+#include "export/month_table_csv.h"
+
+#include "data/records.h"
+#include "export/csv_field.h"
+#include "platform/cp437.h"
+
+std::string MonthTableCsv(const MonthTable& t) {
+  const int months = t.span.Count();
+  std::string text = "code,category";
+  for (int k = 0; k < months; ++k) text += "," + MonthName(t.span, k);
+  text += ",total\r\n";
+  auto row = [&](const std::string& code, const std::string& name, const std::vector<WideMoney>& cells,
+                 WideMoney total, int sign) {
+    text += CsvField(code) + "," + CsvField(name);
+    for (WideMoney v : cells) text += "," + WideMoneyText(sign * v);
+    text += "," + WideMoneyText(sign * total) + "\r\n";
+  };
+  for (const MonthRow& r : t.out)
+    if (!IsZeroRow(r)) row(Cp437ToUtf8(r.code), Cp437ToUtf8(Trim(r.name)), r.cells, r.total, -1);
+  row("", "Total money out", t.out_total, t.out_sum, -1);
+  for (const MonthRow& r : t.in)
+    if (!IsZeroRow(r)) row(Cp437ToUtf8(r.code), Cp437ToUtf8(Trim(r.name)), r.cells, r.total, 1);
+  row("", "Total money in", t.in_total, t.in_sum, 1);
+  row("", "Net", t.net, t.net_sum, 1);
+  return text;
+}

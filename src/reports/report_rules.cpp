@@ -1,0 +1,89 @@
+// The shared rules of the report outputs.
+#include "reports/report_rules.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "data/year_read.h"
+#include "platform/cp437.h"
+
+int ReportMonth(const EntryRecord& e) {
+  const char a = e.date[0], b = e.date[1];
+  Money value;
+  if (a >= '0' && a <= '9' && b >= '0' && b <= '9')
+    value = ((a - '0') * 10 + (b - '0')) * kMoneyUnit;
+  else
+    value = NumericText(std::string_view(e.date, 2));
+  // Two characters make a whole number wherever they make 1 to 12 (a
+  // fraction needs a leading point, which keeps it below 1).
+  if (value < 1 * kMoneyUnit || value > 12 * kMoneyUnit || value % kMoneyUnit != 0) return kNoMonth;
+  return static_cast<int>(value / kMoneyUnit);
+}
+
+bool CountedAmount(Money amount, ReportSide* side, Money* counted) {
+  if (amount >= 0) {
+    *side = ReportSide::kIn;
+    *counted = amount;
+    return true;
+  }
+  if (amount == std::numeric_limits<Money>::min()) return false;
+  *side = ReportSide::kOut;
+  *counted = -amount;
+  return true;
+}
+
+CodeGroups GroupCodes(const std::vector<CategoryRecord>& listed) {
+  CodeGroups g;
+  g.group_of.assign(1 << 16, CodeGroups::kNoGroup);
+  g.listed.reserve(listed.size());
+  for (const CategoryRecord& c : listed) {
+    int& group = g.group_of[static_cast<size_t>(CodeKey(c.code))];
+    if (group == CodeGroups::kNoGroup) {
+      group = static_cast<int>(g.copies.size());
+      g.copies.push_back(0);
+    }
+    ++g.copies[static_cast<size_t>(group)];
+    g.listed.push_back(group);
+  }
+  return g;
+}
+
+std::vector<CategoryRecord> ReportCategories(const std::vector<CategoryRecord>& categories,
+                                             const std::string& codes, const std::string& file) {
+  if (codes.empty()) return categories;
+  std::vector<CategoryRecord> list;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = codes.find(',', start);
+    const std::string item =
+        Trim(codes.substr(start, comma == std::string::npos ? comma : comma - start));
+    const std::string code = ToCp437Text(item);
+    if (code.empty() || code.size() > 2)
+      throw DataError("--categories: \"" + item + "\" is not a category code (two characters)");
+    const std::string wanted = (code + " ").substr(0, 2);
+    const CategoryRecord* found = nullptr;
+    for (const CategoryRecord& c : categories)
+      if (!found && std::string(c.code, 2) == wanted) found = &c;
+    for (const CategoryRecord& c : categories)
+      if (!found && FoldCase(std::string(c.code, 2)) == FoldCase(wanted)) found = &c;
+    if (!found) throw DataError("--categories: no category \"" + item + "\" in " + file);
+    list.push_back(*found);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return list;
+}
+
+WideMoney ReportPercent(WideMoney part, WideMoney total) {
+  return total == 0 ? 0 : RoundedQuotient(part * 10000, total);
+}
+
+std::string PaddedMonth(const std::string& text) {
+  if (NumericText(text) < 10 * kMoneyUnit && (text.empty() || text[0] != '0')) return "0" + text;
+  return text;
+}
+
+std::string Padded(std::string text, size_t width) {
+  text.resize(std::max(width, text.size()), ' ');
+  return text;
+}

@@ -1,0 +1,62 @@
+// The rules of money that every report output shares: which entries count
+// (those of a listed category code), in which month (the value of the
+// date's first two characters), on which side (money in from zero up,
+// money out as positive amounts), how a listed category is found, and the
+// percentage's rounding. The text report, the table by month, the budget
+// and the web pages all take their figures through these.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/money.h"
+#include "data/records.h"
+
+/// The two sections of a report: money in, and money out (held as positive amounts).
+enum class ReportSide { kIn, kOut };
+
+/// A category code as a number from 0 to 65535, for tables indexed by code.
+inline int CodeKey(const char (&code)[2]) {
+  return static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]);
+}
+
+/// The month an entry counts in: the value of its date's first two
+/// characters by the numeric-text rule (so " 1" and "1 " are January as
+/// well as "01"), 1 to 12; kNoMonth for any other value ("00", "13", "ab").
+inline constexpr int kNoMonth = 0;
+int ReportMonth(const EntryRecord& e);
+
+/// The side an amount counts on and what it counts there (money out as a
+/// positive amount). False for the most negative amount, which has no
+/// positive counterpart and so is left out rather than wrapped.
+bool CountedAmount(Money amount, ReportSide* side, Money* counted);
+
+/// The distinct codes of a list of categories as groups, in order of first
+/// listing: the group of every code (kNoGroup for a code not listed), the
+/// group of every listed category, and how often each group's code is listed.
+struct CodeGroups {
+  static constexpr int kNoGroup = -1;
+  std::vector<int> group_of;  // by CodeKey
+  std::vector<int> listed;    // per listed category
+  std::vector<int> copies;    // per group
+};
+CodeGroups GroupCodes(const std::vector<CategoryRecord>& listed);
+
+/// The report's categories: every record of the category file, or the
+/// listed codes in the order given, comma-separated (a code may be given in
+/// any case; an exact match goes first; listed twice, it counts twice), each
+/// as the file (named file in errors) holds it. Throws DataError, beginning
+/// "--categories: ", for a code that is not two characters or not found.
+std::vector<CategoryRecord> ReportCategories(const std::vector<CategoryRecord>& categories,
+                                             const std::string& codes, const std::string& file);
+
+/// The share of part in total in hundredths of a percent, rounded to the
+/// nearest, exact halves to the even neighbour; 0 for a zero total.
+WideMoney ReportPercent(WideMoney part, WideMoney total);
+
+/// A month text as the report prints it: "3" becomes "03"; a text that
+/// already starts with "0" stays as it is.
+std::string PaddedMonth(const std::string& text);
+
+/// The text with blanks after it up to width; a longer text stays whole.
+std::string Padded(std::string text, size_t width);
