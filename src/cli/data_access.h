@@ -1,71 +1,17 @@
-// What the command-line commands share: a program without a terminal, the
-// error and exit statuses, the year option, the settings as read, and the
-// one-line entry listing.
+// Forwards to the headers that hold what this one held (cli_error,
+// cli_context, cli_program, period_options, entry_line, and the data and
+// platform headers below them), for the month table, budget and query
+// modules that still include it by this name. Nothing else includes it.
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <ostream>
-#include <stdexcept>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "base/program.h"
+#include "cli/cli_context.h"
+#include "cli/cli_error.h"
+#include "cli/cli_program.h"
+#include "cli/entry_line.h"
+#include "cli/period_options.h"
 #include "data/dates.h"
 #include "data/year_read.h"
+#include "export/csv_field.h"
 #include "platform/ascii_case.h"
-#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
-#include "platform/console_headless.h"
-#include "platform/text_screen.h"
-#include "export/csv_field.h"
-
-/// A command that cannot go on: the one line that says why.
-struct CliError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-/// Exit statuses of the command line.
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;  // a bad file, bad data, or findings of check
-constexpr int kExitUsage = 2;   // bad arguments
-
-/// The streams and the clock of one run of the command line.
-struct CliContext {
-  std::ostream& out;
-  std::ostream& err;
-  Clock& clock;
-};
-
-/// A Program on a data directory for the commands: the cell screen is never
-/// shown and no key is ever read, so no terminal is needed.
-struct CliProgram {
-  CliProgram(Clock& clock, const std::string& dir) : p(screen, console, clock, dir) {}
-  TextScreen screen;
-  HeadlessConsole console;
-  Program p;
-};
-
-/// Throws CliError unless dir is an existing directory.
-void RequireDirectory(const std::string& dir);
-
-/// The check of a --year option: empty when text is such a year, else the
-/// reason ("\"96\" is not a four-digit year").
-std::string CheckYear(const std::string& text);
-
-/// The year of a --year option (four digits), or today's year when empty.
-std::string YearOrToday(const std::string& option, Clock& clock);
-
-/// The settings of PERSONAL.DAT, or the defaults of a new file when it is
-/// missing or empty, put into the program-wide values; nothing is written.
-void ReadSettingsIfAny(Program& p);
-
-/// The two characters of a code as a map key.
-inline std::string CodeOf(const char (&code)[2]) { return std::string(code, 2); }
-
-/// One entry as a listing line (UTF-8): date, code, category name, signed
-/// amount after the currency character, note.
-std::string EntryLine(const EntryRecord& e, const std::vector<CategoryRecord>& categories,
-                      const std::string& currency);

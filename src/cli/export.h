@@ -1,38 +1,7 @@
-// The read-out commands: the report on standard output, byte for byte what
-// a report sent to a FILE holds, and the export of a year as CSV for a
-// spreadsheet or as a plain-text accounting journal.
+// Forwards to what the budget module took from this header by its old
+// name (the --categories reading, and what cli/data_access.h forwards).
+// Nothing else includes it.
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "cli/category_option.h"
 #include "cli/data_access.h"
-
-struct ReportArgs {
-  std::string year;             // empty: today's year
-  std::string months = "1-12";  // A-B, or one month
-  std::string categories;       // CODE,CODE...; empty: all, in category-file order
-  std::string note;             // the one-line note at the top, UTF-8
-  bool full = false;            // with the line items
-};
-
-/// The month texts of a --months option, as the report screen pads them
-/// ("3" becomes "03"). Throws CliError for a range that is not 1-12 or runs
-/// backwards.
-void ParseMonths(const std::string& option, std::string* first, std::string* last);
-
-/// The report's categories: every record of the category file, or the
-/// listed codes in the order given, each as the file holds it (a code may
-/// be given in any case; listed twice, it counts twice).
-std::vector<CategoryRecord> ReportCategories(const std::vector<CategoryRecord>& categories,
-                                             const std::string& codes, const std::string& file);
-
-int RunReport(CliContext& c, const std::string& dir, const ReportArgs& a);
-
-/// CSV (RFC 4180, CR LF): a header row, then one row per entry, oldest
-/// first: ISO date, code, category name, amount with four decimals, note.
-std::string CsvExport(const YearData& y);
-
-/// The export of the year's entries to standard output; format is "csv",
-/// "journal" (cli/journal.h) or "beancount" (cli/beancount.h).
-int RunExport(CliContext& c, const std::string& dir, const std::string& year, const std::string& format);

@@ -17,6 +17,9 @@
 #include "platform/cp437.h"
 #include "reports/report_layout.h"
 
+/// The width of the report's one-line note, as its field on the screen.
+constexpr int kReportNoteWidth = 76;
+
 /// The options for a report of the program's user, date, data year and
 /// currency; toScreen picks the screen's bar character and drops the form feed.
 ReportOptions MakeReportOptions(Program& p, const std::string& firstMonth,
