@@ -114,7 +114,7 @@ std::vector<std::string> CheckSettings(const std::string& dir) {
   const std::string where = std::string(kSettingsFile) + " record 1: ";
   if (bytes.size() != sizeof(SettingsRecord))
     findings.push_back(std::string(kSettingsFile) + ": " + std::to_string(bytes.size()) +
-                       " bytes, not one record of 640");
+                       " bytes, not one record of " + std::to_string(sizeof(SettingsRecord)));
   bytes.resize(sizeof(SettingsRecord), '\0');
   SettingsRecord s;
   std::memcpy(&s, bytes.data(), sizeof s);

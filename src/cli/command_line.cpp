@@ -105,19 +105,19 @@ std::string Explain(const CLI::ParseError& e, const std::vector<std::string>& ar
 
 }  // namespace
 
-std::vector<std::string> CommandPaths() {
+std::vector<CommandListing> CommandList() {
   CLI::App app;
   for (const Command* command : CommandTable()) command->add(*app.add_subcommand(command->name, command->help));
-  std::vector<std::string> paths;
+  std::vector<CommandListing> list;
   auto walk = [&](auto& self, const CLI::App* at, const std::string& path) -> void {
     for (const CLI::App* sub : Subcommands(at)) {
       const std::string words = path.empty() ? sub->get_name() : path + " " + sub->get_name();
-      paths.push_back(words);
+      list.push_back({words, sub->get_description(), !Subcommands(sub).empty()});
       self(self, sub, words);
     }
   };
   walk(walk, &app, "");
-  return paths;
+  return list;
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

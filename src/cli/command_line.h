@@ -10,9 +10,16 @@
 
 #include "platform/clock.h"
 
-/// Every command of the command table by its words ("report", "export",
-/// "export csv"...), in the order of the help, each before those under it.
-std::vector<std::string> CommandPaths();
+/// One command of the command table by its words, as the help shows it.
+struct CommandListing {
+  std::string words;  // "report", "export", "export csv"
+  std::string help;   // its line in the help
+  bool has_commands;  // it only leads to the commands under it (export)
+};
+
+/// Every command of the command table, in the order of the help, each
+/// before those under it.
+std::vector<CommandListing> CommandList();
 
 /// Runs the command that args name (the arguments after the program name),
 /// writing its output to out and every problem as one line to err. Returns

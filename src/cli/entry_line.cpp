@@ -8,7 +8,7 @@
 std::string EntryLine(const EntryRecord& e, const std::vector<CategoryRecord>& categories,
                       const std::string& currency) {
   const CategoryRecord* c = FindCategory(categories, e.category);
-  const std::string name = c ? FieldText(c->name) : std::string(16, ' ');
+  const std::string name = c ? FieldText(c->name) : std::string(sizeof(CategoryRecord{}.name), ' ');
   const std::string line = FieldText(e.date) + "  " + FieldText(e.category) + "  " + name + " " +
                            currency + FormatPicture(GetAmount(e), 14, true) + "  " +
                            TrimRight(FieldText(e.note));

@@ -298,7 +298,7 @@ CommandRun AddImport(CLI::App& importer) {
       ->type_name("RULES");
   csv->add_flag("--dry-run", a->dry_run, "Show what would be added; write nothing");
   csv->add_flag("--skip-bad", a->skip_bad, "Import the good rows when some are bad");
-  csv->footer(std::string("\n") + kRulesHelp);
+  csv->footer("\n" + RulesHelp());
   return [a](CliContext& c) { return RunImport(c, *a); };
 }
 

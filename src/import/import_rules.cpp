@@ -11,7 +11,8 @@
 #include "data/money.h"
 #include "platform/ascii_case.h"
 
-const char* const kRulesHelp =
+std::string RulesHelp() {
+  std::string text =
     R"(The rules file says how to read the statement, one setting a line; blank
 lines and lines that begin with # are skipped. Columns count from 1.
 
@@ -28,7 +29,7 @@ lines and lines that begin with # are skipped. Columns count from 1.
                        decides: a cell that reads only one way (-45,10 or
                        1,234.56) sets it, cells that disagree refuse the
                        file, and when none decides it is .
-  note 2 5             the note: these columns joined by a blank (40 kept)
+  note 2 5             the note: these columns joined by a blank (@ kept)
   code 6               a column that holds the category code itself
   category FD grocer   a note that contains "grocer" (in any case) goes under
                        FD; the first category line that matches wins
@@ -43,6 +44,9 @@ are required. Every code must be a category of each year imported into. A
 row takes its code from the code column when that cell is not empty, else
 from the first matching category line, else from default.
 )";
+  text.replace(text.find('@'), 1, std::to_string(sizeof(EntryRecord{}.note)));
+  return text;
+}
 
 namespace {
 

@@ -36,7 +36,7 @@ struct ImportRules {
 };
 
 /// The help text of the rules file, for --help and the manual.
-extern const char* const kRulesHelp;
+std::string RulesHelp();
 
 /// Reads the lines of a rules file (CP437). Throws DataError naming the file
 /// and the line, or the setting that is missing.
