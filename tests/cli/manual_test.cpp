@@ -73,7 +73,7 @@ TEST(Manual, EveryCommandHasItsEntryInSectionTwentyOneAndInTheManPage) {
   const std::string section = manual.substr(start, end - start);
   const std::string page = Doc("ledgerwise.1");
   for (const std::string& command : commands) {
-    if (command == "export" || command == "import") continue;  // only their csv and journal stand alone
+    if (command == "export" || command == "import") continue;  // only the words under them stand alone
     const bool in_manual = section.find("\n  " + command + "\n") != std::string::npos ||
                            section.find("\n  " + command + " ") != std::string::npos;
     EXPECT_TRUE(in_manual) << command << " has no entry in section 21";
