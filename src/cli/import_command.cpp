@@ -21,8 +21,8 @@
 #include "data/money.h"
 #include "data/year_files.h"
 #include "import/csv_reader.h"
-#include "import/import_amount.h"
 #include "import/import_rules.h"
+#include "import/statement_mark.h"
 #include "import/year_merge.h"
 #include "platform/files.h"
 #include "platform/lock.h"
@@ -101,35 +101,6 @@ YearPlan PlanYear(Program& p, int year, const ImportRules& rules, const std::str
   }
   CheckRuleCodes(rules, rules_name, plan.categories, plan.category_file);
   return plan;
-}
-
-// The first pass: whether the statement is UTF-8, and the cells that can
-// only be read with one decimal mark (in both readings of its bytes, as the
-// encoding is known only at the end).
-char SettleMark(CsvReader& csv, const ImportRules& rules, const std::string& file, std::string* why) {
-  MarkEvidence as_utf8, as_cp437;
-  CsvRow row;
-  const std::vector<int> columns = AmountColumns(rules);
-  for (long k = 0; NextCsvRow(csv, &row); ++k) {
-    if (k < rules.skip || rules.decimal != 0) continue;
-    for (int column : columns) {
-      if (static_cast<size_t>(column) > row.fields.size()) continue;
-      const std::string& cell = row.fields[static_cast<size_t>(column - 1)];
-      if (CellTooLong(cell)) continue;
-      if (Complete(as_utf8) && Complete(as_cp437)) break;
-      const std::string text = Trim(cell);
-      const char mark = MarkOfCell(text);
-      NoteMarkEvidence(as_utf8, mark, text, row.line, column);
-      const bool ascii = std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 0; });
-      const std::string cp437 = ascii ? text : CellUtf8(false, text);
-      NoteMarkEvidence(as_cp437, ascii ? mark : MarkOfCell(cp437), cp437, row.line, column);
-    }
-  }
-  if (rules.decimal != 0) {
-    *why = "as the rules say";
-    return rules.decimal;
-  }
-  return DecideMark(CsvIsUtf8(csv) ? as_utf8 : as_cp437, file, why);
 }
 
 std::string YearLine(const YearPlan& plan, bool dry_run) {
