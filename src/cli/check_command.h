@@ -9,9 +9,6 @@
 
 extern const Command kCheckCommand;
 
-/// The problems of one year's two files, one line each.
-std::vector<std::string> CheckYearFiles(const std::string& dir, const std::string& year);
-
 /// The problems of PERSONAL.DAT (none when it is missing or empty: the
 /// program then starts it afresh).
 std::vector<std::string> CheckSettings(const std::string& dir);

@@ -9,6 +9,7 @@
 #include "cli/cli_run.h"
 #include "data/demo_year.h"
 #include "cli/check_command.h"
+#include "data/year_check.h"
 #include "core/start_up.h"
 #include "data/money.h"
 #include "data/settings.h"
