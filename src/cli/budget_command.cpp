@@ -1,37 +1,32 @@
-// The budget command: options, reading the year and budget.txt, and the
-// text or the page on standard output.
+// The budget command: reading the year and budget.txt, and the text or the
+// page on standard output.
 #include "cli/budget_command.h"
 
 #include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "cli/export.h"
+#include "cli/cli_error.h"
+#include "cli/cli_program.h"
+#include "data/settings.h"
 #include "export/html_page.h"
+#include "cli/option_checks.h"
+#include "cli/period_options.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "reports/budget.h"
 
-void AddBudgetCommand(CLI::App& app, BudgetCommand* b) {
-  b->budget = app.add_subcommand(
-      "budget", "The budget of budget.txt against the entries: per category and in total the "
-                "budget, the actual amount, the difference and the share used; OVER marks what is over");
-  b->budget->add_option("--year", b->year, "The year (default: this year)")
-      ->check(CheckYear, "")
-      ->type_name("YEAR");
-  b->budget->add_option("--months", b->months, "First and last month (default 1-12)")->type_name("A-B");
-  b->budget->add_option("--format", b->format, "text (default) or html (one page to open in a browser)")
-      ->check(CLI::IsMember({"text", "html"}))
-      ->type_name("FORMAT");
-  b->budget->footer(
-      "\nbudget.txt, in the data directory, holds one line per category: its code and the\n"
-      "budget of one month, money out and money in alike as a positive amount. Blank\n"
-      "lines and everything from # to the end of a line are left out:\n\n"
-      "  # monthly budget\n"
-      "  FD 450.00   # groceries\n"
-      "  RE 1150\n"
-      "  PY 3240.00  # salary: more than budgeted is OVER as well\n");
-}
+namespace {
 
-int RunBudgetCommand(CliContext& c, const std::string& dir, const BudgetCommand& b) {
-  if (!b.budget || !*b.budget) return -1;
+struct BudgetArgs {
+  std::string year;             // empty: this year
+  std::string months = "1-12";  // A-B
+  std::string format = "text";  // text or html
+};
+
+int RunBudget(CliContext& c, const BudgetArgs& b) {
+  const std::string& dir = c.dir;
   RequireDirectory(dir);
   const std::string year = YearOrToday(b.year, c.clock);
   std::string first, last;
@@ -51,3 +46,31 @@ int RunBudgetCommand(CliContext& c, const std::string& dir, const BudgetCommand&
   c.out << out;
   return kExitOk;
 }
+
+CommandRun AddBudget(CLI::App& budget) {
+  auto b = std::make_shared<BudgetArgs>();
+  budget.add_option("--year", b->year, "The year (default: this year)")
+      ->check(Checked(CheckYear))
+      ->type_name("YEAR");
+  budget.add_option("--months", b->months, "First and last month (default 1-12)")->type_name("A-B");
+  budget.add_option("--format", b->format, "text (default) or html (one page to open in a browser)")
+      ->check(CLI::IsMember({"text", "html"}))
+      ->type_name("FORMAT");
+  budget.footer(
+      "\nbudget.txt, in the data directory, holds one line per category: its code and the\n"
+      "budget of one month, money out and money in alike as a positive amount. Blank\n"
+      "lines and everything from # to the end of a line are left out:\n\n"
+      "  # monthly budget\n"
+      "  FD 450.00   # groceries\n"
+      "  RE 1150\n"
+      "  PY 3240.00  # salary: more than budgeted is OVER as well\n");
+  return [b](CliContext& c) { return RunBudget(c, *b); };
+}
+
+}  // namespace
+
+const Command kBudgetCommand = {
+    "budget",
+    "The budget of budget.txt against the entries: per category and in total the budget, the "
+    "actual amount, the difference and the share used; OVER marks what is over",
+    AddBudget};

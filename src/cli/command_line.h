@@ -1,7 +1,7 @@
 // The command line: what `ledgerwise` does when it is given arguments. It
-// parses them (report, export, import, find, check, demo, history, undo,
-// redo, help, completion, --help, --version), runs the command on the data directory (the current one, or
-// --dir) and never starts the terminal screen.
+// parses them with the commands of the command table (cli/command_table.h)
+// and --help, --version and --dir, runs the command on the data directory
+// (the current one, or --dir) and never starts the terminal screen.
 #pragma once
 
 #include <ostream>
@@ -10,8 +10,16 @@
 
 #include "platform/clock.h"
 
-/// The version line of --version.
-inline constexpr const char* kVersionLine = "Ledgerwise 1.1(E)";
+/// One command of the command table by its words, as the help shows it.
+struct CommandListing {
+  std::string words;  // "report", "export", "export csv"
+  std::string help;   // its line in the help
+  bool has_commands;  // it only leads to the commands under it (export)
+};
+
+/// Every command of the command table, in the order of the help, each
+/// before those under it.
+std::vector<CommandListing> CommandList();
 
 /// Runs the command that args name (the arguments after the program name),
 /// writing its output to out and every problem as one line to err. Returns

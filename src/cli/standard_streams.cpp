@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/data_access.h"
+#include "cli/cli_error.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 

@@ -36,5 +36,8 @@ YearData ReadYear(Program& p, const std::string& year);
 /// in ascending order. Throws DataError when dir cannot be listed.
 std::vector<std::string> YearsInDirectory(const std::string& dir);
 
+/// The two characters of a code as a map key.
+inline std::string CodeOf(const char (&code)[2]) { return std::string(code, 2); }
+
 /// The first category of the list with the code, or null.
 const CategoryRecord* FindCategory(const std::vector<CategoryRecord>& categories, const char (&code)[2]);

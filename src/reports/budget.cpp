@@ -11,8 +11,6 @@
 
 namespace {
 
-std::string CodeOf(const char (&code)[2]) { return std::string(code, 2); }
-
 // A budget amount: digits, and a point with up to four decimals.
 bool ParseBudgetAmount(const std::string& text, Money* value) {
   const size_t point = text.find('.');

@@ -23,7 +23,6 @@ namespace {
 
 constexpr char kScreenBarChar = static_cast<char>(177);  // medium shade
 constexpr char kPrintBarChar = '|';
-constexpr int kNoteWidth = 76;
 constexpr int kPageLength = 22;
 
 // The value of a month text ("03", "3") as a month number.
@@ -61,7 +60,7 @@ std::string AskForNote(Program& p) {
   DrawBox(p, 1, 1, 3, 80, {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kDrawn});
   PrintAt(p.screen, 1, 3, " Enter Your Note... ");
   int last_key = 0;
-  EditField(p, kFieldText, note, 2, 3, kNoteWidth, last_key);
+  EditField(p, kFieldText, note, 2, 3, kReportNoteWidth, last_key);
   return note;
 }
 

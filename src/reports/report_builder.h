@@ -29,6 +29,9 @@ inline ReportKind ReportKindOf(char letter) {
 /// character, no form feed) or a printer port or file.
 enum class ReportDestination { kScreen, kPrinterOrFile };
 
+/// The width of the report's one-line note, as its field on the screen.
+constexpr int kReportNoteWidth = 76;
+
 /// The options for a report of the program's user, date, data year and
 /// currency.
 ReportOptions MakeReportOptions(Program& p, const std::string& firstMonth,

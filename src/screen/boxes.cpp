@@ -2,6 +2,8 @@
 // and caption of each bar selector, and the painting of both.
 #include "screen/boxes.h"
 
+#include "ledgerwise_version.h"
+
 namespace {
 
 struct Frame {
@@ -81,7 +83,7 @@ int CentredColumn(int length) {
 }
 
 std::string TitleLine(Program& p) {
-  return std::string(" Ledgerwise 1.1(E) ") + kDiamondChar + " Today is: " + p.clock.Today();
+  return std::string(" ") + kVersionLine + " " + kDiamondChar + " Today is: " + p.clock.Today();
 }
 
 void ShowBar(Program& p, int selector, int fg, int bg) {

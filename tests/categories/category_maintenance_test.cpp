@@ -6,7 +6,7 @@
 
 #include "categories/category_maintenance.h"
 #include "categories/pick_category.h"
-#include "cli/find_check.h"
+#include "data/year_check.h"
 #include "data/year_files.h"
 #include "entries/new_entry.h"
 #include "platform/files.h"

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "cli/cli_run.h"
-#include "cli/demo.h"
-#include "cli/find_check.h"
+#include "data/demo_year.h"
+#include "cli/check_command.h"
+#include "data/year_check.h"
 #include "core/start_up.h"
 #include "data/money.h"
 #include "data/settings.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/cli_run.h"
-#include "cli/find_check.h"
+#include "cli/check_command.h"
 #include "data/settings.h"
 #include "support/test_program.h"
 

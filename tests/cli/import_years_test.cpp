@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/cli_run.h"
-#include "cli/data_access.h"
+#include "data/year_read.h"
 #include "data/ordering.h"
 #include "data/year_files.h"
 #include "reliability/fault_injection.h"

@@ -2,8 +2,10 @@
 // then the record values, Program (base), the data files, the screen
 // widgets, categories, entries/reports/utilities, core, and the command line
 // on top;
-// no module includes one of a higher layer, no two modules include each other
-// through any path, and only the platform layer talks to curses.
+// no module includes one of a higher layer, nor one of another folder of its
+// own layer (core, import and export, or entries, reports and utilities,
+// stand side by side), no two modules include each other through any path,
+// and only the platform layer talks to curses.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +30,12 @@ int Layer(const std::string& module) {
   auto it = layers.find(folder);
   return it == layers.end() ? -1 : it->second;
 }
+
+std::string Folder(const std::string& module) { return module.substr(0, module.find('/')); }
+
+// The edges between two folders of one layer that stand: each one named.
+const std::set<std::pair<std::string, std::string>> kSideEdges = {
+};
 
 struct Graph {
   std::map<std::string, std::set<std::string>> edges;
@@ -69,6 +77,30 @@ TEST(Dependencies, ModulesIncludeOnlyTheirOwnOrLowerLayers) {
     for (const auto& to : tos)
       EXPECT_LE(Layer(to), Layer(from)) << from << " includes " << to << " of a higher layer";
   EXPECT_TRUE(g.curses_users.empty()) << "curses used outside the platform layer by " << g.curses_users[0];
+}
+
+TEST(Dependencies, FoldersOfOneLayerIncludeNoneOfEachOther) {
+  Graph g = ReadGraph();
+  for (const auto& [from, tos] : g.edges) {
+    for (const auto& to : tos) {
+      if (Layer(to) != Layer(from) || Folder(to) == Folder(from) || Folder(from) == "main") continue;
+      EXPECT_TRUE(kSideEdges.count({from, to})) << from << " includes " << to << " of another folder of its layer";
+    }
+  }
+}
+
+// Each command stands alone: what two commands share lives in a module of
+// its own, and only the command table lists them all.
+TEST(Dependencies, NoCommandIncludesAnotherCommand) {
+  Graph g = ReadGraph();
+  auto is_command = [](const std::string& m) {
+    return m.rfind("cli/", 0) == 0 && m.size() > 8 && m.compare(m.size() - 8, 8, "_command") == 0;
+  };
+  for (const auto& [from, tos] : g.edges) {
+    if (from == "cli/command_table") continue;
+    for (const auto& to : tos)
+      EXPECT_FALSE(is_command(to) && to != from) << from << " includes the command " << to;
+  }
 }
 
 TEST(Dependencies, NoModuleDependsOnItselfThroughOthers) {

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <limits>
 
-#include "cli/csv_reader.h"
-#include "cli/import.h"
-#include "cli/import_amount.h"
-#include "cli/import_rules.h"
+#include "import/csv_reader.h"
+#include "import/year_merge.h"
+#include "import/import_amount.h"
+#include "import/import_rules.h"
 #include "data/ordering.h"
 #include "fuzz/support.h"
 #include "platform/cp437.h"
@@ -36,7 +36,7 @@ std::vector<std::string> Lines(const std::string& text) {
 ImportRules RulesOf(const std::string& text) {
   try {
     return ParseRules(Lines(ToCp437Text(text)), "fuzz.rules");
-  } catch (const CliError& e) {
+  } catch (const DataError& e) {
     if (std::strncmp(e.what(), "fuzz.rules", 10) != 0)
       Finding(std::string("a rules error without the file: ") + e.what());
   }
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<CategoryRecord> categories = CategoriesFor(rules);
   try {
     CheckRuleCodes(rules, "fuzz.rules", categories, "1996CATS.DAT");
-  } catch (const CliError& e) {
+  } catch (const DataError& e) {
     Finding(std::string("a code of the rules is missing from its own categories: ") + e.what());
   }
 
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<SortKey> keys = SortKeysOf(m.entries);
     if (!std::is_sorted(keys.begin(), keys.end(), std::greater<SortKey>()))
       Finding("the merge left the year out of order");
-  } catch (const CliError& e) {
+  } catch (const DataError& e) {
     if (std::strncmp(e.what(), "fuzz.csv", 8) != 0)
       Finding(std::string("a statement error without the file: ") + e.what());
   }

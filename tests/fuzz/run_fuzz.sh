@@ -30,14 +30,23 @@ build() {
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
   # Every library module but the program entry, the terminal backend and the
-  # command line's argument parser and completions (they need CLI11); the
-  # rest of the command line is there for fuzz_import.
+  # command line's parser and completions.
   local sources
   sources=$(cd "$source_dir" && find src -name '*.cpp' ! -name main.cpp ! -name 'console_ncurses*' \
               ! -path src/cli/command_line.cpp ! -path src/cli/completion.cpp | sort)
+  # The version header, as CMake's configure_file makes it from the project
+  # version.
+  local version
+  version=$(sed -n 's/^project(ledgerwise VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+  mkdir -p "$dir/generated"
+  sed "s/@PROJECT_VERSION@/$version/" "$source_dir/cmake/ledgerwise_version.h.in" \
+    > "$dir/generated/ledgerwise_version.h.new"
+  cmp -s "$dir/generated/ledgerwise_version.h.new" "$dir/generated/ledgerwise_version.h" ||
+    mv "$dir/generated/ledgerwise_version.h.new" "$dir/generated/ledgerwise_version.h"
+  rm -f "$dir/generated/ledgerwise_version.h.new"
   local flags="-std=c++20 -g -O1 -fno-omit-frame-pointer -Wall -Wextra \
 -fsanitize=address,undefined -fno-sanitize-recover=all \
--I$source_dir/src -I$source_dir/tests"
+-I$source_dir/src -I$source_dir/tests -I$dir/generated"
   {
     echo "CXX := $cxx"
     echo "FLAGS := $flags"

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "cli/cli_run.h"
-#include "cli/data_access.h"
+#include "data/dates.h"
+#include "data/year_read.h"
 #include "data/settings.h"
 #include "platform/cp437.h"
 #include "reports/report_builder.h"

@@ -1,0 +1,18 @@
+// How a command fails: the exception that ends it with one line, and the
+// exit statuses of the command line.
+#pragma once
+
+#include <stdexcept>
+
+/// A command that cannot go on because of what it was asked: the one line
+/// that says why. Bad data (DataError of data/year_read) and a file that
+/// cannot be read or written (FileError of platform/files) end a command
+/// the same way.
+struct CliError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// Exit statuses of the command line.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;  // a bad file, bad data, or findings of check
+constexpr int kExitUsage = 2;   // bad arguments

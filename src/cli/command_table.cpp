@@ -1,0 +1,24 @@
+// The rows of the command table.
+#include "cli/command_table.h"
+
+#include "cli/budget_command.h"
+#include "cli/check_command.h"
+#include "cli/completion_command.h"
+#include "cli/demo_command.h"
+#include "cli/export_command.h"
+#include "cli/find_command.h"
+#include "cli/help_command.h"
+#include "cli/history_command.h"
+#include "cli/import_command.h"
+#include "cli/redo_command.h"
+#include "cli/report_command.h"
+#include "cli/undo_command.h"
+
+std::span<const Command* const> CommandTable() {
+  static const Command* const table[] = {
+      &kReportCommand, &kExportCommand, &kImportCommand, &kFindCommand,
+      &kCheckCommand,  &kDemoCommand,   &kHistoryCommand, &kUndoCommand,
+      &kRedoCommand,   &kBudgetCommand, &kHelpCommand,   &kCompletionCommand,
+  };
+  return table;
+}

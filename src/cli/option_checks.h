@@ -1,0 +1,14 @@
+// The adapter between the checks of option texts and CLI11: a check says
+// true, or false with the reason; CLI11's validator wants the reason, or an
+// empty string for a good text. That empty string lives only here.
+#pragma once
+
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+/// A check of an option's text: true when it is good, else false with why.
+using TextCheck = bool (*)(const std::string& text, std::string* why);
+
+/// The check as a CLI11 validator, for Option::check.
+CLI::Validator Checked(TextCheck check);

@@ -1,0 +1,23 @@
+// The options that name a time: --year (four digits, or today's year when
+// not given) and --months (A-B, or one month).
+#pragma once
+
+#include <string>
+
+#include "platform/clock.h"
+
+/// True when text is a year the --year option takes; else false, with why
+/// ("\"96\" is not a four-digit year").
+bool CheckYear(const std::string& text, std::string* why);
+
+/// True when text is a range --months takes; else false, with why.
+bool CheckMonths(const std::string& text, std::string* why);
+
+/// The year of a --year option (four digits), or today's year when empty.
+/// Throws CliError for a text that is no year.
+std::string YearOrToday(const std::string& option, Clock& clock);
+
+/// The month texts of a --months option, as the report screen pads them
+/// ("3" becomes "03"). Throws CliError for a range that is not 1-12 or runs
+/// backwards.
+void ParseMonths(const std::string& option, std::string* first, std::string* last);

@@ -1,0 +1,156 @@
+// The report command. Each text is built whole before anything is written,
+// so that a bad record writes nothing.
+#include "cli/report_command.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+
+#include "export/month_table_csv.h"
+#include "reports/month_table.h"
+#include "reports/report_rules.h"
+#include "cli/cli_error.h"
+#include "cli/cli_program.h"
+#include "data/settings.h"
+#include "export/html_page.h"
+#include "cli/option_checks.h"
+#include "cli/period_options.h"
+#include "data/records.h"
+#include "platform/cp437.h"
+#include "reports/report_builder.h"
+
+namespace {
+
+constexpr size_t kNoteWidth = kReportNoteWidth;
+
+struct ReportArgs {
+  std::string year;             // empty: today's year
+  std::string months = "1-12";  // A-B, or one month
+  std::string categories;       // CODE,CODE...; empty: all, in category-file order
+  std::string note;             // the one-line note at the top, UTF-8
+  bool full = false;            // with the line items
+  std::string by;               // "month", or empty: the report's summary
+  std::string from, to;         // YYYY-MM; instead of --year and --months
+  std::string format = "text";  // text, csv or html
+  bool period_given = false;    // --year or --months was on the command line
+};
+
+// True when the options ask for one of the views rather than the report.
+bool IsReportView(const ReportArgs& a) {
+  return !a.by.empty() || !a.from.empty() || !a.to.empty() || a.format != "text";
+}
+
+int RunReport(CliContext& c, const ReportArgs& a) {
+  RequireDirectory(c.dir);
+  const std::string year = YearOrToday(a.year, c.clock);
+  std::string first, last;
+  ParseMonths(a.months, &first, &last);
+  CliProgram cp(c.clock, c.dir);
+  ReadSettingsUnchanged(cp.p);
+  const YearData y = ReadYear(cp.p, year);
+  const std::vector<CategoryRecord> categories =
+      ReportCategories(y.categories, a.categories, cp.p.YearCategoryFile);
+  const std::string note = ToCp437Text(a.note).substr(0, kNoteWidth);
+  const ReportOptions options =
+      MakeReportOptions(cp.p, first, last, a.full ? ReportKind::kFull : ReportKind::kSummary,
+                        ReportDestination::kPrinterOrFile, note);
+  c.out << OutputText(ReportLines(y.entries, categories, options), kReportFormFeed);
+  return kExitOk;
+}
+
+// The view the options ask for; a year of the span without files is named
+// on standard error and counts as empty.
+int RunReportView(CliContext& c, const ReportArgs& a) {
+  RequireDirectory(c.dir);
+  if (!a.by.empty() && a.by != "month") throw CliError("--by: \"" + a.by + "\" is not month");
+  if (a.format != "text" && a.format != "csv" && a.format != "html")
+    throw CliError("--format: \"" + a.format + "\" is not text, csv or html");
+  const bool by_month = a.by == "month";
+  if (a.period_given && (!a.from.empty() || !a.to.empty()))
+    throw CliError("--from and --to stand instead of --year and --months");
+  if (!by_month && (!a.from.empty() || !a.to.empty())) throw CliError("--from and --to need --by month");
+  if (!by_month && a.format == "csv") throw CliError("--format csv needs --by month");
+  if (a.full) throw CliError("--full lists every entry, which only the text report does");
+
+  MonthSpan span;
+  if (!a.from.empty() || !a.to.empty()) {
+    span = ParseMonthSpan(a.from, a.to);
+  } else {
+    const int year = std::stoi(YearOrToday(a.year, c.clock));
+    std::string first, last;
+    ParseMonths(a.months, &first, &last);
+    span = {year, std::stoi(first), year, std::stoi(last)};
+  }
+  CliProgram cp(c.clock, c.dir);
+  ReadSettingsUnchanged(cp.p);
+  const SpanYears years = ReadSpanYears(cp.p, span);
+  for (const std::string& y : years.missing)
+    c.err << "ledgerwise: no data of " << y << " in " << c.dir << ": its months count as empty\n";
+  const std::string file =
+      years.years.size() == 1 ? years.years[0].year + "CATS.DAT"
+                              : "the category files of " + years.years.front().year + " to " +
+                                    years.years.back().year;
+  // One year lists its category file as the report does, a code that
+  // stands twice counting twice; several years each code once.
+  const std::vector<CategoryRecord> listed = ReportCategories(
+      years.years.size() == 1 ? years.years[0].categories : SpanCategories(years), a.categories, file);
+  const MonthTableHeading heading{cp.p.UserName, c.clock.Today(), cp.p.CurrencyChar,
+                                  ToCp437Text(a.note).substr(0, kNoteWidth)};
+  // The whole text is built first, so that a failure writes nothing. The
+  // summary page is the report's own summary (one year, as --year gives).
+  std::string text;
+  if (!by_month) {
+    const ReportExtraction x =
+        ExtractReport(years.years[0].entries, listed, span.first_month, span.last_month);
+    text = SummaryHtml(SummarizeReport(x), listed, span, heading);
+  } else {
+    const MonthTable table = BuildMonthTable(years, listed, span);
+    text = a.format == "csv"    ? MonthTableCsv(table)
+           : a.format == "text" ? MonthTableText(table, heading)
+                                : ByMonthHtml(table, heading);
+  }
+  c.out << text;
+  return kExitOk;
+}
+
+CommandRun AddReport(CLI::App& report) {
+  auto a = std::make_shared<ReportArgs>();
+  report.add_option("--year", a->year, "The year (default: this year)")
+      ->check(Checked(CheckYear))
+      ->type_name("YEAR");
+  report.add_option("--months", a->months, "First and last month (default 1-12)")
+      ->check(Checked(CheckMonths))
+      ->type_name("A-B");
+  report.add_flag("--full", a->full, "Add every entry, by category (a full report)");
+  report
+      .add_option("--categories", a->categories,
+                  "Only these, in this order (default: all, in category-file order)")
+      ->type_name("CODE,...");
+  report.add_option("--note", a->note, "A one-line note at the top")->type_name("TEXT");
+  report.add_option("--by", a->by, "month: a table of categories by months, with totals and net")
+      ->check(CLI::IsMember({"month"}))
+      ->type_name("month");
+  // --from and --to stand instead of --year and --months; that is checked
+  // after the parse (period_given), as CLI11's own exclusion would list the
+  // options in an order that changes from one run to the next.
+  report.add_option("--from", a->from, "With --by month: the first month (instead of --year, --months)")
+      ->type_name("YYYY-MM");
+  report.add_option("--to", a->to, "With --by month: the last month (may be of a later year)")
+      ->type_name("YYYY-MM");
+  report
+      .add_option("--format", a->format,
+                  "text (default), csv (with --by month) or html (one page to open in a browser)")
+      ->check(CLI::IsMember({"text", "csv", "html"}))
+      ->type_name("FORMAT");
+  return [a, &report](CliContext& c) {
+    if (!IsReportView(*a)) return RunReport(c, *a);
+    a->period_given = report.count("--year") + report.count("--months") > 0;
+    return RunReportView(c, *a);
+  };
+}
+
+}  // namespace
+
+const Command kReportCommand = {
+    "report", "The report, as a report sent to a FILE holds it (UTF-8, CR LF), on standard output",
+    AddReport};

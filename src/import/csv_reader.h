@@ -1,0 +1,75 @@
+// The CSV reader of bank statements: RFC 4180 records read one at a time
+// from a file (or from text in memory), so that a statement of any size
+// costs only the record at hand, and of that record only the fields the
+// rules read. It notes whether the whole statement is UTF-8, which says how
+// its cells are to be taken: UTF-8, or old CP437 text.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/unique_fd.h"
+
+/// A field longer than this is kept only that far (and one byte more, so
+/// that it shows as too long): no date, amount or code is that long.
+constexpr size_t kMaxCellBytes = 4096;
+
+/// One CSV record: the line it starts on, how many fields it has, and the
+/// bytes of the first ones, as the statement has them.
+struct CsvRow {
+  int line = 0;
+  long columns = 0;
+  std::vector<std::string> fields;
+};
+
+inline bool CellTooLong(const std::string& field) { return field.size() > kMaxCellBytes; }
+
+struct CsvReader {
+  std::string name;  // for messages
+  char separator = ',';
+  size_t keep = static_cast<size_t>(-1);  // how many fields of a record are kept
+  // The source: a regular file, or text in memory.
+  UniqueFd file;
+  std::string_view memory;
+  // Reading state.
+  std::string chunk;
+  std::string_view data;  // what is left of the chunk (or of the memory)
+  bool at_end = false;
+  bool started = false;  // the first bytes (a byte order mark) are behind
+  int line = 1;
+  long long bytes = 0;        // read in this pass
+  long long first_pass = -1;  // read in the pass before a rewind
+  // UTF-8 check over the whole statement, made in the first pass.
+  bool utf8 = true;
+  bool utf8_known = false;
+  std::string utf8_tail;  // a sequence cut at the end of a chunk
+};
+
+/// Opens the statement at path for reading (without waiting on a FIFO);
+/// throws DataError unless it is a regular file that can be read.
+void OpenCsvFile(CsvReader& r, const std::string& path);
+/// Reads standard input instead: copied first into an unnamed temporary
+/// file (under TMPDIR, else /tmp), as the statement is read twice.
+void OpenCsvStandardInput(CsvReader& r);
+/// Reads from text in memory instead.
+void OpenCsvText(CsvReader& r, std::string_view text);
+/// Back to the first record, for a second pass; the UTF-8 finding stays.
+void RewindCsv(CsvReader& r);
+
+/// The next record: separators inside quotes, doubled quotes and line ends
+/// in quoted fields are taken; empty lines are left out; a leading byte
+/// order mark is skipped. False at the end. Throws DataError for a quote
+/// that is never closed, or a file that changed between passes.
+bool NextCsvRow(CsvReader& r, CsvRow* row);
+
+/// True when every byte so far (the whole statement, after one pass) is
+/// UTF-8; otherwise the statement is old CP437 text.
+inline bool CsvIsUtf8(const CsvReader& r) { return r.utf8; }
+
+/// A cell as UTF-8 text (for messages and amounts) and as CP437 text (for
+/// dates, codes and notes), by the statement's encoding.
+std::string CellUtf8(bool utf8, const std::string& cell);
+std::string CellCp437(bool utf8, const std::string& cell);

@@ -1,0 +1,43 @@
+// The amount cells of a bank statement. A cell is an amount only when it has
+// one reading: digits with at most one decimal mark, group marks only between
+// groups of exactly three digits before it, one sign (a leading or trailing
+// - or +, the minus sign U+2212, or parentheses) and at most one currency
+// sign or three-letter code before or after. Which of . and , is the decimal
+// mark comes from the rules or from the statement itself; nothing is guessed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "data/money.h"
+
+/// What a cell (UTF-8 text) reads as with one decimal mark.
+enum class AmountRead {
+  kOk,          // value is set
+  kNoReading,   // not an amount with this mark
+  kOutOfRange,  // an amount, but outside the money range (or the most negative value)
+};
+AmountRead ReadAmountWith(std::string_view cell, char mark, Money* value);
+
+/// The decimal mark a cell can only be read with: '.' or ',', or 0 when it
+/// reads with both (an integer, 1,234) or with neither.
+char MarkOfCell(std::string_view cell);
+
+/// The first cell of a statement that says each mark, for the choice of the
+/// mark and for the message when they disagree.
+struct MarkEvidence {
+  struct Cell {
+    bool seen = false;
+    int line = 0, column = 0;
+    std::string text;  // UTF-8, as the statement has it
+  };
+  Cell dot, comma;
+};
+inline bool Complete(const MarkEvidence& evidence) { return evidence.dot.seen && evidence.comma.seen; }
+/// Notes the cell when it is the first to say its mark (MarkOfCell).
+void NoteMarkEvidence(MarkEvidence& evidence, char mark, std::string_view cell, int line, int column);
+
+/// The mark of a statement without a decimal rule, with the reason for the
+/// summary ("as line 2 column 3 \"-45,10\" shows"). Throws DataError naming
+/// one cell of each kind when the cells disagree.
+char DecideMark(const MarkEvidence& evidence, const std::string& file, std::string* why);

@@ -1,0 +1,20 @@
+// The import's merge: the rows of a statement into the entries of one year,
+// each new row at its ordered place and rows the year already holds skipped.
+#pragma once
+
+#include <vector>
+
+#include "data/records.h"
+
+/// What the rows of one year make of that year's entries.
+struct YearMerge {
+  std::vector<EntryRecord> entries;  // the new content of the year file
+  std::vector<EntryRecord> added;    // the rows that are new, in statement order
+  long duplicates = 0;               // rows taken as an entry already there
+};
+
+/// A row equal to an entry of the year (date, code, amount and note) is that
+/// entry, each entry standing for one row only, so that two genuine equal
+/// payments stay two; every other row is inserted at its ordered place, in
+/// statement order, as a new entry typed on the screen would be.
+YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, const std::vector<EntryRecord>& rows);

@@ -1,0 +1,142 @@
+// Amount cells of a statement: each read with the mark the cell itself
+// decides (no decimal rule), with decimal . and with decimal ,; and the
+// choice of the mark over a whole statement.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "import/import_amount.h"
+#include "import/import_rules.h"
+
+namespace {
+
+const std::vector<CategoryRecord> kCategories = {MakeCategory("MI", "Misc")};
+
+// The value of the row, or its problem.
+std::variant<Money, std::string> ReadRow(const std::string& cell, char rule, int column_kind = 0) {
+  ImportRules rules;
+  rules.date_column = 1;
+  rules.date_format = "DD.MM.YYYY";
+  (column_kind == 0 ? rules.amount_column : rules.out_column) = 2;
+  rules.decimal = rule;
+  rules.default_code = std::string(kCategories[0].code, 2);
+  RowReading how{true, rule, 0};
+  if (rule == 0) {
+    MarkEvidence evidence;
+    NoteMarkEvidence(evidence, MarkOfCell(cell), cell, 2, 2);
+    std::string why;
+    how.mark = DecideMark(evidence, "s.csv", &why);
+  }
+  const CsvRow row{2, 2, {"03.01.1997", cell}};
+  int year = 0;
+  EntryRecord e;
+  std::string problem;
+  if (!RowYear(row, rules, how, &year, &problem) ||
+      !RowToEntry(row, rules, how, year, kCategories, &e, &problem))
+    return problem;
+  return GetAmount(e);
+}
+
+Money Cents(long long cents) { return cents * kMoneyUnit / 100; }
+
+TEST(ImportAmounts, ACellReadsOnlyWhenItHasOneReadingWithAndWithoutADecimalRule) {
+  using Outcome = std::variant<Money, std::string>;
+  const std::string other_dot = "reads only with the decimal mark \".\", and the rules say \",\"";
+  const std::string other_comma = "reads only with the decimal mark \",\", and the rules say \".\"";
+  const std::string nan = "is not a number";
+  struct Case {
+    std::string cell;
+    Outcome none, dot, comma;  // no rule, decimal ., decimal ,
+  };
+  const std::vector<Case> cases = {
+      {"45,10", Cents(4510), other_comma, Cents(4510)},
+      {"1.150,00", Cents(115000), other_comma, Cents(115000)},
+      {"1,234.5", Cents(123450), Cents(123450), other_dot},
+      {"1,234", Cents(123400), Cents(123400), Money{12340}},
+      {"(1.00)", Cents(-100), Cents(-100), other_dot},
+      {"- 12.99", Cents(-1299), Cents(-1299), other_dot},
+      {"\xE2\x88\x92"
+       "5",
+       Cents(-500), Cents(-500), Cents(-500)},
+      {"5-", Cents(-500), Cents(-500), Cents(-500)},
+      {"$1,234.56", Cents(123456), Cents(123456), other_dot},
+      {"12 345,67", Cents(1234567), other_comma, Cents(1234567)},
+      {"1'234.50", Cents(123450), Cents(123450), other_dot},
+      {"1.2.3", nan, nan, nan},
+      {"--5", nan, nan, nan},
+      {"1.234.567", Cents(123456700), other_comma, Cents(123456700)},
+      {"EUR 1.234,50", Cents(123450), other_comma, Cents(123450)},
+      {"(5 \xE2\x82\xAC)", Cents(-500), Cents(-500), Cents(-500)},
+      {"$5 USD", nan, nan, nan},
+      {"-(5)", nan, nan, nan},
+      {"1,23,456", nan, nan, nan},
+      {"12,3x", nan, nan, nan},
+  };
+  for (const Case& c : cases) {
+    const std::pair<char, const Outcome*> readings[] = {{0, &c.none}, {'.', &c.dot}, {',', &c.comma}};
+    for (const auto& [rule, expected] : readings) {
+      const Outcome got = ReadRow(c.cell, rule);
+      const std::string label = c.cell + " with rule " + (rule ? std::string(1, rule) : "none");
+      if (const Money* value = std::get_if<Money>(expected)) {
+        ASSERT_TRUE(std::holds_alternative<Money>(got)) << label << ": " << std::get<std::string>(got);
+        EXPECT_EQ(std::get<Money>(got), *value) << label;
+      } else {
+        ASSERT_TRUE(std::holds_alternative<std::string>(got)) << label << " read as " << std::get<Money>(got);
+        const std::string& problem = std::get<std::string>(got);
+        EXPECT_EQ(problem, "column 2: amount \"" + c.cell + "\" " + std::get<std::string>(*expected))
+            << label;
+      }
+    }
+  }
+}
+
+TEST(ImportAmounts, AmountsOutsideTheMoneyRangeAreBadRowsTheMostNegativeIncluded) {
+  const std::string out_of_range = "is out of range";
+  for (int kind : {0, 1}) {  // an amount column, an out column
+    for (const std::string cell : {"-922337203685477.5808", "922337203685477.5808", "99999999999999999999",
+                                   "\xE2\x88\x92"
+                                   "922337203685477.5808"}) {
+      const auto got = ReadRow(cell, '.', kind);
+      ASSERT_TRUE(std::holds_alternative<std::string>(got)) << cell;
+      EXPECT_EQ(std::get<std::string>(got), "column 2: amount \"" + cell + "\" " + out_of_range);
+    }
+    const auto largest = ReadRow("922337203685477.5807", '.', kind);
+    ASSERT_TRUE(std::holds_alternative<Money>(largest));
+    EXPECT_EQ(std::get<Money>(largest), (kind == 0 ? 1 : -1) * std::numeric_limits<Money>::max());
+    const auto most_out = ReadRow("-922337203685477.5807", '.', kind);
+    EXPECT_EQ(std::get<Money>(most_out), -std::numeric_limits<Money>::max());
+  }
+}
+
+TEST(ImportAmounts, TheStatementDecidesTheMarkOrIsRefusedWhenItsCellsDisagree) {
+  std::string why;
+  MarkEvidence none;
+  for (const char* cell : {"45", "1,234", "-7", "1.234"})
+    NoteMarkEvidence(none, MarkOfCell(cell), cell, 2, 3);
+  EXPECT_EQ(DecideMark(none, "s.csv", &why), '.');
+  EXPECT_EQ(why, "by default, as no amount tells");
+
+  MarkEvidence comma;
+  for (const char* cell : {"1,234", "-45,10", "12.5x", "1.150,00"})
+    NoteMarkEvidence(comma, MarkOfCell(cell), cell, 4, 3);
+  EXPECT_EQ(DecideMark(comma, "s.csv", &why), ',');
+  EXPECT_EQ(why, "as line 4 column 3 \"-45,10\" shows");
+
+  MarkEvidence both;
+  NoteMarkEvidence(both, MarkOfCell("-45,10"), "-45,10", 2, 3);
+  NoteMarkEvidence(both, MarkOfCell("1,234"), "1,234", 3, 3);
+  NoteMarkEvidence(both, MarkOfCell("12.5"), "12.5", 7, 4);
+  try {
+    DecideMark(both, "s.csv", &why);
+    ADD_FAILURE() << "cells that disagree refuse the statement";
+  } catch (const DataError& e) {
+    EXPECT_STREQ(e.what(),
+                 "s.csv: the amounts disagree on the decimal mark: line 7 column 4 \"12.5\" reads only "
+                 "with \".\", line 2 column 3 \"-45,10\" only with \",\"; add a decimal line to the rules");
+  }
+}
+
+}  // namespace
