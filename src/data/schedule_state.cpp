@@ -1,0 +1,211 @@
+// The state file of the schedules. Lines, fields apart by tabs (a key holds
+// blanks):
+//   seen     KEY  YYYY-MM-DD
+//   posted   KEY  YYYY-MM-DD  FILE  EVENT
+//   skipped  KEY  YYYY-MM-DD
+//   pending  KEY  YYYY-MM-DD  FILE  COUNT  RECORD (116 hex digits)
+#include "data/schedule_state.h"
+
+#include <algorithm>
+#include <set>
+
+#include "data/history/history.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr const char* kHeader = "# ledgerwise schedule state: which occurrences are posted or skipped";
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> f;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) return f;
+    start = tab + 1;
+  }
+}
+
+bool Number(const std::string& t, long* n) {
+  if (t.empty() || t.size() > 15 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  *n = std::stol(t);
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool FromHex(const std::string& t, std::string* bytes) {
+  if (t.size() != 2 * sizeof(EntryRecord)) return false;
+  bytes->clear();
+  for (size_t i = 0; i < t.size(); i += 2) {
+    const int hi = HexDigit(t[i]), lo = HexDigit(t[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    bytes->push_back(static_cast<char>(hi * 16 + lo));
+  }
+  return true;
+}
+
+std::string ToHex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string t;
+  for (unsigned char c : bytes) {
+    t += kDigits[c >> 4];
+    t += kDigits[c & 15];
+  }
+  return t;
+}
+
+/// A year data file's name as the history names it: "2026BKL.DAT".
+bool YearFileName(const std::string& t) {
+  return t.size() == 11 && std::all_of(t.begin(), t.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }) &&
+         t.compare(4, 7, "BKL.DAT") == 0;
+}
+
+}  // namespace
+
+std::string OccurrenceName(const std::string& key, const CalendarDate& date) {
+  return key + "\t" + IsoDate(date);
+}
+
+bool ParseScheduleState(const std::string& bytes, ScheduleState* state, std::string* err) {
+  *state = {};
+  size_t start = 0;
+  for (int number = 1; start < bytes.size(); ++number) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    const std::string line = bytes.substr(start, end - start);
+    start = end + 1;
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> f = Fields(line);
+    CalendarDate date;
+    bool good = f.size() >= 3 && !f[1].empty() && ParseIsoDate(f[2], &date);
+    OccurrenceState o;
+    if (good && f[0] == "seen" && f.size() == 3) {
+      state->seen[f[1]] = date;
+      continue;
+    }
+    if (good && f[0] == "posted" && f.size() == 5) {
+      o.kind = StateKind::kPosted;
+      good = YearFileName(f[3]) && Number(f[4], &o.number);
+      o.file = f[3];
+    } else if (good && f[0] == "skipped" && f.size() == 3) {
+      o.kind = StateKind::kSkipped;
+    } else if (good && f[0] == "pending" && f.size() == 6) {
+      o.kind = StateKind::kPending;
+      good = YearFileName(f[3]) && Number(f[4], &o.number) && FromHex(f[5], &o.record);
+      o.file = f[3];
+    } else {
+      good = false;
+    }
+    if (!good) {
+      *err = std::string(kScheduleState) + " line " + std::to_string(number) +
+             " cannot be read; nothing is posted until it is mended or removed";
+      return false;
+    }
+    state->occurrences[OccurrenceName(f[1], date)] = o;
+  }
+  return true;
+}
+
+std::string ScheduleStateBytes(const ScheduleState& state) {
+  std::string out = std::string(kHeader) + "\n";
+  for (const auto& [key, date] : state.seen) out += "seen\t" + key + "\t" + IsoDate(date) + "\n";
+  for (const auto& [name, o] : state.occurrences) {
+    switch (o.kind) {
+      case StateKind::kPosted:
+        out += "posted\t" + name + "\t" + o.file + "\t" + std::to_string(o.number) + "\n";
+        break;
+      case StateKind::kSkipped: out += "skipped\t" + name + "\n"; break;
+      case StateKind::kPending:
+        out += "pending\t" + name + "\t" + o.file + "\t" + std::to_string(o.number) + "\t" + ToHex(o.record) + "\n";
+        break;
+    }
+  }
+  return out;
+}
+
+bool ReadScheduleState(const std::string& dir, ScheduleState* state, std::string* err) {
+  std::string bytes;
+  if (!ReadFileIfExists(dir, kScheduleState, &bytes)) {
+    *state = {};
+    return true;
+  }
+  if (!ParseScheduleState(bytes, state, err)) return false;
+  ResolveScheduleState(dir, state);
+  return true;
+}
+
+void ResolveScheduleState(const std::string& dir, ScheduleState* state) {
+  bool needHistory = false;
+  for (const auto& [name, o] : state->occurrences)
+    needHistory |= o.kind == StateKind::kPosted && o.number > 0;
+  std::set<long> undone;
+  if (needHistory) {
+    std::vector<HistoryEvent> events;
+    std::string err;
+    // A history that cannot be read undoes nothing either.
+    if (ReadHistory(dir, &events, &err))
+      for (const HistoryEvent& e : events)
+        if (e.undone) undone.insert(e.number);
+  }
+  std::map<std::string, std::vector<EntryRecord>> years;  // the year files pending entries are looked for in
+  for (auto& [name, o] : state->occurrences) {
+    if (o.kind == StateKind::kSkipped) {
+      o.settled = true;
+    } else if (o.kind == StateKind::kPosted) {
+      o.settled = undone.count(o.number) == 0;
+    } else {
+      auto y = years.find(o.file);
+      if (y == years.end()) {
+        std::string bytes;
+        ReadFileIfExists(dir, o.file, &bytes);
+        y = years.emplace(o.file, EntryRecordsOf(bytes)).first;
+      }
+      const long held = std::count_if(y->second.begin(), y->second.end(), [&](const EntryRecord& e) {
+        return RecordBytes(e) == o.record;
+      });
+      o.settled = held >= o.number;
+    }
+  }
+}
+
+bool NoteFirstSeen(const std::vector<Schedule>& schedules, ScheduleState* state, const CalendarDate& today) {
+  bool noted = false;
+  for (const Schedule& s : schedules)
+    if (NeedsFirstSeen(s) && state->seen.emplace(s.key, today).second) noted = true;
+  return noted;
+}
+
+std::vector<Occurrence> UnpostedBetween(const std::vector<Schedule>& schedules, const ScheduleState& state,
+                                        const CalendarDate& today, const CalendarDate& first,
+                                        const CalendarDate& last) {
+  std::vector<Occurrence> found;
+  std::vector<CalendarDate> dates;
+  for (size_t i = 0; i < schedules.size(); ++i) {
+    const Schedule& s = schedules[i];
+    const auto seen = state.seen.find(s.key);
+    const CalendarDate from = std::max(first, ScheduleStart(s, seen == state.seen.end() ? today : seen->second));
+    const CalendarDate until = s.has_until ? std::min(last, s.until) : last;
+    dates.clear();
+    OccurrenceDates(s, from, until, &dates);
+    for (const CalendarDate& d : dates) {
+      const auto o = state.occurrences.find(OccurrenceName(s.key, d));
+      if (o == state.occurrences.end() || !o->second.settled) found.push_back({i, d});
+    }
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Occurrence& a, const Occurrence& b) { return a.date < b.date; });
+  // Equal dates stay in schedule.txt's order: the schedules were walked in it.
+  return found;
+}
+
+std::vector<Occurrence> DueThrough(const std::vector<Schedule>& schedules, const ScheduleState& state,
+                                   const CalendarDate& today, const CalendarDate& through) {
+  return UnpostedBetween(schedules, state, today, {1000, 1, 1}, through);
+}
