@@ -21,6 +21,7 @@
 #include "cli/history_commands.h"
 #include "cli/import.h"
 #include "cli/report_views.h"
+#include "cli/schedule_commands.h"
 #include "cli/standard_streams.h"
 #include "cli/suggestion.h"
 #include "platform/files.h"
@@ -283,6 +284,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   AddHistoryCommands(app, &history);
   BudgetCommand budget;
   AddBudgetCommand(app, &budget);
+  ScheduleCommands schedules;
+  AddScheduleCommands(app, &schedules);
 
   CLI::App* help = app.add_subcommand("help", "This help, or the help of COMMAND (as COMMAND --help)");
   help->add_option("COMMAND", ch.help_topic, "A command, such as export or export csv")
@@ -337,6 +340,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (*demo) return RunDemo(c, ch.demo_dir);
     if (const int status = RunHistoryCommands(c, ch.dir, history); status >= 0) return status;
     if (const int status = RunBudgetCommand(c, ch.dir, budget); status >= 0) return status;
+    if (const int status = RunScheduleCommands(c, ch.dir, schedules); status >= 0) return status;
   } catch (const CliError& e) {
     err << "ledgerwise: " << e.what() << "\n";
     return kExitFailed;
