@@ -10,6 +10,7 @@
 #include "data/schedule_post.h"
 #include "data/year_files.h"
 #include "platform/keys.h"
+#include "screen/help.h"
 #include "support/screen_checks.h"
 #include "support/test_program.h"
 
@@ -133,6 +134,16 @@ TEST_F(DueQueueTest, AMacroOnACalendarAddsTheFilesEntriesWithTheOccurrencesDate)
                                                "02-10-26 older -10000"}));
   EXPECT_EQ(Due(), std::vector<std::string>{"2026-03-01"});  // the missing one stays due
   EXPECT_FALSE(t.Exists("tempmac.$$$"));
+}
+
+TEST_F(DueQueueTest, HelpNamesAltSOnlyWhereSchedulesAreKept) {
+  t.Keys({kKeyEsc});
+  ShowHelp(t.p);
+  EXPECT_TEXT(t, 19, 42, std::string(34, ' '));
+  t.WriteBytes(kScheduleFile, "# none yet\n");
+  t.Keys({kKeyEsc});
+  ShowHelp(t.p);
+  EXPECT_TEXT(t, 19, 42, "Alt-S: the schedules that are due ");
 }
 
 }  // namespace
