@@ -240,9 +240,14 @@ int MonthLength(int year, int month) {
 }
 
 std::string IsoDate(const CalendarDate& d) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return text;
+  // By hand: a listing of years of occurrences formats every date.
+  std::string t = "0000-00-00";
+  for (int i = 3, y = d.year; i >= 0; --i, y /= 10) t[i] = static_cast<char>('0' + y % 10);
+  t[5] = static_cast<char>('0' + d.month / 10);
+  t[6] = static_cast<char>('0' + d.month % 10);
+  t[8] = static_cast<char>('0' + d.day / 10);
+  t[9] = static_cast<char>('0' + d.day % 10);
+  return t;
 }
 
 bool ParseIsoDate(const std::string& t, CalendarDate* d) {

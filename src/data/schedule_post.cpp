@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "data/history/history.h"
 #include "data/history/history_event.h"
@@ -46,6 +47,17 @@ long NewestEvent(const std::string& dir) {
   std::vector<HistoryEvent> events;
   std::string err;
   return ReadHistory(dir, &events, &err) && !events.empty() ? events.back().number : 0;
+}
+
+/// The events undo could still take back: those whose version is kept.
+std::set<long> UndoableEvents(const std::string& dir) {
+  std::vector<HistoryEvent> events;
+  std::string err;
+  std::set<long> kept;
+  if (ReadHistory(dir, &events, &err))
+    for (const HistoryEvent& e : events)
+      if (e.size >= 0) kept.insert(e.number);
+  return kept;
 }
 
 void WriteState(Program& p, const ScheduleState& state) {
@@ -161,13 +173,15 @@ void PostOccurrences(Program& p, ScheduleBook& book, const std::vector<Posting>&
     events[file] = y.exists ? NewestChange(p.data_dir, HistoryName(file), before) : 0;
   }
 
-  // Last the state again: the pending occurrences are posted.
+  // Last the state again: the pending occurrences are posted, and what undo
+  // can no longer reach is folded away.
   for (const std::string& name : written) {
     OccurrenceState& o = state.occurrences[name];
     o.kind = StateKind::kPosted;
     o.number = events[o.file];
     o.record.clear();
   }
+  CompactScheduleState(book.schedules, &state, book.today, UndoableEvents(p.data_dir));
   WriteState(p, state);
   ResolveScheduleState(p.data_dir, &state);
 }

@@ -1,6 +1,7 @@
 // The state file of the schedules. Lines, fields apart by tabs (a key holds
 // blanks):
 //   seen     KEY  YYYY-MM-DD
+//   done     KEY  YYYY-MM-DD  (every occurrence up to the day is settled)
 //   posted   KEY  YYYY-MM-DD  FILE  EVENT
 //   skipped  KEY  YYYY-MM-DD
 //   pending  KEY  YYYY-MM-DD  FILE  COUNT  RECORD (116 hex digits)
@@ -90,6 +91,10 @@ bool ParseScheduleState(const std::string& bytes, ScheduleState* state, std::str
       state->seen[f[1]] = date;
       continue;
     }
+    if (good && f[0] == "done" && f.size() == 3) {
+      state->done[f[1]] = date;
+      continue;
+    }
     if (good && f[0] == "posted" && f.size() == 5) {
       o.kind = StateKind::kPosted;
       good = YearFileName(f[3]) && Number(f[4], &o.number);
@@ -116,6 +121,7 @@ bool ParseScheduleState(const std::string& bytes, ScheduleState* state, std::str
 std::string ScheduleStateBytes(const ScheduleState& state) {
   std::string out = std::string(kHeader) + "\n";
   for (const auto& [key, date] : state.seen) out += "seen\t" + key + "\t" + IsoDate(date) + "\n";
+  for (const auto& [key, date] : state.done) out += "done\t" + key + "\t" + IsoDate(date) + "\n";
   for (const auto& [name, o] : state.occurrences) {
     switch (o.kind) {
       case StateKind::kPosted:
@@ -182,6 +188,46 @@ bool NoteFirstSeen(const std::vector<Schedule>& schedules, ScheduleState* state,
   return noted;
 }
 
+namespace {
+
+/// The first day of s not yet settled by the state's done day for it.
+CalendarDate FirstOpenDay(const Schedule& s, const ScheduleState& state, const CalendarDate& today,
+                          const CalendarDate& first) {
+  const auto seen = state.seen.find(s.key);
+  CalendarDate from = std::max(first, ScheduleStart(s, seen == state.seen.end() ? today : seen->second));
+  if (const auto done = state.done.find(s.key); done != state.done.end())
+    from = std::max(from, DateOfDay(DayNumber(done->second) + 1));
+  return from;
+}
+
+/// Calls open(date) for each date of s from first to last that the state
+/// does not settle, walking the state's lines of s (they stand together,
+/// by date, in the map) beside the dates.
+template <typename Open>
+void WalkOpen(const Schedule& s, const ScheduleState& state, const CalendarDate& from, const CalendarDate& last,
+              std::vector<CalendarDate>& dates, Open open) {
+  dates.clear();
+  OccurrenceDates(s, from, s.has_until ? std::min(last, s.until) : last, &dates);
+  const std::string prefix = s.key + "\t";
+  auto line = state.occurrences.lower_bound(prefix + IsoDate(from));
+  if (line == state.occurrences.end() || line->first.compare(0, prefix.size(), prefix) != 0) {
+    for (const CalendarDate& d : dates) open(d);  // the state has no line of s from here on
+    return;
+  }
+  for (const CalendarDate& d : dates) {
+    const std::string iso = IsoDate(d);
+    while (line != state.occurrences.end() && line->first.compare(0, prefix.size(), prefix) == 0 &&
+           line->first.compare(prefix.size(), std::string::npos, iso) < 0)
+      ++line;
+    const bool listed = line != state.occurrences.end() && line->first.size() == prefix.size() + iso.size() &&
+                        line->first.compare(0, prefix.size(), prefix) == 0 &&
+                        line->first.compare(prefix.size(), std::string::npos, iso) == 0;
+    if (!listed || !line->second.settled) open(d);
+  }
+}
+
+}  // namespace
+
 std::vector<Occurrence> UnpostedBetween(const std::vector<Schedule>& schedules, const ScheduleState& state,
                                         const CalendarDate& today, const CalendarDate& first,
                                         const CalendarDate& last) {
@@ -189,20 +235,42 @@ std::vector<Occurrence> UnpostedBetween(const std::vector<Schedule>& schedules, 
   std::vector<CalendarDate> dates;
   for (size_t i = 0; i < schedules.size(); ++i) {
     const Schedule& s = schedules[i];
-    const auto seen = state.seen.find(s.key);
-    const CalendarDate from = std::max(first, ScheduleStart(s, seen == state.seen.end() ? today : seen->second));
-    const CalendarDate until = s.has_until ? std::min(last, s.until) : last;
-    dates.clear();
-    OccurrenceDates(s, from, until, &dates);
-    for (const CalendarDate& d : dates) {
-      const auto o = state.occurrences.find(OccurrenceName(s.key, d));
-      if (o == state.occurrences.end() || !o->second.settled) found.push_back({i, d});
-    }
+    WalkOpen(s, state, FirstOpenDay(s, state, today, first), last, dates,
+             [&](const CalendarDate& d) { found.push_back({i, d}); });
   }
   std::stable_sort(found.begin(), found.end(),
                    [](const Occurrence& a, const Occurrence& b) { return a.date < b.date; });
   // Equal dates stay in schedule.txt's order: the schedules were walked in it.
   return found;
+}
+
+void CompactScheduleState(const std::vector<Schedule>& schedules, ScheduleState* state,
+                          const CalendarDate& today, const std::set<long>& undoable) {
+  std::vector<CalendarDate> dates;
+  for (const Schedule& s : schedules) {
+    CalendarDate open = DateOfDay(DayNumber(today) + 1);
+    bool any = false;
+    WalkOpen(s, *state, FirstOpenDay(s, *state, today, {1000, 1, 1}), today, dates, [&](const CalendarDate& d) {
+      if (!any) open = d;
+      any = true;
+    });
+    const std::string prefix = s.key + "\t";
+    auto line = state->occurrences.lower_bound(prefix);
+    bool folded = false;
+    CalendarDate done;
+    while (line != state->occurrences.end() && line->first.compare(0, prefix.size(), prefix) == 0) {
+      CalendarDate d;
+      if (!ParseIsoDate(line->first.substr(prefix.size()), &d) || !(d < open)) break;
+      const OccurrenceState& o = line->second;
+      const bool final = o.settled && (o.kind == StateKind::kSkipped ||
+                                       (o.kind == StateKind::kPosted && undoable.count(o.number) == 0));
+      if (!final) break;
+      done = d;
+      folded = true;
+      line = state->occurrences.erase(line);
+    }
+    if (folded) state->done[s.key] = std::max(done, state->done.count(s.key) ? state->done[s.key] : done);
+  }
 }
 
 std::vector<Occurrence> DueThrough(const std::vector<Schedule>& schedules, const ScheduleState& state,

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct OccurrenceState {
 
 struct ScheduleState {
   std::map<std::string, CalendarDate> seen;               // key -> the day it was first read
+  std::map<std::string, CalendarDate> done;               // key -> every occurrence up to it is settled
   std::map<std::string, OccurrenceState> occurrences;     // OccurrenceName -> its state
 };
 
@@ -51,6 +53,13 @@ std::string ScheduleStateBytes(const ScheduleState& state);
 /// not, a pending one is while its year file holds its entry.
 bool ReadScheduleState(const std::string& dir, ScheduleState* state, std::string* err);
 void ResolveScheduleState(const std::string& dir, ScheduleState* state);
+
+/// Folds into each schedule's done day the settled occurrences before its
+/// oldest unsettled one (up to today) that undo can no longer take back:
+/// skipped ones, and posted ones whose history event is not among
+/// undoable. Keeps the state small over years of use.
+void CompactScheduleState(const std::vector<Schedule>& schedules, ScheduleState* state,
+                          const CalendarDate& today, const std::set<long>& undoable);
 
 /// Notes today as the first day of every schedule that needs one and has
 /// none yet; true when it noted any (the state is then to be written).
