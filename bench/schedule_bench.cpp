@@ -1,11 +1,12 @@
 // Benchmarks of the schedules at start-up: reading 200 schedules of every
 // kind that have run for ten years, with their state, and finding what is
 // due; once with everything before this month posted (the state of a
-// directory in daily use, folded as posting folds it), once with the same
-// posted lines unfolded (every one still undoable), and once with nothing
+// directory in daily use, folded as posting folds it), once with every
+// posting still undoable (one a year file: kept as runs), and once with nothing
 // posted yet (every occurrence of the ten years due).
 #include <benchmark/benchmark.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -37,7 +38,7 @@ std::string Schedules() {
   return text;
 }
 
-enum class Posted { kNothing, kFolded, kUnfolded };
+enum class Posted { kNothing, kFolded, kUndoable };
 
 void Lay(BenchProgram& b, Posted posted) {
   WriteEntryFile(b.p, "2026BKL.DAT", {});
@@ -51,12 +52,16 @@ void Lay(BenchProgram& b, Posted posted) {
     OccurrenceState s;
     s.kind = StateKind::kPosted;
     s.file = std::to_string(o.date.year) + "BKL.DAT";
-    s.number = 0;
+    s.number = o.date.year;  // one posting per year file, each still undoable when unfolded
+    s.last = o.date;
     book.state.occurrences[OccurrenceName(book.schedules[o.schedule].key, o.date)] = s;
   }
   // Folded as posting folds what undo can no longer reach.
   ResolveScheduleState(b.p.data_dir, &book.state);
-  if (posted == Posted::kFolded) CompactScheduleState(book.schedules, &book.state, book.today, {});
+  std::set<long> undoable;
+  if (posted == Posted::kUndoable)
+    for (long year = 2016; year <= 2026; ++year) undoable.insert(year);
+  CompactScheduleState(book.schedules, &book.state, book.today, undoable);
   CreateFileWith(b.p.data_dir, kScheduleState, ScheduleStateBytes(book.state));
 }
 
@@ -76,7 +81,7 @@ void Run(benchmark::State& state, Posted posted) {
 }
 
 void BM_ScheduleTenYearsInDailyUse(benchmark::State& state) { Run(state, Posted::kFolded); }
-void BM_ScheduleTenYearsAllUndoable(benchmark::State& state) { Run(state, Posted::kUnfolded); }
+void BM_ScheduleTenYearsAllUndoable(benchmark::State& state) { Run(state, Posted::kUndoable); }
 void BM_ScheduleTenYearsNothingPosted(benchmark::State& state) { Run(state, Posted::kNothing); }
 
 }  // namespace

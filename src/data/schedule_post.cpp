@@ -162,8 +162,16 @@ void PostOccurrences(Program& p, ScheduleBook& book, const std::vector<Posting>&
     if (!y.exists && !FileExists(p.data_dir, YearCategoryName(year))) {
       std::vector<CategoryRecord> categories;
       int from = 0;
-      if (CategoriesOfNearestEarlierYear(p.data_dir, year, &categories, &from))
-        ReplaceKeepingHistory(p, kOrderTemp, YearCategoryName(year), FileBytes(categories));
+      if (!CategoriesOfNearestEarlierYear(p.data_dir, year, &categories, &from)) {
+        // A year before every year with categories takes the nearest later one's.
+        for (int later : YearsWithFiles(p.data_dir)) {
+          std::string bytes;
+          if (later > year && ReadFileIfExists(p.data_dir, YearCategoryName(later), &bytes) &&
+              !(categories = CategoryRecordsOf(bytes)).empty())
+            break;
+        }
+      }
+      if (!categories.empty()) ReplaceKeepingHistory(p, kOrderTemp, YearCategoryName(year), FileBytes(categories));
     }
     std::vector<SortKey> keys = SortKeysOf(y.entries);
     for (const Posting* posting : y.postings)
@@ -180,6 +188,7 @@ void PostOccurrences(Program& p, ScheduleBook& book, const std::vector<Posting>&
     o.kind = StateKind::kPosted;
     o.number = events[o.file];
     o.record.clear();
+    ParseIsoDate(name.substr(name.size() - 10), &o.last);
   }
   CompactScheduleState(book.schedules, &state, book.today, UndoableEvents(p.data_dir));
   WriteState(p, state);

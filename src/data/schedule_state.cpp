@@ -2,7 +2,7 @@
 // blanks):
 //   seen     KEY  YYYY-MM-DD
 //   done     KEY  YYYY-MM-DD  (every occurrence up to the day is settled)
-//   posted   KEY  YYYY-MM-DD  FILE  EVENT
+//   posted   KEY  YYYY-MM-DD  FILE  EVENT  [LAST: a run of occurrences up to that day]
 //   skipped  KEY  YYYY-MM-DD
 //   pending  KEY  YYYY-MM-DD  FILE  COUNT  RECORD (116 hex digits)
 #include "data/schedule_state.h"
@@ -95,9 +95,11 @@ bool ParseScheduleState(const std::string& bytes, ScheduleState* state, std::str
       state->done[f[1]] = date;
       continue;
     }
-    if (good && f[0] == "posted" && f.size() == 5) {
+    o.last = date;
+    if (good && f[0] == "posted" && (f.size() == 5 || f.size() == 6)) {
       o.kind = StateKind::kPosted;
-      good = YearFileName(f[3]) && Number(f[4], &o.number);
+      good = YearFileName(f[3]) && Number(f[4], &o.number) &&
+             (f.size() == 5 || (ParseIsoDate(f[5], &o.last) && date <= o.last));
       o.file = f[3];
     } else if (good && f[0] == "skipped" && f.size() == 3) {
       o.kind = StateKind::kSkipped;
@@ -125,7 +127,9 @@ std::string ScheduleStateBytes(const ScheduleState& state) {
   for (const auto& [name, o] : state.occurrences) {
     switch (o.kind) {
       case StateKind::kPosted:
-        out += "posted\t" + name + "\t" + o.file + "\t" + std::to_string(o.number) + "\n";
+        out += "posted\t" + name + "\t" + o.file + "\t" + std::to_string(o.number);
+        if (IsoDate(o.last).compare(name.substr(name.size() - 10)) > 0) out += "\t" + IsoDate(o.last);
+        out += "\n";
         break;
       case StateKind::kSkipped: out += "skipped\t" + name + "\n"; break;
       case StateKind::kPending:
@@ -209,20 +213,36 @@ void WalkOpen(const Schedule& s, const ScheduleState& state, const CalendarDate&
   dates.clear();
   OccurrenceDates(s, from, s.has_until ? std::min(last, s.until) : last, &dates);
   const std::string prefix = s.key + "\t";
-  auto line = state.occurrences.lower_bound(prefix + IsoDate(from));
-  if (line == state.occurrences.end() || line->first.compare(0, prefix.size(), prefix) != 0) {
-    for (const CalendarDate& d : dates) open(d);  // the state has no line of s from here on
+  auto mine = [&](std::map<std::string, OccurrenceState>::const_iterator it) {
+    return it != state.occurrences.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+  };
+  auto dateOf = [&](std::map<std::string, OccurrenceState>::const_iterator it) {
+    CalendarDate d;
+    ParseIsoDate(it->first.substr(prefix.size()), &d);
+    return d;
+  };
+  // The line that may cover the first date: the last one of s on or before it.
+  auto line = state.occurrences.upper_bound(prefix + IsoDate(from));
+  if (line != state.occurrences.begin() && mine(std::prev(line))) --line;
+  if (!mine(line)) {
+    for (const CalendarDate& d : dates) open(d);  // the state has no line of s
     return;
   }
+  CalendarDate at = dateOf(line);
+  auto next = std::next(line);
+  bool more = mine(next);
+  CalendarDate nextAt = more ? dateOf(next) : CalendarDate{};
   for (const CalendarDate& d : dates) {
-    const std::string iso = IsoDate(d);
-    while (line != state.occurrences.end() && line->first.compare(0, prefix.size(), prefix) == 0 &&
-           line->first.compare(prefix.size(), std::string::npos, iso) < 0)
-      ++line;
-    const bool listed = line != state.occurrences.end() && line->first.size() == prefix.size() + iso.size() &&
-                        line->first.compare(0, prefix.size(), prefix) == 0 &&
-                        line->first.compare(prefix.size(), std::string::npos, iso) == 0;
-    if (!listed || !line->second.settled) open(d);
+    // On to the last line of s that starts on or before d.
+    while (more && !(d < nextAt)) {
+      line = next;
+      at = nextAt;
+      next = std::next(line);
+      more = mine(next);
+      if (more) nextAt = dateOf(next);
+    }
+    const bool covered = at <= d && d <= std::max(at, line->second.last);
+    if (!covered || !line->second.settled) open(d);
   }
 }
 
@@ -265,11 +285,30 @@ void CompactScheduleState(const std::vector<Schedule>& schedules, ScheduleState*
       const bool final = o.settled && (o.kind == StateKind::kSkipped ||
                                        (o.kind == StateKind::kPosted && undoable.count(o.number) == 0));
       if (!final) break;
-      done = d;
+      done = std::max(d, o.last);
       folded = true;
       line = state->occurrences.erase(line);
     }
     if (folded) state->done[s.key] = std::max(done, state->done.count(s.key) ? state->done[s.key] : done);
+    // Every occurrence before open has a line, so lines of s that stand
+    // side by side are neighbouring occurrences: a run of them posted by one
+    // write becomes one line.
+    auto run = state->occurrences.lower_bound(prefix);
+    while (run != state->occurrences.end() && run->first.compare(0, prefix.size(), prefix) == 0) {
+      auto next = std::next(run);
+      OccurrenceState& o = run->second;
+      if (next == state->occurrences.end() || next->first.compare(0, prefix.size(), prefix) != 0) break;
+      const OccurrenceState& n = next->second;
+      CalendarDate nd;
+      ParseIsoDate(next->first.substr(prefix.size()), &nd);
+      if (o.kind == StateKind::kPosted && n.kind == StateKind::kPosted && o.settled && n.settled &&
+          o.file == n.file && o.number == n.number && nd < open) {
+        o.last = std::max({o.last, nd, n.last});
+        state->occurrences.erase(next);
+      } else {
+        run = next;
+      }
+    }
   }
 }
 

@@ -31,6 +31,7 @@ struct OccurrenceState {
   std::string file;    // posted, pending: the year data file written
   long number = 0;     // posted: the history event of the write (0: none kept); pending: the count
   std::string record;  // pending: the 58 bytes of the entry (its first, for a macro)
+  CalendarDate last;   // posted: the last occurrence of the run of them this line stands for
   bool settled = true; // worked out by ResolveScheduleState: posted or skipped for good
 };
 
@@ -54,10 +55,11 @@ std::string ScheduleStateBytes(const ScheduleState& state);
 bool ReadScheduleState(const std::string& dir, ScheduleState* state, std::string* err);
 void ResolveScheduleState(const std::string& dir, ScheduleState* state);
 
-/// Folds into each schedule's done day the settled occurrences before its
-/// oldest unsettled one (up to today) that undo can no longer take back:
-/// skipped ones, and posted ones whose history event is not among
-/// undoable. Keeps the state small over years of use.
+/// Keeps the state small over years of use: folds into each schedule's
+/// done day the settled occurrences before its oldest unsettled one (up to
+/// today) that undo can no longer take back (skipped ones, and posted ones
+/// whose history event is not among undoable), and joins a run of
+/// neighbouring occurrences posted by one write into one line.
 void CompactScheduleState(const std::vector<Schedule>& schedules, ScheduleState* state,
                           const CalendarDate& today, const std::set<long>& undoable);
 

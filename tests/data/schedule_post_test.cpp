@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,14 +109,16 @@ TEST_F(PostingTest, AKillBeforeTheLastStateWriteIsToldByTheYearFile) {
   const std::string after = t.ReadBytes("2026BKL.DAT");
 
   // The state as the first write left it: every occurrence pending.
-  ScheduleState pending = book.state;
-  for (auto& [name, o] : pending.occurrences) {
-    o.kind = StateKind::kPending;
-    o.file = "2026BKL.DAT";
-    o.number = 2;  // two equal entries on each day
-    o.record = std::string(RecordBytes(MakeEntry(name.substr(name.size() - 5, 2) == "02" ? "02-01-26" : "03-01-26",
-                                                 "RE", -12000000, "rent")));
-  }
+  ScheduleState pending;
+  for (const char* key : {"monthly 1 RE", "monthly 1 RE #2"})
+    for (int month : {2, 3}) {
+      OccurrenceState o;
+      o.kind = StateKind::kPending;
+      o.file = "2026BKL.DAT";
+      o.number = 2;  // two equal entries on each day
+      o.record = std::string(RecordBytes(MakeEntry(month == 2 ? "02-01-26" : "03-01-26", "RE", -12000000, "rent")));
+      pending.occurrences[OccurrenceName(key, {2026, month, 1})] = o;
+    }
   t.WriteBytes(kScheduleState, ScheduleStateBytes(pending));
   EXPECT_TRUE(Due().empty());  // the year file holds them
   t.WriteBytes("2026BKL.DAT", before);
@@ -139,6 +142,31 @@ TEST_F(PostingTest, ANewYearTakesTheCategoriesOfTheNearestEarlierYear) {
   EXPECT_EQ(FieldText(LoadEntries(t.p, "2027BKL.DAT")[0].date), "01-08-27");
   EXPECT_EQ(LoadEntries(t.p, "2026BKL.DAT").size(), 3u);
   EXPECT_TRUE(Due().empty());
+}
+
+TEST_F(PostingTest, TheStateFoldsWhatUndoCannotReachAndKeepsARunPerWrite) {
+  t.WriteBytes(kScheduleFile, "monthly 1 from 2025-01-01 RE -1200 rent\n");
+  std::vector<Occurrence> due = Due();
+  ASSERT_EQ(due.size(), 15u);
+  PostOccurrences(t.p, book, PostAll(due, book));
+  // 2025's file was new, so nothing can undo its entries: folded. 2026's
+  // write is kept by the history: one line for its run of three.
+  const std::string state = t.ReadBytes(kScheduleState);
+  EXPECT_NE(state.find("done\tmonthly 1 RE\t2025-12-01\n"), std::string::npos) << state;
+  EXPECT_NE(state.find("posted\tmonthly 1 RE\t2026-01-01\t2026BKL.DAT\t"), std::string::npos) << state;
+  EXPECT_NE(state.find("\t2026-03-01\n"), std::string::npos) << state;
+  EXPECT_EQ(std::count(state.begin(), state.end(), '\n'), 3);  // the heading, done, the run
+  EXPECT_TRUE(Due().empty());
+  t.clock.date = "04-02-2026";
+  EXPECT_EQ(Dates(Due()), std::vector<std::string>{"2026-04-01 monthly 1 RE"});
+
+  HistoryEvent made;
+  std::string err;
+  ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;
+  EXPECT_EQ(Dates(Due()), (std::vector<std::string>{"2026-01-01 monthly 1 RE", "2026-02-01 monthly 1 RE",
+                                                    "2026-03-01 monthly 1 RE", "2026-04-01 monthly 1 RE"}));
+  EXPECT_EQ(LoadEntries(t.p, "2025BKL.DAT").size(), 12u);
+  EXPECT_EQ(t.ReadBytes("2025CATS.DAT"), t.ReadBytes("2026CATS.DAT"));  // no earlier year: the later one's
 }
 
 TEST_F(PostingTest, ABadFileOrStatePostsNothing) {
