@@ -93,8 +93,13 @@ std::vector<Posting> DuePostings(CliContext& c, CliProgram& cp, const ScheduleBo
 
 int RunDue(CliContext& c, const std::string& dir, const DueArgs& a) {
   CliProgram cp(c.clock, dir);
+  // The first day of a new schedule is noted only while no program has the
+  // directory open, which would write the state over it.
+  DataLock lock;
+  std::string lock_error;
+  const bool note_first_seen = LockDataDirectory(dir, &lock, &lock_error);
   ScheduleBook book;
-  if (!ReadBook(c, cp, dir, true, &book)) return kExitFailed;
+  if (!ReadBook(c, cp, dir, note_first_seen, &book)) return kExitFailed;
   bool problems = false;
   const CalendarDate through = Through(a.through, book.today);
   const std::vector<Posting> postings = DuePostings(c, cp, book, through, &problems);

@@ -146,6 +146,11 @@ bool ReadScheduleState(const std::string& dir, ScheduleState* state, std::string
     *state = {};
     return true;
   }
+  if (bytes.size() > kMaxStateBytes) {
+    *err = std::string(kScheduleState) + " is larger than " + std::to_string(kMaxStateBytes >> 20) +
+           " MiB; nothing is posted until it is mended or removed";
+    return false;
+  }
   if (!ParseScheduleState(bytes, state, err)) return false;
   ResolveScheduleState(dir, state);
   return true;

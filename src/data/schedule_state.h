@@ -22,6 +22,9 @@
 
 inline constexpr const char* kScheduleState = "SCHEDULE.DAT";
 inline constexpr const char* kScheduleStateTemp = "tempsched.$$$";
+/// The most the state file may hold: far beyond what years of use leave,
+/// as runs of postings are one line each.
+constexpr size_t kMaxStateBytes = 16u << 20;
 
 enum class StateKind { kPosted, kSkipped, kPending };
 
