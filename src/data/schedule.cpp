@@ -88,8 +88,14 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& codes, S
   const std::vector<std::string>& w = words.w;
   size_t k = 0;
   auto word = [&](size_t i) { return i < w.size() ? LowerAsciiText(w[i]) : std::string(); };
+  // The year files' dates hold two digits of the year; the calendar starts
+  // where the system's dates do, in 1980.
   auto date = [&](size_t i, CalendarDate* d) {
-    if (ParseIsoDate(i < w.size() ? w[i] : "", d)) return true;
+    if (ParseIsoDate(i < w.size() ? w[i] : "", d)) {
+      if (d->year >= 1980) return true;
+      *why = w[i] + " is before 1980";
+      return false;
+    }
     *why = i < w.size() ? "\"" + w[i] + "\" is not a date YYYY-MM-DD" : "a date YYYY-MM-DD is missing";
     return false;
   };

@@ -143,7 +143,8 @@ TEST(ScheduleFile, NamesEveryBadLineAndRefusesTheFile) {
       "monthly 1 from 2026-02-30 RE -1\n"
       "monthly 1 from 2026-05-01 until 2026-04-01 RE -1\n"
       "monthly 1 macro ../etc\n"
-      "monthly 1 RE\n";
+      "monthly 1 RE\n"
+      "every 1 days from 1979-12-31 RE -1\n";
   std::vector<Schedule> s;
   std::vector<std::string> errors;
   EXPECT_FALSE(ParseSchedules(text, kCodes, &s, &errors));
@@ -161,6 +162,7 @@ TEST(ScheduleFile, NamesEveryBadLineAndRefusesTheFile) {
       "line 12: until 2026-04-01 is before from 2026-05-01",
       "line 13: macro needs one name of at most 8 letters, digits, - or _",
       "line 14: a code and an amount are missing after the calendar",
+      "line 15: 1979-12-31 is before 1980",
   };
   EXPECT_EQ(errors, expected);
 }
