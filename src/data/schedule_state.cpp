@@ -170,7 +170,8 @@ void ResolveScheduleState(const std::string& dir, ScheduleState* state) {
         if (e.undone) undone.insert(e.number);
   }
   std::map<std::string, std::vector<EntryRecord>> years;  // the year files pending entries are looked for in
-  for (auto& [name, o] : state->occurrences) {
+  for (auto& item : state->occurrences) {
+    OccurrenceState& o = item.second;  // named, as a lambda below takes it
     if (o.kind == StateKind::kSkipped) {
       o.settled = true;
     } else if (o.kind == StateKind::kPosted) {
