@@ -1,7 +1,7 @@
 // The state file of the schedules. Lines, fields apart by tabs (a key holds
 // blanks):
 //   seen     KEY  YYYY-MM-DD
-//   done     KEY  YYYY-MM-DD  (every occurrence up to the day is settled)
+//   done     KEY  FIRST  LAST  (every occurrence between the two days is settled)
 //   posted   KEY  YYYY-MM-DD  FILE  EVENT  [LAST: a run of occurrences up to that day]
 //   skipped  KEY  YYYY-MM-DD
 //   pending  KEY  YYYY-MM-DD  FILE  COUNT  RECORD (116 hex digits)
@@ -91,8 +91,9 @@ bool ParseScheduleState(const std::string& bytes, ScheduleState* state, std::str
       state->seen[f[1]] = date;
       continue;
     }
-    if (good && f[0] == "done" && f.size() == 3) {
-      state->done[f[1]] = date;
+    DoneSpan span{date, date};
+    if (good && f[0] == "done" && f.size() == 4 && ParseIsoDate(f[3], &span.last) && date <= span.last) {
+      state->done[f[1]] = span;
       continue;
     }
     o.last = date;
@@ -123,7 +124,8 @@ bool ParseScheduleState(const std::string& bytes, ScheduleState* state, std::str
 std::string ScheduleStateBytes(const ScheduleState& state) {
   std::string out = std::string(kHeader) + "\n";
   for (const auto& [key, date] : state.seen) out += "seen\t" + key + "\t" + IsoDate(date) + "\n";
-  for (const auto& [key, date] : state.done) out += "done\t" + key + "\t" + IsoDate(date) + "\n";
+  for (const auto& [key, span] : state.done)
+    out += "done\t" + key + "\t" + IsoDate(span.first) + "\t" + IsoDate(span.last) + "\n";
   for (const auto& [name, o] : state.occurrences) {
     switch (o.kind) {
       case StateKind::kPosted:
@@ -205,8 +207,11 @@ CalendarDate FirstOpenDay(const Schedule& s, const ScheduleState& state, const C
                           const CalendarDate& first) {
   const auto seen = state.seen.find(s.key);
   CalendarDate from = std::max(first, ScheduleStart(s, seen == state.seen.end() ? today : seen->second));
-  if (const auto done = state.done.find(s.key); done != state.done.end())
-    from = std::max(from, DateOfDay(DayNumber(done->second) + 1));
+  // Past the done span when the walk would start inside it; a from moved
+  // before it is walked, the span then settling the days it holds.
+  if (const auto done = state.done.find(s.key);
+      done != state.done.end() && done->second.first <= from && from <= done->second.last)
+    from = DateOfDay(DayNumber(done->second.last) + 1);
   return from;
 }
 
@@ -218,6 +223,8 @@ void WalkOpen(const Schedule& s, const ScheduleState& state, const CalendarDate&
               std::vector<CalendarDate>& dates, Open open) {
   dates.clear();
   OccurrenceDates(s, from, s.has_until ? std::min(last, s.until) : last, &dates);
+  if (const auto done = state.done.find(s.key); done != state.done.end() && done->second.first <= last)
+    std::erase_if(dates, [&](const CalendarDate& d) { return done->second.first <= d && d <= done->second.last; });
   const std::string prefix = s.key + "\t";
   auto mine = [&](std::map<std::string, OccurrenceState>::const_iterator it) {
     return it != state.occurrences.end() && it->first.compare(0, prefix.size(), prefix) == 0;
@@ -280,10 +287,13 @@ void CompactScheduleState(const std::vector<Schedule>& schedules, ScheduleState*
       if (!any) open = d;
       any = true;
     });
+    // The lines after the done span (or all) fold into it while each is
+    // final; every occurrence before open has a line, so they follow on.
     const std::string prefix = s.key + "\t";
-    auto line = state->occurrences.lower_bound(prefix);
+    const auto old = state->done.find(s.key);
+    auto line = state->occurrences.upper_bound(prefix + (old == state->done.end() ? "" : IsoDate(old->second.last)));
     bool folded = false;
-    CalendarDate done;
+    DoneSpan span = old == state->done.end() ? DoneSpan{} : old->second;
     while (line != state->occurrences.end() && line->first.compare(0, prefix.size(), prefix) == 0) {
       CalendarDate d;
       if (!ParseIsoDate(line->first.substr(prefix.size()), &d) || !(d < open)) break;
@@ -291,11 +301,12 @@ void CompactScheduleState(const std::vector<Schedule>& schedules, ScheduleState*
       const bool final = o.settled && (o.kind == StateKind::kSkipped ||
                                        (o.kind == StateKind::kPosted && undoable.count(o.number) == 0));
       if (!final) break;
-      done = std::max(d, o.last);
+      if (!folded && old == state->done.end()) span.first = d;
+      span.last = std::max(d, o.last);
       folded = true;
       line = state->occurrences.erase(line);
     }
-    if (folded) state->done[s.key] = std::max(done, state->done.count(s.key) ? state->done[s.key] : done);
+    if (folded) state->done[s.key] = span;
     // Every occurrence before open has a line, so lines of s that stand
     // side by side are neighbouring occurrences: a run of them posted by one
     // write becomes one line.

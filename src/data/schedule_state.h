@@ -38,9 +38,14 @@ struct OccurrenceState {
   bool settled = true; // worked out by ResolveScheduleState: posted or skipped for good
 };
 
+/// Every occurrence of a schedule from first to last is settled for good.
+struct DoneSpan {
+  CalendarDate first, last;
+};
+
 struct ScheduleState {
   std::map<std::string, CalendarDate> seen;               // key -> the day it was first read
-  std::map<std::string, CalendarDate> done;               // key -> every occurrence up to it is settled
+  std::map<std::string, DoneSpan> done;                   // key -> the days whose occurrences are all settled
   std::map<std::string, OccurrenceState> occurrences;     // OccurrenceName -> its state
 };
 

@@ -152,7 +152,7 @@ TEST_F(PostingTest, TheStateFoldsWhatUndoCannotReachAndKeepsARunPerWrite) {
   // 2025's file was new, so nothing can undo its entries: folded. 2026's
   // write is kept by the history: one line for its run of three.
   const std::string state = t.ReadBytes(kScheduleState);
-  EXPECT_NE(state.find("done\tmonthly 1 RE\t2025-12-01\n"), std::string::npos) << state;
+  EXPECT_NE(state.find("done\tmonthly 1 RE\t2025-01-01\t2025-12-01\n"), std::string::npos) << state;
   EXPECT_NE(state.find("posted\tmonthly 1 RE\t2026-01-01\t2026BKL.DAT\t"), std::string::npos) << state;
   EXPECT_NE(state.find("\t2026-03-01\n"), std::string::npos) << state;
   EXPECT_EQ(std::count(state.begin(), state.end(), '\n'), 3);  // the heading, done, the run
@@ -167,6 +167,12 @@ TEST_F(PostingTest, TheStateFoldsWhatUndoCannotReachAndKeepsARunPerWrite) {
                                                     "2026-03-01 monthly 1 RE", "2026-04-01 monthly 1 RE"}));
   EXPECT_EQ(LoadEntries(t.p, "2025BKL.DAT").size(), 12u);
   EXPECT_EQ(t.ReadBytes("2025CATS.DAT"), t.ReadBytes("2026CATS.DAT"));  // no earlier year: the later one's
+
+  // from moved back: the months before the folded span are due, its own stay settled.
+  t.WriteBytes(kScheduleFile, "monthly 1 from 2024-11-01 RE -1200 rent\n");
+  const std::vector<std::string> due_now = Dates(Due());
+  EXPECT_EQ(std::vector<std::string>(due_now.begin(), due_now.begin() + 3),
+            (std::vector<std::string>{"2024-11-01 monthly 1 RE", "2024-12-01 monthly 1 RE", "2026-01-01 monthly 1 RE"}));
 }
 
 TEST_F(PostingTest, ABadFileOrStatePostsNothing) {
