@@ -7,6 +7,7 @@
 
 #include "categories/pick_category.h"
 #include "core/category_view.h"
+#include "core/due_queue.h"
 #include "core/entry_lines.h"
 #include "core/notices.h"
 #include "core/year_select.h"
@@ -16,6 +17,7 @@
 #include "entries/macros.h"
 #include "entries/new_entry.h"
 #include "entries/ordering_screens.h"
+#include "platform/keys.h"
 #include "reports/report_parameters.h"
 #include "screen/boxes.h"
 #include "screen/help.h"
@@ -78,7 +80,7 @@ void MainScreen(Program& p) {
       int row = kEntryListTopRow;
       ShowEntryLines(p, p.YearDataFile, row, kEntryLineColumn, first, last);
       code = PickLine(p, kEntryListTopRow, kEntryPointerColumn, kEntryListBottomRow, Color(p, kSecondary),
-                      Color(p, kMainBg));
+                      Color(p, kMainBg), kKeyAltS);
       if (code == kActionPageDown) {
         DrawEntryBox(p);
         NextEntryPage(p, count, first, last);
@@ -109,6 +111,7 @@ void MainScreen(Program& p) {
       case kActionRight: OpenCategories(p); break;
       case kActionF9: SelectDataYear(p); break;
       case kActionF10: SetupScreen(p); break;
+      case kActionAlso: ShowDueQueue(p, DueAsk::kAlways); break;  // Alt-S
       default:
         if (IsRowAction(code) && EntryOnRow(first, code) <= count) EditEntry(p, EntryOnRow(first, code));
         break;  // any other key: the screen is painted afresh

@@ -1,9 +1,10 @@
 // Program entry and start-up: the year from today's date, the settings
 // loaded and stamped with this run's date, the passcode, the program-wide
 // values, the notices of a mended settings file or a lost version, and the
-// reminders, then the main entry list until the user quits.
+// reminders and the due schedules, then the main entry list until the user quits.
 #include "core/start_up.h"
 
+#include "core/due_queue.h"
 #include "core/main_screen.h"
 #include "core/notices.h"
 #include "core/passcode.h"
@@ -40,4 +41,5 @@ void StartUp(Program& p) {
   }
   TellHistoryWarning(p);
   RemindIfDue(p, ReminderMode(p.settings), previous_run, p.clock.Today());
+  ShowDueQueue(p, DueAsk::kWhenDue);
 }

@@ -78,30 +78,43 @@ void ShowAmountTooLarge(Program& p) {
   PauseSeconds(p, 2);
 }
 
-/// Adds the entries of the n lines of the line store, up to a full year file.
-void PlayLines(Program& p, const std::string& date, long n) {
-  if (n == 0) return;
+/// The entry of the group of three lines from line k of the n lines of the
+/// line store, dated date; a line beyond the end of the store (a short last
+/// group) reads as empty. amountLine is the amount line as written, and the
+/// entry's amount is 0 when it cannot be held (amountOk false).
+struct Group {
+  EntryRecord entry;
+  std::string amountLine;
+  bool amountOk = false;
+};
+Group ReadGroup(Program& p, const std::string& date, long k, long n) {
   char group[3 * kLineLength];
-  long k = 1;
-  // Line k + i of the group just read; a line beyond the end of the store
-  // (a short last group) reads as empty.
+  ReadRecords(p.data_dir, kMacroStore, kLineLength, k, 3, group);
   auto line = [&](long i) {
     return k + i > n ? std::string() : std::string(group + i * kLineLength, kLineLength);
   };
+  Group g;
+  g.amountLine = Trim(line(1));
+  std::optional<Money> amount = ParseMoney(g.amountLine);
+  g.amountOk = amount.has_value();
+  g.entry = MakeEntry(date, CodeOfLine(line(0)), amount.value_or(0), line(2));
+  return g;
+}
+
+/// Adds the entries of the n lines of the line store, up to a full year file.
+void PlayLines(Program& p, const std::string& date, long n) {
+  if (n == 0) return;
+  long k = 1;
   do {
-    ReadRecords(p.data_dir, kMacroStore, kLineLength, k, 3, group);
-    const std::string code = CodeOfLine(line(0));
-    const std::string amountLine = Trim(line(1));
-    const std::string note = line(2);
+    const Group g = ReadGroup(p, date, k, n);
     k += 3;
-    std::optional<Money> amount = ParseMoney(amountLine);
-    p.EntryBuffer = MakeEntry(date, code, amount.value_or(0), note);
-    if (!amount) {
-      ShowEntryLine(p, ShownLine(p.EntryBuffer, amountLine));
+    p.EntryBuffer = g.entry;
+    if (!g.amountOk) {
+      ShowEntryLine(p, ShownLine(p.EntryBuffer, g.amountLine));
       ShowAmountTooLarge(p);
       return;
     }
-    ShowEntryLine(p, ShownLine(p.EntryBuffer, PlainAmountText(*amount)));
+    ShowEntryLine(p, ShownLine(p.EntryBuffer, PlainAmountText(GetAmount(g.entry))));
     if (!InsertInOrder(p)) {
       Beep(p);  // InsertInOrder has said the file is full; the rest would not fit either
       return;
@@ -141,6 +154,42 @@ long StoreMacroLines(Program& p, int fd, const std::string& fileName, long room)
   });
   WriteToFile(store.fd, batch, kMacroStore);
   return lines;
+}
+
+bool MacroEntries(Program& p, const std::string& fileName, const std::string& date,
+                  std::vector<EntryRecord>* entries, std::string* err) {
+  entries->clear();
+  std::string why;
+  try {
+    long n = 0;
+    {
+      const UniqueFd macro{OpenTextFile(p.data_dir, PathName(fileName))};
+      n = StoreMacroLines(p, macro.fd, fileName, kMaxRecords);
+    }
+    for (long k = 1; n > 0;) {
+      const Group g = ReadGroup(p, date, k, n);
+      k += 3;
+      if (!g.amountOk) {
+        why = fileName + ": the amount " + g.amountLine + " is more than an entry can hold";
+        entries->clear();
+        break;
+      }
+      entries->push_back(g.entry);
+      if (k >= n) break;  // fewer than two lines left, as the play ends
+    }
+    DeleteFile(p.data_dir, kMacroStore);
+  } catch (const FileError& e) {
+    *err = ToCp437Text(e.what());
+    entries->clear();
+    try {
+      DeleteFile(p.data_dir, kMacroStore);
+    } catch (const FileError&) {
+    }
+    return false;
+  }
+  if (why.empty()) return true;
+  *err = why;
+  return false;
 }
 
 void PlayMacro(Program& p, const std::string& fileName) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/program.h"
 
@@ -28,6 +29,13 @@ void MacroUtility(Program& p);
 /// "can't find macro file " and the name. Either way the entries written
 /// before it stay.
 void PlayMacro(Program& p, const std::string& fileName);
+
+/// The entries that fileName's groups make with date, as PlayMacro adds
+/// them but without its questions, boxes and insertion: for a macro played
+/// on a calendar. False, with err, when the file cannot be read or one of
+/// its amounts cannot be held; entries is then empty.
+bool MacroEntries(Program& p, const std::string& fileName, const std::string& date,
+                  std::vector<EntryRecord>* entries, std::string* err);
 
 /// Starts the line store "tempmac.$$$" and writes into it, as 80-byte
 /// records in file order, the data lines of the macro text read from fd

@@ -59,6 +59,7 @@ KeyCode AfterEscape() {
     }
     return kUnmappedKey;
   }
+  if (!is_key && (next == 's' || next == 'S')) return kKeyAltS;
   if (!is_key && next > 0x20 && next < 0x7F) return kUnmappedKey;  // Alt+character
   // Esc followed at once by another Esc, a control character or a decoded
   // key: two key presses.

@@ -32,6 +32,7 @@ constexpr KeyCode kKeyDown = -80;
 constexpr KeyCode kKeyPgDn = -81;
 constexpr KeyCode kKeyIns = -82;
 constexpr KeyCode kKeyDel = -83;
+constexpr KeyCode kKeyAltS = -31;  // Alt-S: the due queue on the main list
 
 /// The function key Fn (1 to 10) as its KeyCode.
 constexpr KeyCode FunctionKey(int n) { return -58 - n; }

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "data/schedule.h"
+#include "platform/files.h"
 #include "screen/boxes.h"
 #include "screen/browser.h"
 #include "screen/pick_line.h"
@@ -60,6 +62,8 @@ void PaintHelp(Program& p) {
              {"The ESCAPE key almost always lets", "you back out of whatever you are",
               "doing without changing anything."});
   PrintLines(p, 20, 42, {"Also, the INS and DEL keys work ", "as you might expect."});
+  // Only where schedules are kept, so the screen is otherwise as it always was.
+  if (FileExists(p.data_dir, kScheduleFile)) PrintAt(s, 19, 42, "Alt-S: the schedules that are due");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ ActionCode ActionOfKey(KeyCode key) {
   }
 }
 
-ActionCode PickLine(Program& p, int first, int column, int last, int fg, int bg) {
+ActionCode PickLine(Program& p, int first, int column, int last, int fg, int bg, KeyCode also) {
   TextScreen& s = p.screen;
   SetColor(s, fg, bg);
   int row = first;
@@ -38,6 +38,7 @@ ActionCode PickLine(Program& p, int first, int column, int last, int fg, int bg)
       continue;
     }
     if (key == kKeyEnter) return row;
+    if (also != 0 && key == also) return kActionAlso;
     if (ActionCode code = ActionOfKey(key)) return code;
   }
 }

@@ -26,6 +26,7 @@ constexpr ActionCode kActionF10 = 610;
 constexpr ActionCode kActionHome = 800;
 constexpr ActionCode kActionBack = 900;  // Esc and the Left arrow
 constexpr ActionCode kActionSpace = 1000;
+constexpr ActionCode kActionAlso = 1100;  // the one more key a list asked for
 
 /// The pointer, and the empty cell that erases it.
 constexpr char kPointerChar = 16;
@@ -35,8 +36,9 @@ ActionCode ActionOfKey(KeyCode key);
 
 /// Draws the pointer in column at row first (in fg on bg), moves it with Up
 /// and Down (wrapping at both ends) and returns at the first key that means
-/// something: the pointer's row for Enter, else the key's ActionCode.
-ActionCode PickLine(Program& p, int first, int column, int last, int fg, int bg);
+/// something: the pointer's row for Enter, else the key's ActionCode. also,
+/// when not 0, is one more key that ends the pick, as kActionAlso.
+ActionCode PickLine(Program& p, int first, int column, int last, int fg, int bg, KeyCode also = 0);
 
 /// Whether code is Enter's: the pointer's row rather than a key's code.
 constexpr bool IsRowAction(ActionCode code) { return code < kActionPageDown; }

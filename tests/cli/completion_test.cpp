@@ -68,7 +68,7 @@ TEST_F(Completion, BashCompletesCommandsOptionsAndTheirValuesFromTheCommandTable
   ASSERT_TRUE(Have("bash"));
   const std::vector<Case> cases = {
       {"ledgerwise ex", "export\n"},
-      {"ledgerwise ", "budget\ncheck\ncompletion\ndemo\nexport\nfind\nhelp\nhistory\nimport\nredo\nreport\nundo\n"},
+      {"ledgerwise ", "budget\ncheck\ncompletion\ndemo\ndue\nexport\nfind\nhelp\nhistory\nimport\npost\nredo\nreport\nschedule\nundo\n"},
       {"ledgerwise --dir money re", "redo\nreport\n"},
       {"ledgerwise export ", "beancount\ncsv\njournal\n"},
       {"ledgerwise export csv --", "--dir\n--help\n--year\n"},
