@@ -103,11 +103,13 @@ void KillRepeatedly(bool redo, int kills) {
   ASSERT_EQ(ReadFile(dir.path + "/" + kDataFile), done);
 
   std::mt19937 rng(redo ? 11 : 7);
-  std::uniform_int_distribution<long> at(0, run_us + run_us / 10);
+  // Every other kill comes in the last part of the run, where the event is
+  // noted and the file replaced, after the versions were read and checked.
+  std::uniform_int_distribution<long> at(0, run_us + run_us / 10), late(run_us / 2, run_us + run_us / 10);
   int before = 0, pending = 0, after = 0, finished = 0, broken = 0;
   for (int k = 0; k < kills; ++k) {
     Lay(dir.path, b, redo);
-    const long delay = at(rng);
+    const long delay = k % 2 ? late(rng) : at(rng);
     start = Clock::now();
     status = KillAfter(Start(dir.path, redo), start, delay);
     finished += WIFEXITED(status);

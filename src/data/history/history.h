@@ -65,8 +65,13 @@ bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, 
 /// The versions rebuilt last, so that reading the versions of a history one
 /// after the other, newest first, rebuilds each from the one before it.
 struct VersionCache {
-  std::vector<std::pair<long, std::string>> recent;  // by event number, the last used at the back
-  size_t most = 6;                                    // versions held at most
+  struct Version {
+    long number = 0;     // the event that kept it
+    std::string bytes;
+    bool checked = false;  // checked against the hash of its own event
+  };
+  std::vector<Version> recent;  // the last used at the back
+  size_t most = 6;              // versions held at most
 };
 
 /// The content kept by an event: its file as it was just before it.
