@@ -333,21 +333,38 @@ void RemoveVersion(int folder, const HistoryEvent& e) {
 }
 
 /// Removes the files of the folder that no journal line names and that a
-/// kill left behind: a version kept before its line was written (numbered
-/// below the newest line, so no write in progress owns it), a version whose
-/// line was pruned, a temporary file.
+/// kill left behind: a temporary file, a version kept before its line was
+/// written or whose line was pruned (numbered below the newest line, so no
+/// write in progress owns it). A version that a patch still named in the
+/// journal is made against stays: the patch is rebuilt from it (a journal
+/// that lost lines leaves such versions).
 void RemoveStrays(int folder, const std::vector<HistoryEvent>& events) {
   if (events.empty()) return;
+  const long newest = events.back().number;
   std::set<long> named;
   for (const HistoryEvent& e : events) named.insert(e.number);
-  std::vector<std::string> names;
+  std::vector<std::string> names, strays;
   if (!ListFolder(folder, &names)) return;
   for (const std::string& name : names) {
     const long n = NumberOfName(name);
-    const bool temp = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
-    if (n > 0 && n <= events.back().number && (temp || (n < events.back().number && !named.count(n))))
+    if (n <= 0 || n > newest) continue;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
       ::unlinkat(folder, name.c_str(), 0);
+    else if (n < newest && !named.count(n))
+      strays.push_back(name);
   }
+  if (strays.empty()) return;
+  std::set<long> bases;
+  for (const HistoryEvent& e : events) {
+    std::string start, err;
+    PatchHead head;
+    if (e.size >= 0 && !e.missing &&
+        ReadVersionFile(folder, PatchName(e), &start, &err, static_cast<long>(kPatchHeadSize)) &&
+        ReadPatchHead(start, &head))
+      bases.insert(head.base);
+  }
+  for (const std::string& name : strays)
+    if (!bases.count(NumberOfName(name))) ::unlinkat(folder, name.c_str(), 0);
 }
 
 /// Undo and redo put back a version; every other event is a change of the
