@@ -286,6 +286,7 @@ TEST(HistoryTrust, AYearFileWithAnotherNameIsCopiedSoAnEditThroughThatNameLeaves
   TestProgram t;
   WriteYear(t);
   const std::string other = t.dir.path + "/elsewhere.dat";
+  fs::permissions(t.dir.path + "/1996BKL.DAT", fs::perms::owner_read | fs::perms::owner_write);  // private
   fs::create_hard_link(t.dir.path + "/1996BKL.DAT", other);
   SaveEntries(t.p, t.p.YearDataFile, State(1));  // replaced by a rename: the other name keeps state 0
   struct stat version, linked;
