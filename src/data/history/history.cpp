@@ -705,6 +705,8 @@ void NoteWarning(Program& p, const std::string& fileName, const std::string& los
 /// Refuses a file that cannot be written, as a write in place would: a
 /// replace by rename would otherwise go through a read-only file.
 bool Writable(const std::string& path, std::string* reason) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // the replace will tell
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
     ::close(fd);

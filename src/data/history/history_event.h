@@ -12,7 +12,9 @@
 inline constexpr const char* kHistoryFolder = ".ledgerwise-history";
 /// The journal of changes inside the history folder.
 inline constexpr const char* kHistoryJournal = "journal";
-/// Versions kept per file; beyond it the oldest are removed.
+/// Changes whose versions are kept per file; beyond it the oldest are
+/// removed. Undo and redo do not count: what they keep stays as long as a
+/// change within reach needs it, and at most as many more.
 constexpr int kMaxVersionsPerFile = 100;
 
 /// The name under which history keeps a file, in upper case: a year data
