@@ -31,7 +31,7 @@ bool CheckFile(const std::string& text, std::string* why) {
 /// What happened at an event, before the description of the change itself.
 std::string Label(const HistoryEvent& e) {
   switch (e.kind) {
-    case HistoryKind::kChange: return "";
+    case HistoryKind::kChange: return e.missing ? "created: " : "";
     case HistoryKind::kUndo: return "undo of #" + std::to_string(e.ref) + ": ";
     case HistoryKind::kRedo: return "redo of #" + std::to_string(e.ref) + ": ";
     case HistoryKind::kRestore: return "restore of #" + std::to_string(e.ref) + ": ";

@@ -43,11 +43,17 @@ int PutBack(CliContext& c, PutBackStep step, long to) {
     ok = UndoLastChange(dir, &made, &err);
   if (!ok) throw CliError(err);
 
+  // The file is replaced: that is said even when the history cannot be
+  // read again to describe it.
   std::vector<HistoryEvent> events;
-  if (!ReadHistory(dir, &events, &err)) throw CliError(err);
-  size_t i = 0;
-  while (i + 1 < events.size() && events[i].number != made.number) ++i;
-  const ChangeDescription d = Describe(dir, events, i);
+  ChangeDescription d{"what changed is not known: the history cannot be read again", {}};
+  if (ReadHistory(dir, &events, &err)) {
+    size_t i = 0;
+    while (i + 1 < events.size() && events[i].number != made.number) ++i;
+    d = Describe(dir, events, i);
+  } else {
+    c.err << "ledgerwise: warning: " << err << "\n";
+  }
   const char* verb = made.kind == HistoryKind::kRedo ? "redo" : made.kind == HistoryKind::kRestore ? "restore" : "undo";
   std::string what;
   if (made.kind == HistoryKind::kRedo)

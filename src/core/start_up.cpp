@@ -8,8 +8,10 @@
 #include "core/main_screen.h"
 #include "core/notices.h"
 #include "core/passcode.h"
+#include "data/history/history.h"
 #include "data/settings.h"
 #include "data/year_files.h"
+#include "platform/files.h"
 
 void RunProgram(Program& p) {
   const std::string today = p.clock.Today();
@@ -24,6 +26,14 @@ void RunProgram(Program& p) {
 }
 
 void StartUp(Program& p) {
+  // An undo or a sort killed midway leaves its whole copy of a year behind.
+  for (const char* name : {kUndoTemp, kOrderTemp}) {
+    try {
+      DeleteFile(p.data_dir, name);
+    } catch (const FileError&) {
+      // Left as it is; the next undo or sort makes it anew.
+    }
+  }
   const std::vector<std::string> mended = LoadSettings(p);
   // The previous run date is set aside before today's date replaces it, so
   // the reminder decision compares with the run before this one.

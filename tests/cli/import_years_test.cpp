@@ -96,17 +96,23 @@ TEST_F(ImportYears, ADecemberToJanuaryStatementGoesIntoBothYearsAndStartsTheNewO
   EXPECT_EQ(t.ReadBytes("1996BKL.DAT"), bytes(y1996));
   EXPECT_EQ(t.ReadBytes("1997BKL.DAT"), bytes(y1997));
 
-  // The replaced 1996 file kept its history: undo puts it back.
-  const CliRun undo = RunCli({"undo", "--dir", t.dir.path}, t.clock);
-  ASSERT_EQ(undo.status, 0) << undo.err;
+  // Each file kept its history: undo removes the two new files of 1997,
+  // then puts the replaced 1996 file back.
+  for (int i = 0; i < 3; ++i) {
+    const CliRun undo = RunCli({"undo", "--dir", t.dir.path}, t.clock);
+    ASSERT_EQ(undo.status, 0) << undo.err;
+  }
+  EXPECT_FALSE(t.Exists("1997BKL.DAT"));
+  EXPECT_FALSE(t.Exists("1997CATS.DAT"));
   EXPECT_EQ(t.ReadBytes("1996BKL.DAT"), before);
 
-  // The same statement again, with 1996 undone: only its rows are new.
+  // The same statement again finds every row new, and 1997 a new year again.
   const CliRun again = RunCli(Args(), t.clock);
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_NE(again.out.find("added 2 entries to 1996BKL.DAT; 0 already there\n"), std::string::npos)
       << again.out;
-  EXPECT_NE(again.out.find("added 0 entries to 1997BKL.DAT; 2 already there\n"), std::string::npos)
+  EXPECT_NE(again.out.find("added 2 entries to 1997BKL.DAT, a new year with the categories of 1996; 0 already there\n"),
+            std::string::npos)
       << again.out;
 }
 

@@ -142,11 +142,14 @@ TEST(History, KeepsTheLastHundredVersionsOfEachFile) {
 
   const std::vector<HistoryEvent> events = Events(t);
   long settings = 0;
-  for (const HistoryEvent& e : events) settings += e.file == kSettingsFile;
+  for (const HistoryEvent& e : events) settings += e.file == kSettingsFile && e.size >= 0;
   EXPECT_EQ(settings, kMaxVersionsPerFile);
-  ASSERT_FALSE(events.empty());
+  ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events.front().file, t.p.YearDataFile) << "another file's versions are not pruned";
-  EXPECT_EQ(events[1].number, 7) << "the oldest five settings versions went";
+  // The newest change whose version went stays as a mark where undo stops.
+  EXPECT_EQ(events[1].number, 6);
+  EXPECT_EQ(events[1].kind, HistoryKind::kLost);
+  EXPECT_EQ(events[2].number, 7) << "the oldest five settings versions went";
   EXPECT_FALSE(fs::exists(t.dir.path + "/" + kHistoryFolder + "/2." + kSettingsFile));
   size_t kept = 0;
   for (const auto& f : fs::directory_iterator(t.dir.path + "/" + kHistoryFolder))

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -113,14 +114,16 @@ Look LookAt(const std::string& dir, const std::vector<std::string>& states) {
   for (const HistoryEvent& e : events) {
     if (e.size < 0) continue;
     ++look.versions;
-    look.changed = look.changed || e.number == kKept + 1;
+    // The child's change is numbered above the others: #13, or higher when
+    // a kill left a version under that number without its journal line.
+    look.changed = look.changed || e.number > kKept;
     const std::string stored = dir + "/" + kHistoryFolder + "/" + std::to_string(e.number) + "." + e.file;
     look.whole += fs::exists(stored);
     look.patches += fs::exists(stored + ".patch") && !fs::exists(stored);
     std::string bytes;
     if (!ReadVersion(dir, e, &bytes, &err)) {
       if (look.lost++ == 0) look.first_lost = err;
-    } else if (e.number < 1 || e.number > kKept + 1 || bytes != states[static_cast<size_t>(e.number - 1)]) {
+    } else if (e.number < 1 || bytes != states[static_cast<size_t>(std::min<long>(e.number, kKept + 1) - 1)]) {
       ++look.wrong;
     }
   }

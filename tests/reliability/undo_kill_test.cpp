@@ -103,11 +103,16 @@ void KillRepeatedly(bool redo, int kills) {
   ASSERT_EQ(ReadFile(dir.path + "/" + kDataFile), done);
 
   std::mt19937 rng(redo ? 11 : 7);
-  std::uniform_int_distribution<long> at(0, run_us + run_us / 10);
+  // A third of the kills come in the last part of the run, and a third
+  // between the latest kill that left the file undone and the earliest that
+  // left it done: where the event is noted and the file replaced.
+  std::uniform_int_distribution<long> at(0, run_us + run_us / 10), late(run_us / 2, run_us + run_us / 10);
+  long latest_undone = 0, earliest_done = run_us + run_us / 10;
   int before = 0, pending = 0, after = 0, finished = 0, broken = 0;
   for (int k = 0; k < kills; ++k) {
     Lay(dir.path, b, redo);
-    const long delay = at(rng);
+    std::uniform_int_distribution<long> between(std::min(latest_undone, earliest_done), earliest_done);
+    const long delay = k % 3 == 0 ? at(rng) : k % 3 == 1 ? late(rng) : between(rng);
     start = Clock::now();
     status = KillAfter(Start(dir.path, redo), start, delay);
     finished += WIFEXITED(status);
@@ -121,6 +126,7 @@ void KillRepeatedly(bool redo, int kills) {
     HistoryEvent made;
     if (file == done) {
       ++after;
+      earliest_done = std::min(earliest_done, delay);
       // Recorded as done: the way back is the one the history offers.
       EXPECT_EQ(change_undone, !redo) << "killed after " << delay << " us";
       if (after > kFollowUps) continue;
@@ -129,6 +135,7 @@ void KillRepeatedly(bool redo, int kills) {
       EXPECT_EQ(ReadFile(dir.path + "/" + kDataFile), undone);
     } else if (file == undone) {
       ++before;
+      latest_undone = std::max(latest_undone, delay);
       // Killed after its event was noted but before its replace: still in
       // the journal, and recognised as not done.
       const std::string journal = ReadFile(dir.path + "/" + kHistoryFolder + "/" + kHistoryJournal);

@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <map>
+#include <set>
 
 #include "data/history/history_patch.h"
 #include "data/history/history_store.h"
@@ -23,9 +26,17 @@ namespace {
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
-/// The number of the next event; false, with err, when the numbers are used up.
-bool NextNumber(const std::vector<HistoryEvent>& events, long* number, std::string* err) {
-  const long last = events.empty() ? 0 : events.back().number;
+/// The number of the next event: above every number of the journal and of
+/// the files in the folder, so that a journal that lost its newest lines
+/// never has a number used twice. False, with err, when the numbers are
+/// used up or the folder cannot be read.
+bool NextNumber(int folder, const std::vector<HistoryEvent>& events, long* number, std::string* err) {
+  long last = 0;
+  if (!MostNumberInFolder(folder, &last)) {
+    *err = std::string(kHistoryFolder) + " cannot be read: " + std::strerror(errno);
+    return false;
+  }
+  if (!events.empty()) last = std::max(last, events.back().number);
   if (last >= kMaxEventNumber) {
     *err = std::string(kHistoryFolder) + ": the event numbers are used up (#" + std::to_string(last) +
            "); move the folder aside to start a new history";
@@ -89,25 +100,28 @@ HistoryEvent Named(const std::string& file, long number) {
   return e;
 }
 
-bool FromCache(VersionCache* cache, long number, std::string* bytes) {
+/// The cached version at number; checked tells whether it was checked
+/// against its own event's hash.
+bool FromCache(VersionCache* cache, long number, std::string* bytes, bool* checked = nullptr) {
   if (!cache) return false;
   auto& recent = cache->recent;
   for (size_t i = 0; i < recent.size(); ++i) {
-    if (recent[i].first != number) continue;
+    if (recent[i].number != number) continue;
     std::rotate(recent.begin() + static_cast<long>(i), recent.begin() + static_cast<long>(i) + 1, recent.end());
-    *bytes = recent.back().second;
+    *bytes = recent.back().bytes;
+    if (checked) *checked = recent.back().checked;
     return true;
   }
   return false;
 }
 
-void ToCache(VersionCache* cache, long number, const std::string& bytes) {
+void ToCache(VersionCache* cache, long number, const std::string& bytes, bool checked = false) {
   if (!cache || cache->most == 0) return;
   auto& recent = cache->recent;
-  recent.erase(std::remove_if(recent.begin(), recent.end(), [&](const auto& r) { return r.first == number; }),
+  recent.erase(std::remove_if(recent.begin(), recent.end(), [&](const auto& r) { return r.number == number; }),
                recent.end());
   if (recent.size() >= cache->most) recent.erase(recent.begin());
-  recent.emplace_back(number, bytes);
+  recent.push_back({number, bytes, checked});
 }
 
 std::string Damaged(const std::string& name, const std::string& reason) {
@@ -117,16 +131,19 @@ std::string Damaged(const std::string& name, const std::string& reason) {
 enum class Stored { kWhole, kPatch, kFailed };
 
 /// One version as it is stored: read whole into bytes when its file has the
-/// size expected, else the head of its patch. problem says what is wrong
-/// when neither will do ("is damaged (...)", "cannot be read: ...").
-Stored ReadStored(int folder, const std::string& file, long number, long size, std::string* bytes,
-                  PatchHead* head, std::string* problem) {
-  const HistoryEvent e = Named(file, number);
+/// size expected (and the hash, when known), else the head of its patch.
+/// problem says what is wrong when neither will do ("is damaged (...)",
+/// "cannot be read: ...").
+Stored ReadStored(int folder, const std::string& file, long number, long size, const std::string& hash,
+                  std::string* bytes, PatchHead* head, std::string* problem) {
+  HistoryEvent e = Named(file, number);
+  e.size = size;
+  e.hash = hash;
   const std::string patch = PatchName(e);
   std::string err;
   if (ReadVersionFile(folder, VersionName(e), bytes, &err)) {
-    if (static_cast<long>(bytes->size()) == size) return Stored::kWhole;
-    *problem = "is damaged (" + std::to_string(bytes->size()) + " bytes instead of " + std::to_string(size) + ")";
+    if (VersionHolds(*bytes, e, &err)) return Stored::kWhole;
+    *problem = Damaged(VersionName(e), err);
   } else {
     *problem = "cannot be read: " + err;
   }
@@ -145,11 +162,18 @@ Stored ReadStored(int folder, const std::string& file, long number, long size, s
   return Stored::kPatch;
 }
 
-/// The version kept at number (size bytes) of file: read whole, or rebuilt
-/// from the nearest version kept whole (or held in the cache) through the
-/// patches between, each made against a newer version.
-bool Rebuild(int folder, const std::string& file, long number, long size, VersionCache* cache,
-             std::string* bytes, std::string* err) {
+/// The version kept by event target: read whole, or rebuilt from the
+/// nearest version kept whole (or held in the cache) through the patches
+/// between, each made against a newer version; checked against the hash
+/// the journal notes for it.
+bool Rebuild(int folder, const HistoryEvent& target, VersionCache* cache, std::string* bytes,
+             std::string* err) {
+  const std::string& file = target.file;
+  const long number = target.number, size = target.size;
+  if (target.missing) {
+    bytes->clear();
+    return true;
+  }
   auto fail = [&](long at, const std::string& problem) {
     *err = Which(file, number) +
            (at == number ? " " + problem
@@ -160,11 +184,14 @@ bool Rebuild(int folder, const std::string& file, long number, long size, Versio
   std::vector<std::pair<long, long>> patched;  // number and size, from number toward the base
   long at = number, at_size = size;
   std::string content;
+  bool checked = false;
   for (;;) {
-    if (FromCache(cache, at, &content)) break;
+    if (FromCache(cache, at, &content, &checked)) break;
     PatchHead head;
     std::string problem;
-    const Stored stored = ReadStored(folder, file, at, at_size, &content, &head, &problem);
+    const Stored stored =
+        ReadStored(folder, file, at, at_size, at == number ? target.hash : "", &content, &head, &problem);
+    checked = at == number;
     if (stored == Stored::kFailed) return fail(at, problem);
     if (stored == Stored::kWhole) {
       if (!patched.empty()) ToCache(cache, at, content);
@@ -182,8 +209,15 @@ bool Rebuild(int folder, const std::string& file, long number, long size, Versio
       return fail(n, "cannot be read: " + reason);
     if (!ApplyPatch(patch, content, &older, &reason)) return fail(n, Damaged(name, reason));
     content = std::move(older);
-    ToCache(cache, n, content);
+    checked = false;
+    if (n != number) ToCache(cache, n, content);
   }
+  std::string problem;
+  if (!checked && !VersionHolds(content, target, &problem)) {
+    const HistoryEvent e = Named(file, number);
+    return fail(number, Damaged(IsInFolder(folder, VersionName(e)) ? VersionName(e) : PatchName(e), problem));
+  }
+  ToCache(cache, number, content, true);
   *bytes = std::move(content);
   return true;
 }
@@ -205,7 +239,7 @@ bool WholeThere(int folder, const HistoryEvent& e) {
 void Compact(int folder, const std::vector<HistoryEvent>& events) {
   std::map<std::string, std::vector<const HistoryEvent*>> files;
   for (const HistoryEvent& e : events)
-    if (e.size >= 0) files[e.file].push_back(&e);
+    if (e.size >= 0 && !e.missing) files[e.file].push_back(&e);
   for (const auto& [file, kept] : files) {
     const size_t top = kept.size();
     size_t lowest = top;  // the oldest version still whole below the newest
@@ -223,6 +257,13 @@ void Compact(int folder, const std::vector<HistoryEvent>& events) {
     for (size_t k = top; k-- > lowest;) {
       const HistoryEvent& e = *kept[k];
       const bool whole = WholeThere(folder, e);
+      // A patch left beside its whole version by a kill is made again from
+      // the whole one, when that is sound.
+      if (base && whole && IsInFolder(folder, PatchName(e))) {
+        std::string bytes, problem;
+        if (ReadVersionFile(folder, VersionName(e), &bytes, &err) && VersionHolds(bytes, e, &problem))
+          fileCalls.unlinkat(folder, PatchName(e).c_str(), 0);
+      }
       if (base && whole && e.size <= kMaxPatchedSize && base->size <= kMaxPatchedSize) {
         PatchHead head;
         std::string olderRest, newerRest, bytes, patch;
@@ -237,7 +278,7 @@ void Compact(int folder, const std::vector<HistoryEvent>& events) {
                  static_cast<long>(bytes.size()) == e.size && MakePatch(bytes, baseBytes, base->number, &patch, &err);
         }
         if (made && WriteVersionFile(folder, PatchName(e), patch, &err)) {
-          if (!done.empty()) ::unlinkat(folder, done.c_str(), 0);
+          if (!done.empty()) fileCalls.unlinkat(folder, done.c_str(), 0);
           done = VersionName(e);
         }
       }
@@ -256,59 +297,158 @@ void Compact(int folder, const std::vector<HistoryEvent>& events) {
         base = nullptr;
       if (base) ToCache(&cache, base->number, baseBytes);
       std::string bytes;
-      if (!Rebuild(folder, file, e.number, e.size, &cache, &bytes, &err)) continue;  // no base
+      if (!Rebuild(folder, e, &cache, &bytes, &err)) continue;  // no base
       base = &e;
       baseWhole = false;
       baseBytes = std::move(bytes);
     }
-    if (!done.empty()) ::unlinkat(folder, done.c_str(), 0);
+    if (!done.empty()) fileCalls.unlinkat(folder, done.c_str(), 0);
   }
 }
 
 /// Before the version of `gone` is removed: any patch made against it is
 /// rebuilt and kept whole again, so no version is left without its base.
-void KeepWholeWhatNeeds(int folder, const std::vector<HistoryEvent>& events, const HistoryEvent& gone) {
+/// Versions in `going` are passed by: they go as well.
+void KeepWholeWhatNeeds(int folder, const std::vector<HistoryEvent>& events, const HistoryEvent& gone,
+                        const std::set<long>& going = {}) {
   for (const HistoryEvent& e : events) {
-    if (e.file != gone.file || e.size < 0 || e.number >= gone.number) continue;
+    if (e.file != gone.file || e.size < 0 || e.missing || e.number >= gone.number || going.count(e.number))
+      continue;
     std::string start, bytes, err;
     PatchHead head;
     if (IsInFolder(folder, VersionName(e)) ||
         !ReadVersionFile(folder, PatchName(e), &start, &err, static_cast<long>(kPatchHeadSize)) ||
         !ReadPatchHead(start, &head) || head.base != gone.number)
       continue;
-    if (Rebuild(folder, e.file, e.number, e.size, nullptr, &bytes, &err) &&
+    if (Rebuild(folder, e, nullptr, &bytes, &err) &&
         WriteVersionFile(folder, VersionName(e), bytes, &err))
-      ::unlinkat(folder, PatchName(e).c_str(), 0);
+      fileCalls.unlinkat(folder, PatchName(e).c_str(), 0);
   }
 }
 
 /// Removes the files of a version, whole and patch.
 void RemoveVersion(int folder, const HistoryEvent& e) {
-  ::unlinkat(folder, VersionName(e).c_str(), 0);
-  ::unlinkat(folder, PatchName(e).c_str(), 0);
+  fileCalls.unlinkat(folder, VersionName(e).c_str(), 0);
+  fileCalls.unlinkat(folder, PatchName(e).c_str(), 0);
 }
 
-/// Removes the oldest versions of file beyond the bound, with their lines;
-/// a lost change older than the oldest version left goes with them.
+/// Removes the files of the folder that no journal line names and that a
+/// kill left behind: a temporary file, a version kept before its line was
+/// written or whose line was pruned (numbered below the newest line, so no
+/// write in progress owns it). A version that a patch still named in the
+/// journal is made against stays: the patch is rebuilt from it (a journal
+/// that lost lines leaves such versions).
+void RemoveStrays(int folder, const std::vector<HistoryEvent>& events) {
+  if (events.empty()) return;
+  const long newest = events.back().number;
+  std::set<long> named;
+  for (const HistoryEvent& e : events) named.insert(e.number);
+  std::vector<std::string> names, strays;
+  if (!ListFolder(folder, &names)) return;
+  for (const std::string& name : names) {
+    const long n = NumberOfName(name);
+    if (n <= 0 || n > newest) continue;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+      fileCalls.unlinkat(folder, name.c_str(), 0);
+    else if (n < newest && !named.count(n))
+      strays.push_back(name);
+  }
+  if (strays.empty()) return;
+  std::set<long> bases;
+  for (const HistoryEvent& e : events) {
+    std::string start, err;
+    PatchHead head;
+    if (e.size >= 0 && !e.missing &&
+        ReadVersionFile(folder, PatchName(e), &start, &err, static_cast<long>(kPatchHeadSize)) &&
+        ReadPatchHead(start, &head))
+      bases.insert(head.base);
+  }
+  for (const std::string& name : strays)
+    if (!bases.count(NumberOfName(name))) fileCalls.unlinkat(folder, name.c_str(), 0);
+}
+
+/// Undo and redo put back a version; every other event is a change of the
+/// file (a restore too), which the bound on versions counts.
+bool IsPutBack(const HistoryEvent& e) { return e.kind == HistoryKind::kUndo || e.kind == HistoryKind::kRedo; }
+
+/// Why undo stops at the newest change of a file whose older versions went.
+std::string CutReason() {
+  return "the versions before it were removed: the history keeps the last " +
+         std::to_string(kMaxVersionsPerFile) + " changes of each file";
+}
+
+/// Keeps the history of file within bounds: the versions of its last
+/// kMaxVersionsPerFile changes, and of the undos and redos those that a
+/// change still in reach needs (an undo that redo can take back, or that
+/// marks a change as undone) and at most as many others, the newest. Where
+/// changes are cut off, the newest one removed stays in the journal as a
+/// change whose version was not kept, so that undo stops there and says
+/// why. The journal is rewritten before any file goes, so that every line
+/// names a version that is there at every instant.
 void Prune(int folder, std::vector<HistoryEvent>& events, const std::string& file) {
-  long kept = 0;
-  for (const HistoryEvent& e : events) kept += e.file == file && e.size >= 0;
-  long drop = kept - kMaxVersionsPerFile;
-  if (drop <= 0) return;
-  std::vector<HistoryEvent> rest;
-  for (HistoryEvent& e : events) {
-    if (e.file == file && drop > 0) {
-      if (e.size >= 0) {
-        RemoveVersion(folder, e);
-        --drop;
-      }
+  std::vector<HistoryEvent> replayed = events;
+  std::vector<size_t> undoStack, redoStack;
+  Replay(replayed, &undoStack, &redoStack);
+  std::set<long> onRedo, drop, redone, present;
+  for (size_t i : redoStack) onRedo.insert(events[i].number);
+  for (const HistoryEvent& e : events) {
+    present.insert(e.number);
+    if (e.kind == HistoryKind::kRedo) redone.insert(e.ref);
+  }
+  long cut = 0, changes = 0;
+  for (size_t i = events.size(); i-- > 0;) {
+    const HistoryEvent& e = events[i];
+    if (e.file != file || IsPutBack(e)) continue;
+    if (cut != 0) drop.insert(e.number);
+    else if (e.size >= 0 && ++changes > kMaxVersionsPerFile) cut = e.number;
+  }
+  long others = 0;
+  for (size_t i = events.size(); i-- > 0;) {
+    const HistoryEvent& e = events[i];
+    if (e.file != file || e.kind != HistoryKind::kUndo) continue;
+    const bool changeKept = present.count(e.ref) && !drop.count(e.ref);
+    if (onRedo.count(e.number) || (!redone.count(e.number) && changeKept)) continue;
+    auto redo = std::find_if(events.begin(), events.end(), [&](const HistoryEvent& r) {
+      return r.kind == HistoryKind::kRedo && r.ref == e.number;
+    });
+    others += redo == events.end() ? 1 : 2;
+    if (others <= kMaxVersionsPerFile) continue;
+    drop.insert(e.number);
+    if (redo != events.end()) drop.insert(redo->number);
+  }
+  for (size_t i = events.size(); i-- > 0;) {
+    const HistoryEvent& e = events[i];
+    if (e.file == file && e.kind == HistoryKind::kRedo && !present.count(e.ref) && ++others > kMaxVersionsPerFile)
+      drop.insert(e.number);
+  }
+  if (drop.empty() && cut == 0) return RemoveStrays(folder, events);
+  std::set<long> going = drop;
+  if (cut != 0) going.insert(cut);
+  for (const HistoryEvent& e : events)
+    if (going.count(e.number) && e.size >= 0 && !e.missing) KeepWholeWhatNeeds(folder, events, e, going);
+  std::vector<HistoryEvent> rest, removed;
+  for (const HistoryEvent& e : events) {
+    if (!going.count(e.number)) {
+      rest.push_back(e);
       continue;
     }
-    rest.push_back(std::move(e));
+    removed.push_back(e);
+    if (e.number != cut) continue;
+    HistoryEvent marker = e;
+    marker.kind = HistoryKind::kLost;
+    marker.ref = 0;
+    marker.size = -1;
+    marker.hash.clear();
+    marker.missing = false;
+    marker.reason = CutReason();
+    rest.push_back(marker);
   }
-  events = std::move(rest);
   std::string err;
-  RewriteJournal(folder, events, &err);  // on failure the longer journal stays, still true
+  if (!RewriteJournal(folder, rest, &err)) return;  // the longer journal stays, still true
+  events = std::move(rest);
+  for (const HistoryEvent& e : removed)
+    if (e.size >= 0) RemoveVersion(folder, e);
+  RemoveStrays(folder, events);
 }
 
 /// Takes the newest event out of the journal and removes its version.
@@ -317,17 +457,19 @@ void DropNewest(int folder, std::vector<HistoryEvent>& events, bool rewrite) {
   events.pop_back();
   if (!rewrite) return;
   std::string err;
-  if (!RewriteJournal(folder, events, &err) || e.size < 0) return;
+  if (!RewriteJournal(folder, events, &err) || e.size < 0 || e.missing) return;
   KeepWholeWhatNeeds(folder, events, e);
   RemoveVersion(folder, e);
 }
 
-/// The bytes an undo, redo or restore event was to put back.
+/// The bytes an undo, redo or restore event was to put back; missing when
+/// that was the file's absence.
 bool SourceBytes(const std::string& dataDir, const std::vector<HistoryEvent>& events,
-                 const HistoryEvent& e, std::string* bytes) {
+                 const HistoryEvent& e, std::string* bytes, bool* missing) {
   for (const HistoryEvent& from : events) {
     if (from.number != e.ref) continue;
     std::string err;
+    *missing = from.missing;
     return ReadVersion(dataDir, from, bytes, &err);
   }
   return false;
@@ -335,33 +477,47 @@ bool SourceBytes(const std::string& dataDir, const std::vector<HistoryEvent>& ev
 
 /// Takes back the newest event when what it stands for never happened: an
 /// undo, redo or restore noted before its replace, or a change kept before
-/// a replace, that the program did not live to make. Its file is then still
-/// the very file the event kept (or, for a put-back kept as a copy, still
-/// holds the kept bytes and not those it was to put back). The journal is
-/// rewritten when rewrite is set; else only events changes.
+/// its write, that the program did not live to make. Its file is then still
+/// the very file the event kept, or a file with the kept bytes (for a
+/// put-back, and not those it was to put back), or still not there when
+/// the event kept its absence. The journal is rewritten when rewrite is
+/// set; else only events changes.
 void Settle(const std::string& dataDir, int folder, std::vector<HistoryEvent>& events, bool rewrite) {
   if (events.empty()) return;
   const HistoryEvent& e = events.back();
   if (e.size < 0) return;
-  const bool putBack = e.kind == HistoryKind::kUndo || e.kind == HistoryKind::kRedo ||
-                       e.kind == HistoryKind::kRestore;
+  const bool putBack = IsPutBack(e) || e.kind == HistoryKind::kRestore;
   std::string path;
   try {
     path = ResolvePath(dataDir, e.file);
   } catch (...) {
     return;
   }
-  // Cheap first: the very file kept is still the live one (no bytes read,
-  // as this runs before every write).
-  struct stat version, live;
-  if (::fstatat(folder, VersionName(e).c_str(), &version, AT_SYMLINK_NOFOLLOW) != 0) return;
-  if (::stat(path.c_str(), &live) == 0 && version.st_dev == live.st_dev &&
-      version.st_ino == live.st_ino)
-    return DropNewest(folder, events, rewrite);
-  if (!putBack || CompareWithVersion(folder, VersionName(e), path) != Sameness::kSameBytes) return;
+  struct stat live;
+  const bool there = ::stat(path.c_str(), &live) == 0;
+  if (!there && errno != ENOENT) return;
   std::string source, bytes, err;
-  if (!SourceBytes(dataDir, events, e, &source) || !ReadLiveFile(path, &bytes, &err)) return;
-  if (bytes != source) DropNewest(folder, events, rewrite);
+  bool sourceMissing = false;
+  if (e.missing) {
+    if (there) return;
+    // Both absent: a put-back of an absence onto an absence changed nothing and stands.
+    if (putBack && SourceBytes(dataDir, events, e, &source, &sourceMissing) && sourceMissing) return;
+    return DropNewest(folder, events, rewrite);
+  }
+  // Cheap first: the very file kept is still the live one (no bytes read).
+  struct stat version;
+  if (::fstatat(folder, VersionName(e).c_str(), &version, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (there && version.st_dev == live.st_dev && version.st_ino == live.st_ino)
+    return DropNewest(folder, events, rewrite);
+  // A copy: the kept bytes still live (a write in place never made).
+  if (CompareWithVersion(folder, VersionName(e), path) != Sameness::kSameBytes) return;
+  if (!putBack) return DropNewest(folder, events, rewrite);
+  if (!SourceBytes(dataDir, events, e, &source, &sourceMissing)) return;
+  if (sourceMissing) {
+    if (there) DropNewest(folder, events, rewrite);
+    return;
+  }
+  if (ReadLiveFile(path, &bytes, &err) && bytes != source) DropNewest(folder, events, rewrite);
 }
 
 /// Notes in the journal that a change of file went on without its version.
@@ -371,7 +527,13 @@ void NoteLost(int folder, const std::string& file, const std::string& reason) {
   std::string err;
   if (!ReadJournal(folder, &events, &newline, &err)) return;
   HistoryEvent e;
-  if (!NextNumber(events, &e.number, &err)) return;
+  if (!NextNumber(folder, events, &e.number, &err)) {
+    // A lost change keeps no file that a number could be used twice for, so
+    // the journal's own numbers serve when the folder cannot be listed.
+    const long last = events.empty() ? 0 : events.back().number;
+    if (last >= kMaxEventNumber) return;
+    e.number = last + 1;
+  }
   e.time = Now();
   e.kind = HistoryKind::kLost;
   e.file = file;
@@ -384,13 +546,17 @@ struct Kept {
   long number = 0;   // the event it made, 0 when none was needed or made
   std::string lost;  // why no version could be kept; empty when one was (or none was needed)
   bool settled = false;              // events holds the journal as it now stands, settled
-  std::vector<HistoryEvent> events;  // when settled, for the compaction after the write
+  std::vector<HistoryEvent> events;  // when settled, for the pruning and compaction after the write
 };
 
-/// Keeps the file at path as the version before a change by the program,
-/// unless the newest version of the file already holds its bytes.
+/// Whether the file was there before the write.
+enum class Before { kThere, kMissing };
+
+/// Keeps the file at path as the version before a change by the program
+/// (its absence when it is missing), unless the newest version of the file
+/// already holds it.
 Kept KeepChange(const std::string& dataDir, const std::string& file, const std::string& path,
-                bool inPlace, HistoryKind kind) {
+                WriteWay way, Before before, HistoryKind kind) {
   Kept kept;
   UniqueFd folder(OpenHistoryFolder(dataDir, true, &kept.lost));
   if (folder.fd < 0) return kept;  // no folder: nowhere to note anything either
@@ -408,40 +574,47 @@ Kept KeepChange(const std::string& dataDir, const std::string& file, const std::
     Settle(dataDir, folder.fd, events, true);
     auto newest = std::find_if(events.rbegin(), events.rend(),
                                [&](const HistoryEvent& e) { return e.file == file && e.size >= 0; });
-    // The journal read here serves the compaction after the write as well:
-    // the write changes no event, and the newest one is settled already.
+    // The journal read here serves the pruning and compaction after the
+    // write as well: the write changes no event, and the newest one is
+    // settled already.
     auto standing = [&]() {
       kept.settled = true;
       kept.events = std::move(events);
       return kept;
     };
-    if (newest != events.rend()) {
+    if (newest != events.rend() && newest->missing) {
+      if (before == Before::kMissing) return standing();
+    } else if (newest != events.rend() && before == Before::kThere) {
       const std::string name = VersionName(*newest);
       switch (CompareWithVersion(folder.fd, name, path)) {
         case Sameness::kSameBytes: return standing();
         case Sameness::kSameFile:
           // The very file kept before a replace that never happened; about
-          // to be written in place, the version becomes a copy of its own.
-          if (inPlace && !StoreVersion(folder.fd, name, path, false, &newest->size, &err)) break;
+          // to be written in place, the link is replaced by a copy of the
+          // same bytes, so the version does not change with the file.
+          if (way == WriteWay::kInPlace &&
+              !StoreVersion(folder.fd, name, path, way, Existing::kReplace, &newest->size, &newest->hash, &err))
+            break;
           return standing();
         case Sameness::kDifferent: break;
       }
     }
     HistoryEvent e;
-    if (!NextNumber(events, &e.number, &err)) {
-      kept.lost = err;  // no number left to note a lost change under either
-      return kept;
-    }
+    if (!NextNumber(folder.fd, events, &e.number, &err)) return lose(err);
     e.time = Now();
     e.kind = kind;
     e.file = file;
-    if (!StoreVersion(folder.fd, VersionName(e), path, !inPlace, &e.size, &err) ||
-        !AppendJournal(folder.fd, e, newline, &err)) {
-      ::unlinkat(folder.fd, VersionName(e).c_str(), 0);
+    if (before == Before::kMissing) {
+      e.size = 0;
+      e.missing = true;
+    } else if (!StoreVersion(folder.fd, VersionName(e), path, way, Existing::kRefuse, &e.size, &e.hash, &err)) {
+      return lose(err);
+    }
+    if (!AppendJournal(folder.fd, e, newline, &err)) {
+      if (!e.missing) fileCalls.unlinkat(folder.fd, VersionName(e).c_str(), 0);
       return lose(err);
     }
     events.push_back(e);
-    Prune(folder.fd, events, file);
     kept.number = e.number;
     return standing();
   } catch (const std::exception& x) {
@@ -452,17 +625,21 @@ Kept KeepChange(const std::string& dataDir, const std::string& file, const std::
 }
 
 /// Keeps fileName before bytes replace it whole (offset -1) or are written
-/// in place at offset, unless the file is missing or would not change.
+/// in place at offset, unless the write would not change it; a file not
+/// there yet is kept as its absence, so that undo removes it again.
 Kept KeepBefore(const std::string& dataDir, const std::string& fileName, std::string_view bytes,
-                long offset, bool inPlace, HistoryKind kind) {
+                long offset, WriteWay way, HistoryKind kind) {
   const std::string file = HistoryName(fileName);
   if (file.empty()) return {};
   try {
     const std::string path = ResolvePath(dataDir, fileName);
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return {};   // nothing there yet to keep
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return {};  // the write itself will tell
+      return KeepChange(dataDir, file, path, way, Before::kMissing, kind);
+    }
     if (FileHolds(path, bytes, offset)) return {};    // a write that changes nothing
-    return KeepChange(dataDir, file, path, inPlace, kind);
+    return KeepChange(dataDir, file, path, way, Before::kThere, kind);
   } catch (const std::exception& x) {
     return {0, x.what(), false, {}};  // not even a name to note it under; the write goes on
   } catch (...) {
@@ -471,9 +648,10 @@ Kept KeepBefore(const std::string& dataDir, const std::string& fileName, std::st
 }
 
 /// After the write that event `number` was kept for has failed: the event
-/// is taken back when its file is still what the version holds, so the
-/// history shows no change that did not happen. A write that changed part
-/// of the file before it failed keeps its event, the way back to before.
+/// is taken back when its file is still what the version holds (or still
+/// not there), so the history shows no change that did not happen. A write
+/// that changed part of the file before it failed keeps its event, the way
+/// back to before.
 void ForgetFailedChange(const std::string& dataDir, const std::string& fileName, long number) {
   if (number == 0) return;
   try {
@@ -484,20 +662,24 @@ void ForgetFailedChange(const std::string& dataDir, const std::string& fileName,
     if (folder.fd < 0 || !ReadJournal(folder.fd, &events, &newline, &err)) return;
     if (events.empty() || events.back().number != number) return;
     const std::string path = ResolvePath(dataDir, fileName);
-    if (CompareWithVersion(folder.fd, VersionName(events.back()), path) != Sameness::kDifferent)
-      DropNewest(folder.fd, events, true);
+    struct stat st;
+    const bool unchanged = events.back().missing
+                               ? ::lstat(path.c_str(), &st) != 0 && errno == ENOENT
+                               : CompareWithVersion(folder.fd, VersionName(events.back()), path) != Sameness::kDifferent;
+    if (unchanged) DropNewest(folder.fd, events, true);
   } catch (...) {
     // The history stays as it is; the failed write is what gets reported.
   }
 }
 
-/// After a write of fileName has happened: the versions are stored
-/// compactly. The write's own event stands now; when keeping left no
-/// settled journal behind, it is read and its newest event settled first.
-/// It never makes the write fail; a version not made a patch stays whole
-/// until the next write.
+/// After a write of fileName has happened: the history of the file is kept
+/// within bounds and the versions are stored compactly. The write's own
+/// event stands now; when keeping left no settled journal behind, it is
+/// read and its newest event settled first. It never makes the write fail;
+/// a version not made a patch stays whole until the next write.
 void CompactAfter(const std::string& dataDir, const std::string& fileName, Kept& kept) {
-  if (HistoryName(fileName).empty()) return;
+  const std::string file = HistoryName(fileName);
+  if (file.empty()) return;
   try {
     std::string err;
     UniqueFd folder(OpenHistoryFolder(dataDir, false, &err));
@@ -508,6 +690,7 @@ void CompactAfter(const std::string& dataDir, const std::string& fileName, Kept&
       if (!ReadJournal(folder.fd, &events, &newline, &err)) return;
       Settle(dataDir, folder.fd, events, true);
     }
+    if (kept.number != 0) Prune(folder.fd, events, file);
     Compact(folder.fd, events);
   } catch (...) {
     // Out of memory: the versions stay whole until the next write.
@@ -522,6 +705,28 @@ void NoteWarning(Program& p, const std::string& fileName, const std::string& los
                       "); undo cannot take this change back";
 }
 
+/// Refuses a file that cannot be written, as a write in place would: a
+/// replace by rename would otherwise go through a read-only file.
+bool Writable(const std::string& path, std::string* reason) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // the replace will tell
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  if (errno != EACCES && errno != EPERM && errno != EROFS) return true;  // the replace will tell
+  *reason = std::strerror(errno);
+  return false;
+}
+
+/// Removes a file that an event put back as not there.
+void RemoveLive(const std::string& dataDir, const std::string& fileName) {
+  DeleteFile(dataDir, fileName);
+  UniqueFd dir(::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd >= 0) fileCalls.fsync(dir.fd);  // the removal has happened; nothing more to make durable
+}
+
 /// Puts back the version kept by events[source] as its file, after keeping
 /// the file's current content as the new event of the given kind. The event
 /// is in the journal before the file is replaced; a replace that fails
@@ -532,26 +737,39 @@ bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& 
   const HistoryEvent from = events[source];
   std::string bytes;
   if (!ReadVersion(dataDir, from, &bytes, err)) return false;
+  const std::string path = ResolvePath(dataDir, from.file);
+  std::string reason;
+  if (!Writable(path, &reason)) {
+    *err = std::string(FileError(from.file, reason).what()) + "; nothing was changed";
+    return false;
+  }
   HistoryEvent e;
-  if (!NextNumber(events, &e.number, err)) return false;
+  if (!NextNumber(folder, events, &e.number, err)) return false;
   e.time = Now();
   e.kind = kind;
   e.ref = from.number;
   e.file = from.file;
-  const std::string path = ResolvePath(dataDir, e.file);
-  if (!StoreVersion(folder, VersionName(e), path, true, &e.size, err)) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+    e.size = 0;
+    e.missing = true;
+  } else if (!StoreVersion(folder, VersionName(e), path, WriteWay::kReplaceWhole, Existing::kRefuse, &e.size,
+                           &e.hash, err)) {
     *err = "the current " + e.file + " could not be kept, so nothing was changed: " + *err;
     return false;
   }
   if (!AppendJournal(folder, e, newline, err)) {
-    ::unlinkat(folder, VersionName(e).c_str(), 0);
+    if (!e.missing) fileCalls.unlinkat(folder, VersionName(e).c_str(), 0);
     *err = "the history could not note the " + std::string(kind == HistoryKind::kRedo ? "redo" : "undo") +
            ", so nothing was changed: " + *err;
     return false;
   }
   events.push_back(e);
   try {
-    ReplaceWholeFile(dataDir, kUndoTemp, e.file, bytes);
+    if (from.missing)
+      RemoveLive(dataDir, e.file);
+    else
+      ReplaceWholeFile(dataDir, kUndoTemp, e.file, bytes);
   } catch (const FileError& x) {
     DropNewest(folder, events, true);
     *err = x.what();
@@ -580,7 +798,10 @@ bool OpenForChange(const std::string& dataDir, UniqueFd* folder, std::vector<His
 
 void ReplaceKeepingHistory(Program& p, const std::string& tempName, const std::string& fileName,
                            const std::string& bytes) {
-  Kept kept = KeepBefore(p.data_dir, fileName, bytes, -1, false, HistoryKind::kChange);
+  std::string refusal;
+  if (!HistoryName(fileName).empty() && !Writable(ResolvePath(p.data_dir, fileName), &refusal))
+    throw FileError(fileName, refusal);
+  Kept kept = KeepBefore(p.data_dir, fileName, bytes, -1, WriteWay::kReplaceWhole, HistoryKind::kChange);
   NoteWarning(p, fileName, kept.lost);
   try {
     ReplaceWholeFile(p.data_dir, tempName, fileName, bytes);
@@ -595,7 +816,7 @@ void WriteRecordKeepingHistory(Program& p, const std::string& fileName, int len,
                                const void* data, HistoryKind kind) {
   Kept kept = KeepBefore(p.data_dir, fileName,
                          std::string_view(static_cast<const char*>(data), static_cast<size_t>(len)),
-                         (n - 1) * len, true, kind);
+                         (n - 1) * len, WriteWay::kInPlace, kind);
   NoteWarning(p, fileName, kept.lost);
   try {
     WriteRecord(p.data_dir, fileName, len, n, data);
@@ -623,16 +844,19 @@ bool ReadVersion(const std::string& dataDir, const HistoryEvent& event, std::str
     *err = "#" + std::to_string(event.number) + " kept no version of " + event.file;
     return false;
   }
-  if (FromCache(cache, event.number, bytes)) return true;
+  if (event.missing) {
+    bytes->clear();
+    return true;
+  }
+  bool checked = false;
+  if (FromCache(cache, event.number, bytes, &checked) && checked) return true;
   std::string e;
   UniqueFd folder(OpenHistoryFolder(dataDir, false, &e));
   if (folder.fd < 0) {
     *err = Which(event.file, event.number) + " cannot be read: " + (e.empty() ? "no history folder" : e);
     return false;
   }
-  if (!Rebuild(folder.fd, event.file, event.number, event.size, cache, bytes, err)) return false;
-  ToCache(cache, event.number, *bytes);
-  return true;
+  return Rebuild(folder.fd, event, cache, bytes, err);
 }
 
 bool ReadVersionAfter(const std::string& dataDir, const std::vector<HistoryEvent>& events,

@@ -18,13 +18,24 @@
 // by the file it kept still being the live one, and is taken back the next
 // time the history is read.
 //
+// Every version is flushed to disk, with its SHA-256 noted in its journal
+// line, before the write it comes before; event numbers are never used
+// twice (they stay above every file of the folder), and no version file is
+// ever written over another. A file that is not there yet is kept as its
+// absence: undo of its creation removes it. A write in place that never
+// happened (the program killed after its version was kept) is recognised
+// by the file still holding the version's bytes.
+//
 // The newest version of each file is kept whole; once a newer one is kept
 // and its write has happened, the one before is stored as a patch against
 // it (data/history/history_patch.h), so that each change costs about what it
 // changed. Reading an older version rebuilds it from the newest through the
-// patches between; one that cannot be rebuilt (a version or a patch it
-// needs is missing or damaged) is reported with the reason and never put
-// back, which stops undo at that change.
+// patches between, and checked against its SHA-256; one that cannot be
+// rebuilt or whose bytes are not those kept (a version or a patch it needs
+// is missing, cut, damaged or swapped) is reported with the file and the
+// reason and never put back, which stops undo at that change. Versions of
+// a history kept before the hashes were noted are checked by their length
+// (and a patch by its own hash).
 #pragma once
 
 #include <cstddef>
@@ -40,12 +51,14 @@ inline constexpr const char* kUndoTemp = "tempundo.$$$";
 
 /// The one way a year data file, a year category file or PERSONAL.DAT of
 /// p.data_dir is replaced as a whole: the content it has is kept as a
-/// version (unless the file is missing, the replace would change nothing or
-/// the newest version already holds it), then bytes are written as tempName
-/// and renamed over it in one step. Keeping the version never stops the
-/// replace: when it cannot be kept, the first such reason of the run is put
-/// in p.history_warning. The replace throws FileError as ReplaceWholeFile
-/// does, and then leaves no event behind.
+/// version (its absence when the file is missing; nothing when the replace
+/// would change nothing or the newest version already holds it), then bytes
+/// are written as tempName and renamed over it in one step. Keeping the
+/// version never stops the replace: when it cannot be kept, the first such
+/// reason of the run is put in p.history_warning. A file that cannot be
+/// written (read-only) is refused with FileError, as a write in place would
+/// refuse it; the replace throws FileError as ReplaceWholeFile does, and
+/// then leaves no event behind.
 void ReplaceKeepingHistory(Program& p, const std::string& tempName, const std::string& fileName,
                            const std::string& bytes);
 
@@ -65,8 +78,13 @@ bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, 
 /// The versions rebuilt last, so that reading the versions of a history one
 /// after the other, newest first, rebuilds each from the one before it.
 struct VersionCache {
-  std::vector<std::pair<long, std::string>> recent;  // by event number, the last used at the back
-  size_t most = 6;                                    // versions held at most
+  struct Version {
+    long number = 0;     // the event that kept it
+    std::string bytes;
+    bool checked = false;  // checked against the hash of its own event
+  };
+  std::vector<Version> recent;  // the last used at the back
+  size_t most = 6;              // versions held at most
 };
 
 /// The content kept by an event: its file as it was just before it.

@@ -12,7 +12,9 @@
 inline constexpr const char* kHistoryFolder = ".ledgerwise-history";
 /// The journal of changes inside the history folder.
 inline constexpr const char* kHistoryJournal = "journal";
-/// Versions kept per file; beyond it the oldest are removed.
+/// Changes whose versions are kept per file; beyond it the oldest are
+/// removed. Undo and redo do not count: what they keep stays as long as a
+/// change within reach needs it, and at most as many more.
 constexpr int kMaxVersionsPerFile = 100;
 
 /// The name under which history keeps a file, in upper case: a year data
@@ -41,6 +43,12 @@ struct HistoryEvent {
   long ref = 0;      // the event undone, redone or restored; 0 for the others
   long size = -1;    // bytes of the kept version; -1 when none was kept
   std::string file;  // the HistoryName of the file
+  // The SHA-256 of the kept version, 64 hex digits, noted before the event's
+  // line; empty in a history kept before hashes were noted.
+  std::string hash;
+  // The file was not there: the version is its absence (size 0, no file in
+  // the folder), and putting it back removes the file.
+  bool missing = false;
   std::string reason;   // kLost: why no version was kept
   bool undone = false;  // a change that undo has taken back (and redo can bring back)
 };

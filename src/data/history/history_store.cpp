@@ -6,12 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <stdio.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 
+#include "data/history/sha256.h"
 #include "platform/files.h"
 
 namespace {
@@ -49,6 +53,10 @@ std::string JournalLine(const HistoryEvent& e) {
   std::string line = std::to_string(e.number) + " " + std::to_string(e.time) + " " +
                      KindWord(e.kind) + " " + std::to_string(e.ref) + " " + std::to_string(e.size) +
                      " " + e.file;
+  if (e.size >= 0 && e.missing)
+    line += " absent";
+  else if (e.size >= 0 && !e.hash.empty())
+    line += " sha256:" + e.hash;
   if (!e.reason.empty()) {
     std::string reason = e.reason;
     std::replace(reason.begin(), reason.end(), '\n', ' ');
@@ -57,31 +65,51 @@ std::string JournalLine(const HistoryEvent& e) {
   return line + "\n";
 }
 
-/// Copies all of from, up to its size now, into to: in the kernel where it
-/// can, else through a buffer.
-bool CopyFd(int from, int to) {
+/// Copies all of from, up to its size now, into to, through the hash.
+bool CopyFd(int from, int to, Sha256* hash) {
   struct stat st;
-  if (::fstat(from, &st) != 0) return false;
+  if (fileCalls.fstat(from, &st) != 0) return false;
   off_t left = st.st_size;
+  std::string chunk(kChunk, '\0');
   while (left > 0) {
-    ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, static_cast<size_t>(left), 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) return true;  // the file shrank meanwhile
-    if (n < 0) break;
-    left -= n;
-  }
-  if (left <= 0) return true;
-  if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-  char chunk[kChunk];
-  while (left > 0) {
-    const ssize_t r = ReadFull(from, chunk, std::min<size_t>(sizeof chunk, static_cast<size_t>(left)));
+    const ssize_t r = ReadFull(from, chunk.data(), std::min<size_t>(kChunk, static_cast<size_t>(left)));
     if (r < 0) return false;
-    if (r == 0) return true;
-    if (!WriteFull(to, chunk, static_cast<size_t>(r))) return false;
+    if (r == 0) return true;  // the file shrank meanwhile
+    hash->Add(std::string_view(chunk.data(), static_cast<size_t>(r)));
+    if (!WriteFull(to, chunk.data(), static_cast<size_t>(r))) return false;
     left -= r;
   }
   return true;
 }
+
+/// The hash of all of fd from its start.
+bool HashFd(int fd, std::string* hex) {
+  Sha256 hash;
+  std::string chunk(kChunk, '\0');
+  for (long at = 0;;) {
+    const ssize_t r = ReadFull(fd, chunk.data(), chunk.size(), at);
+    if (r < 0) return false;
+    if (r == 0) break;
+    hash.Add(std::string_view(chunk.data(), static_cast<size_t>(r)));
+    at += r;
+  }
+  *hex = hash.HexDigest();
+  return true;
+}
+
+/// Renames from to name in the folder unless something is there by that
+/// name: in one step where the kernel can (RENAME_NOREPLACE), else as a
+/// link, which refuses an existing name too, and the old name removed.
+bool RenameFresh(int folder, const std::string& from, const std::string& name) {
+  if (::renameat2(folder, from.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (fileCalls.linkat(folder, from.c_str(), folder, name.c_str(), 0) != 0) return false;
+  fileCalls.unlinkat(folder, from.c_str(), 0);
+  return true;
+}
+
+/// Flushes the folder, so that a rename in it lasts.
+bool SyncFolder(int folder) { return fileCalls.fsync(folder) == 0; }
 
 /// A file of the history folder, opened for reading; never through a link.
 int OpenInFolder(int folder, const std::string& name, std::string* err) {
@@ -91,23 +119,35 @@ int OpenInFolder(int folder, const std::string& name, std::string* err) {
   return fd;
 }
 
-/// Writes a fresh file temp in the folder with fill, then renames it to name.
+/// Writes a fresh file temp in the folder with fill, flushes it, renames it
+/// to name (over a file of that name only with Existing::kReplace) and
+/// flushes the folder.
 template <typename Fill>
-bool WriteFresh(int folder, const std::string& name, Fill&& fill, std::string* err) {
+bool WriteFresh(int folder, const std::string& name, Existing existing, Fill&& fill, std::string* err) {
   const std::string temp = name + ".tmp";
-  ::unlinkat(folder, temp.c_str(), 0);  // left by a crash
-  UniqueFd f(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  bool ok = f.fd >= 0 && fill(f.fd);
+  fileCalls.unlinkat(folder, temp.c_str(), 0);  // left by a crash
+  UniqueFd f(fileCalls.openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  bool ok = f.fd >= 0 && fill(f.fd) && fileCalls.fsync(f.fd) == 0;
   if (ok) {
     ok = ::close(f.fd) == 0;
     f.fd = -1;
   }
-  if (ok) ok = ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
-  if (!ok) {
-    *err = InFolder(name) + ": " + Reason();
-    ::unlinkat(folder, temp.c_str(), 0);
+  bool taken = false;
+  if (ok && existing == Existing::kReplace) ok = fileCalls.renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
+  if (ok && existing == Existing::kRefuse) {
+    ok = RenameFresh(folder, temp, name);
+    taken = !ok && errno == EEXIST;
   }
-  return ok;
+  if (!ok) {
+    *err = taken ? InFolder(name) + " is there already; it is left as it is" : InFolder(name) + ": " + Reason();
+    fileCalls.unlinkat(folder, temp.c_str(), 0);
+    return false;
+  }
+  if (!SyncFolder(folder)) {
+    *err = std::string(kHistoryFolder) + ": " + Reason();
+    return false;
+  }
+  return true;
 }
 
 /// Whether two descriptors read the same bytes to their ends.
@@ -126,7 +166,7 @@ bool SameStream(int a, int b) {
 int OpenHistoryFolder(const std::string& dataDir, bool create, std::string* err) {
   err->clear();
   const std::string path = dataDir + "/" + kHistoryFolder;
-  if (create && ::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+  if (create && fileCalls.mkdirat(AT_FDCWD, path.c_str(), 0700) != 0 && errno != EEXIST) {
     *err = std::string(kHistoryFolder) + " cannot be made: " + Reason();
     return -1;
   }
@@ -149,7 +189,7 @@ int OpenHistoryFolder(const std::string& dataDir, bool create, std::string* err)
     return -1;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+  if (fileCalls.fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
     ::close(fd);
     *err = std::string(kHistoryFolder) + " belongs to another user; versions are kept only in a folder of your own";
     return -1;
@@ -187,6 +227,14 @@ bool ReadJournal(int folder, std::vector<HistoryEvent>* events, bool* endsWithNe
         HistoryName(e.file) != e.file)
       continue;
     std::getline(words >> std::ws, e.reason);
+    // A version's hash, or that the file was not there, in place of a reason.
+    if (e.size >= 0 && e.reason == "absent") {
+      e.missing = true;
+      e.reason.clear();
+    } else if (e.size >= 0 && e.reason.rfind("sha256:", 0) == 0) {
+      e.hash = e.reason.substr(7, 64);
+      e.reason = e.reason.size() > 72 ? e.reason.substr(72) : "";
+    }
     if (!events->empty() && e.number <= events->back().number) continue;
     events->push_back(std::move(e));
   }
@@ -194,7 +242,7 @@ bool ReadJournal(int folder, std::vector<HistoryEvent>* events, bool* endsWithNe
 }
 
 bool AppendJournal(int folder, const HistoryEvent& e, bool endsWithNewline, std::string* err) {
-  UniqueFd f(::openat(folder, kHistoryJournal, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  UniqueFd f(fileCalls.openat(folder, kHistoryJournal, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
   // After a line cut short, the next one starts on a line of its own.
   const std::string line = (endsWithNewline ? "" : "\n") + JournalLine(e);
   if (f.fd < 0 || !WriteFull(f.fd, line.data(), line.size())) {
@@ -207,7 +255,7 @@ bool AppendJournal(int folder, const HistoryEvent& e, bool endsWithNewline, std:
 bool RewriteJournal(int folder, const std::vector<HistoryEvent>& events, std::string* err) {
   std::string text;
   for (const HistoryEvent& e : events) text += JournalLine(e);
-  return WriteFresh(folder, kHistoryJournal, [&](int fd) { return WriteFull(fd, text.data(), text.size()); }, err);
+  return WriteFresh(folder, kHistoryJournal, Existing::kReplace, [&](int fd) { return WriteFull(fd, text.data(), text.size()); }, err);
 }
 
 std::string VersionName(const HistoryEvent& e) { return std::to_string(e.number) + "." + e.file; }
@@ -219,22 +267,42 @@ bool IsInFolder(int folder, const std::string& name) {
   return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool StoreVersion(int folder, const std::string& name, const std::string& path, bool mayLink,
-                  long* size, std::string* err) {
+bool StoreVersion(int folder, const std::string& name, const std::string& path, WriteWay way,
+                  Existing existing, long* size, std::string* hash, std::string* err) {
   struct stat st;
   const bool exists = ::lstat(path.c_str(), &st) == 0;
   // A link shares its mode with the live file, which keeps that mode (also
   // when the replace then fails), so only a file already private is linked;
-  // any other is copied, and the copy is the user's alone.
-  if (mayLink && exists && S_ISREG(st.st_mode) && (st.st_mode & 077) == 0) {
+  // and only one with no other name, through which its bytes could change.
+  // Any other is copied, and the copy is the user's alone.
+  if (way == WriteWay::kReplaceWhole && exists && S_ISREG(st.st_mode) && (st.st_mode & 077) == 0 &&
+      st.st_nlink == 1) {
     const std::string temp = name + ".tmp";
-    ::unlinkat(folder, temp.c_str(), 0);
-    if (::linkat(AT_FDCWD, path.c_str(), folder, temp.c_str(), 0) == 0) {
-      if (::renameat(folder, temp.c_str(), folder, name.c_str()) == 0) {
+    fileCalls.unlinkat(folder, temp.c_str(), 0);
+    std::string reason;
+    UniqueFd live(OpenRegularFile(AT_FDCWD, path, O_RDONLY, &reason));
+    struct stat opened;
+    if (live.fd >= 0 && fileCalls.fstat(live.fd, &opened) == 0 && opened.st_ino == st.st_ino &&
+        fileCalls.linkat(AT_FDCWD, path.c_str(), folder, temp.c_str(), 0) == 0) {
+      struct stat linked;
+      // The name still leads to the file opened, and the file is on disk
+      // before the journal names it.
+      if (::fstatat(folder, temp.c_str(), &linked, AT_SYMLINK_NOFOLLOW) == 0 && linked.st_ino == st.st_ino &&
+          fileCalls.fsync(live.fd) == 0 && HashFd(live.fd, hash) && RenameFresh(folder, temp, name)) {
+        if (!SyncFolder(folder)) {
+          *err = std::string(kHistoryFolder) + ": " + Reason();
+          fileCalls.unlinkat(folder, name.c_str(), 0);
+          return false;
+        }
         *size = static_cast<long>(st.st_size);
         return true;
       }
-      ::unlinkat(folder, temp.c_str(), 0);
+      if (errno == EEXIST) {
+        fileCalls.unlinkat(folder, temp.c_str(), 0);
+        *err = InFolder(name) + " is there already; it is left as it is";
+        return false;
+      }
+      fileCalls.unlinkat(folder, temp.c_str(), 0);
     }
     // No links on this file system (or another refusal): copy instead.
   }
@@ -245,13 +313,64 @@ bool StoreVersion(int folder, const std::string& name, const std::string& path, 
     return false;
   }
   off_t copied = 0;
-  const bool ok = WriteFresh(folder, name, [&](int fd) {
-    if (from.fd >= 0 && !CopyFd(from.fd, fd)) return false;
+  Sha256 hasher;
+  const bool ok = WriteFresh(folder, name, existing, [&](int fd) {
+    if (from.fd >= 0 && !CopyFd(from.fd, fd, &hasher)) return false;
     copied = ::lseek(fd, 0, SEEK_CUR);
     return copied >= 0;
   }, err);
   *size = static_cast<long>(copied);
+  if (ok) *hash = hasher.HexDigest();
   return ok;
+}
+
+bool ListFolder(int folder, std::vector<std::string>* names) {
+  names->clear();
+  const int fd = fileCalls.openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return false;
+  }
+  errno = 0;
+  while (const dirent* item = ::readdir(d)) names->emplace_back(item->d_name);
+  const bool ok = errno == 0;
+  ::closedir(d);
+  return ok;
+}
+
+long NumberOfName(const std::string& name) {
+  long n = 0;
+  size_t i = 0;
+  for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+    if (n > kMaxEventNumber) return kMaxEventNumber + 1;
+    n = n * 10 + (name[i] - '0');
+  }
+  return i > 0 && i < name.size() && name[i] == '.' ? n : 0;
+}
+
+bool MostNumberInFolder(int folder, long* most) {
+  *most = 0;
+  std::vector<std::string> names;
+  if (!ListFolder(folder, &names)) return false;
+  // A temporary file is always made anew before it is renamed, so only the
+  // names it would become count.
+  for (const std::string& name : names)
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".tmp") != 0) *most = std::max(*most, NumberOfName(name));
+  return true;
+}
+
+bool VersionHolds(std::string_view bytes, const HistoryEvent& e, std::string* problem) {
+  if (static_cast<long>(bytes.size()) != e.size) {
+    *problem = std::to_string(bytes.size()) + " bytes instead of " + std::to_string(e.size);
+    return false;
+  }
+  if (!e.hash.empty() && Sha256Hex(bytes) != e.hash) {
+    *problem = "its bytes are not the ones kept: their SHA-256 differs from the journal's";
+    return false;
+  }
+  return true;
 }
 
 Sameness CompareWithVersion(int folder, const std::string& name, const std::string& path) {
@@ -272,7 +391,7 @@ bool FileHolds(const std::string& path, std::string_view bytes, long offset) {
   UniqueFd f(OpenRegularFile(AT_FDCWD, path, O_RDONLY, &err));
   if (f.fd < 0) return false;
   struct stat st;
-  if (::fstat(f.fd, &st) != 0) return false;
+  if (fileCalls.fstat(f.fd, &st) != 0) return false;
   if (offset < 0 && static_cast<size_t>(st.st_size) != bytes.size()) return false;
   if (offset >= 0 && static_cast<size_t>(offset) + bytes.size() > static_cast<size_t>(st.st_size))
     return false;
@@ -313,7 +432,7 @@ bool DiffVersionFiles(int folder, const std::string& older, long olderSize, cons
   UniqueFd b(a.fd < 0 ? -1 : OpenInFolder(folder, newer, err));
   if (a.fd < 0 || b.fd < 0) return false;
   struct stat sa, sb;
-  if (::fstat(a.fd, &sa) != 0 || ::fstat(b.fd, &sb) != 0 || sa.st_size != olderSize ||
+  if (fileCalls.fstat(a.fd, &sa) != 0 || fileCalls.fstat(b.fd, &sb) != 0 || sa.st_size != olderSize ||
       sb.st_size != newerSize) {
     *err = "a version file has not the length the journal gives";
     return false;
@@ -368,7 +487,7 @@ bool DiffVersionFiles(int folder, const std::string& older, long olderSize, cons
 }
 
 bool WriteVersionFile(int folder, const std::string& name, std::string_view bytes, std::string* err) {
-  return WriteFresh(folder, name, [&](int fd) { return WriteFull(fd, bytes.data(), bytes.size()); }, err);
+  return WriteFresh(folder, name, Existing::kRefuse, [&](int fd) { return WriteFull(fd, bytes.data(), bytes.size()); }, err);
 }
 
 bool ReadLiveFile(const std::string& path, std::string* bytes, std::string* err) {

@@ -4,11 +4,13 @@
 // kept whole ("13.1996BKL.DAT") or, once a newer version of its file is
 // kept, as a patch against that one ("13.1996BKL.DAT.patch").
 //
-// Versions are written without fsync (they are a safety net, and flushing a
-// year file would cost milliseconds on every change), but always under a
-// fresh name renamed into place; the journal holds each version's size and
-// a patch the hash of what it rebuilds, so a version cut short by a crash
-// is recognised and never put back.
+// A version is written under a fresh name, flushed, and renamed into place
+// without ever replacing a file there (a name taken is refused), before the
+// journal line that names it; the journal holds each version's size and
+// SHA-256 (and a patch the hash of what it rebuilds), so a version cut
+// short, damaged or swapped on disk is recognised and never put back. A
+// history written before the hashes were noted has versions without one:
+// those are checked by their length (and a patch by its own hash) alone.
 // Comparisons and copies stream through the files, so keeping a version of
 // a 1.9 MB year file never builds it in memory.
 #pragma once
@@ -42,11 +44,36 @@ std::string PatchName(const HistoryEvent& event);
 /// Whether something of that name is in the folder (a link to nothing too).
 bool IsInFolder(int folder, const std::string& name);
 
+/// Whether a file of the folder may be written over one of the same name.
+enum class Existing { kRefuse, kReplace };
+
+/// How the live file is about to be written.
+enum class WriteWay {
+  kReplaceWhole,  // a new file renamed over it: the old file's bytes never change again
+  kInPlace,       // written where it lies
+};
+
 /// Keeps the file at path (missing: empty) as version `name`: a hard link
-/// when mayLink is set and the file is about to be replaced by a rename (its
-/// bytes never change again), else a copy. size is the version's length.
-bool StoreVersion(int folder, const std::string& name, const std::string& path, bool mayLink,
-                  long* size, std::string* err);
+/// when it is about to be replaced whole and has no other name, else a
+/// copy; flushed to disk either way. size and hash (SHA-256, hex) are the
+/// version's. A file already there under `name` is refused unless existing
+/// is kReplace (for a link replaced by a copy of the same bytes).
+bool StoreVersion(int folder, const std::string& name, const std::string& path, WriteWay way,
+                  Existing existing, long* size, std::string* hash, std::string* err);
+
+/// The names in the folder.
+bool ListFolder(int folder, std::vector<std::string>* names);
+/// The event number a file of the folder is named by ("13.1996BKL.DAT",
+/// "13.1996BKL.DAT.patch.tmp": 13); 0 for other names.
+long NumberOfName(const std::string& name);
+
+/// The highest event number that a file of the folder is named by (0 for
+/// none), so that no number is used twice even when the journal lost lines.
+bool MostNumberInFolder(int folder, long* most);
+
+/// Whether bytes are the version event e kept: its length, and its hash
+/// when the journal notes one; else problem says what is wrong.
+bool VersionHolds(std::string_view bytes, const HistoryEvent& e, std::string* problem);
 
 enum class Sameness { kDifferent, kSameBytes, kSameFile };
 /// How version `name` stands to the file at path: the very same file (a
@@ -71,7 +98,7 @@ bool DiffVersionFiles(int folder, const std::string& older, long olderSize, cons
                       std::string* err);
 
 /// Writes bytes as the file name of the folder, under a fresh name renamed
-/// into place.
+/// into place, flushed; refused when name is there already.
 bool WriteVersionFile(int folder, const std::string& name, std::string_view bytes, std::string* err);
 /// A file of the data directory; a missing one reads as empty.
 bool ReadLiveFile(const std::string& path, std::string* bytes, std::string* err);
