@@ -31,10 +31,11 @@
 #include <string.h>
 #include <unistd.h>
 
-enum { kRecord = 58, kChunkRecords = 18078 }; /* about 1 MiB a read */
-enum { kNoCode = -1 };
+#include "floor_core.h"
 
-typedef __int128 Wide;
+enum { kRecord = kFloorRecord, kChunkRecords = 18078 }; /* about 1 MiB a read */
+
+typedef FloorWide Wide;
 
 static unsigned char chunk[kRecord * kChunkRecords];
 static char out_buffer[1 << 16];
@@ -44,14 +45,9 @@ static void Fail(const char* what, const char* name) {
   exit(1);
 }
 
-static int64_t AmountOf(const unsigned char* r) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | r[10 + i];
-  return (int64_t)v;
-}
-
-/* Calls each(record, context) for every whole record of the file, in order. */
-static void EachRecord(const char* name, void (*each)(const unsigned char*, void*), void* context) {
+/* Calls each(records, count, context) for the whole records of each chunk of
+ * the file, in order. */
+static void EachChunk(const char* name, void (*each)(const unsigned char*, size_t, void*), void* context) {
   int fd = open(name, O_RDONLY);
   if (fd < 0) Fail("cannot open", name);
   size_t held = 0;
@@ -62,11 +58,27 @@ static void EachRecord(const char* name, void (*each)(const unsigned char*, void
     if (n == 0) break;
     held += (size_t)n;
     size_t whole = held / kRecord * kRecord;
-    for (size_t at = 0; at < whole; at += kRecord) each(chunk + at, context);
+    each(chunk, whole / kRecord, context);
     memmove(chunk, chunk + whole, held - whole);
     held -= whole;
   }
   close(fd);
+}
+
+/* Calls each(record, context) for every whole record of the file, in order. */
+struct PerRecord {
+  void (*each)(const unsigned char*, void*);
+  void* context;
+};
+
+static void PerRecordOfChunk(const unsigned char* records, size_t count, void* context) {
+  struct PerRecord* p = context;
+  for (size_t i = 0; i < count; ++i) p->each(records + i * kRecord, p->context);
+}
+
+static void EachRecord(const char* name, void (*each)(const unsigned char*, void*), void* context) {
+  struct PerRecord p = {each, context};
+  EachChunk(name, PerRecordOfChunk, &p);
 }
 
 /* "-12.3400": the value with four decimals. */
@@ -84,29 +96,14 @@ static void PutMoney(Wide v) {
   while (n > 0) putchar_unlocked(digits[--n]);
 }
 
-/* The codes met so far, each with a dense index. */
-struct Codes {
-  int index[65536];
-  uint16_t code[65536];
-  int count;
-};
-
-static int IndexOf(struct Codes* c, const unsigned char* r) {
-  unsigned key = (unsigned)r[8] << 8 | r[9];
-  if (c->index[key] == kNoCode) {
-    c->code[c->count] = (uint16_t)key;
-    c->index[key] = c->count++;
-  }
-  return c->index[key];
-}
-
 static int CompareCodes(const void* a, const void* b) {
   return (int)*(const uint16_t*)a - (int)*(const uint16_t*)b;
 }
 
-/* The sums of a span: out[code * months + k], in[...]. */
+/* The sums of a span of whole years by month: out[code * months + k],
+ * in[...], k counted from the span's first month. */
 struct Sums {
-  struct Codes codes;
+  struct FloorCodes codes;
   int months;
   int month_base; /* the span's first month, as year * 12 */
   int year;       /* of the file being read */
@@ -116,14 +113,11 @@ struct Sums {
 
 static void SumRecord(const unsigned char* r, void* context) {
   struct Sums* s = context;
-  int month = 1;
-  if (s->months > 1) {
-    if (r[0] < '0' || r[0] > '9' || r[1] < '0' || r[1] > '9') return;
-    month = (r[0] - '0') * 10 + (r[1] - '0');
-    if (month < 1 || month > 12) return;
-  }
+  if (r[0] < '0' || r[0] > '9' || r[1] < '0' || r[1] > '9') return;
+  const int month = (r[0] - '0') * 10 + (r[1] - '0');
+  if (month < 1 || month > 12) return;
   int before = s->codes.count;
-  int g = IndexOf(&s->codes, r);
+  int g = FloorIndexOf(&s->codes, r);
   if (s->codes.count != before) {
     size_t cells = (size_t)s->codes.count * (size_t)s->months;
     s->out = realloc(s->out, cells * sizeof(Wide));
@@ -132,13 +126,8 @@ static void SumRecord(const unsigned char* r, void* context) {
     memset(s->out + (size_t)g * s->months, 0, (size_t)s->months * sizeof(Wide));
     memset(s->in + (size_t)g * s->months, 0, (size_t)s->months * sizeof(Wide));
   }
-  int k = s->months > 1 ? s->year * 12 + month - 1 - s->month_base : 0;
-  int64_t amount = AmountOf(r);
-  size_t cell = (size_t)g * s->months + (size_t)k;
-  if (amount >= 0)
-    s->in[cell] += amount;
-  else if (amount != INT64_MIN)
-    s->out[cell] -= amount;
+  const int k = s->year * 12 + month - 1 - s->month_base;
+  FloorAdd(s->out, s->in, (size_t)g * s->months + (size_t)k, FloorAmount(r));
 }
 
 static int YearOf(const char* name) {
@@ -156,9 +145,9 @@ static int YearOf(const char* name) {
 }
 
 static void SumFiles(struct Sums* s, char** files, int count) {
-  for (int i = 0; i < 65536; ++i) s->codes.index[i] = kNoCode;
+  FloorCodesClear(&s->codes);
   for (int i = 0; i < count; ++i) {
-    s->year = s->months > 1 ? YearOf(files[i]) : 0;
+    s->year = YearOf(files[i]);
     EachRecord(files[i], SumRecord, s);
   }
   qsort(s->codes.code, (size_t)s->codes.count, sizeof(uint16_t), CompareCodes);
@@ -175,22 +164,32 @@ static Wide RowTotal(const Wide* row, int months) {
   return t;
 }
 
+/* The one-period sums: the benchmarked core loop on each chunk. Only the
+ * pages of the codes met are touched. */
+static struct FloorCodes by_code;
+static FloorWide by_code_out[65536], by_code_in[65536];
+
+static void SumChunk(const unsigned char* records, size_t count, void* context) {
+  (void)context;
+  FloorSumRecords(records, count, &by_code, by_code_out, by_code_in);
+}
+
 static int ByCode(char** files, int count) {
-  static struct Sums s;
-  s.months = 1;
-  SumFiles(&s, files, count);
+  FloorCodesClear(&by_code);
+  for (int i = 0; i < count; ++i) EachChunk(files[i], SumChunk, NULL);
+  qsort(by_code.code, (size_t)by_code.count, sizeof(uint16_t), CompareCodes);
   Wide out = 0, in = 0;
-  for (int i = 0; i < s.codes.count; ++i) {
-    uint16_t code = s.codes.code[i];
-    int g = s.codes.index[code];
+  for (int i = 0; i < by_code.count; ++i) {
+    uint16_t code = by_code.code[i];
+    int g = by_code.index[code];
     PutCode(code);
     putchar_unlocked(',');
-    PutMoney(-s.out[g]);
+    PutMoney(-by_code_out[g]);
     putchar_unlocked(',');
-    PutMoney(s.in[g]);
+    PutMoney(by_code_in[g]);
     putchar_unlocked('\n');
-    out += s.out[g];
-    in += s.in[g];
+    out += by_code_out[g];
+    in += by_code_in[g];
   }
   fputs("total,", stdout);
   PutMoney(-out);
@@ -260,7 +259,7 @@ static void ListRecord(const unsigned char* r, void* context) {
                    (char)r[3], (char)r[4], ',', (char)r[8], (char)r[9], ','};
   if (r[6] >= '5') head[0] = '1', head[1] = '9';
   fwrite_unlocked(head, 1, 14, stdout);
-  PutMoney(AmountOf(r));
+  PutMoney(FloorAmount(r));
   putchar_unlocked(',');
   PutTrimmed(r + 18, 40);
   putchar_unlocked('\n');
@@ -280,7 +279,7 @@ static void FindRecord(const unsigned char* r, void* context) {
   if (!memmem(note, 40, f->folded, f->length)) return;
   ListRecord(r, NULL);
   ++f->count;
-  f->total += AmountOf(r);
+  f->total += FloorAmount(r);
 }
 
 static int Find(const char* text, char** files, int count) {
