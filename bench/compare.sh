@@ -97,7 +97,9 @@ files() { ls "$work/y$1"/*BKL.DAT; }
 median_ms() {
   local n=$1 prepare=$2 command=$3 options=(-N --runs "$1" --output null --export-json "$work/h.json")
   [ -z "$prepare" ] || options+=(--prepare "bash $prepare")
-  [ -n "$prepare" ] || options+=(--warmup 1)
+  # One unmeasured run first (the files in the page cache), but for the
+  # long peer runs and where each run starts from prepared files.
+  [ -n "$prepare" ] || [ "$n" -lt 5 ] || options+=(--warmup 1)
   hyperfine "${options[@]}" "$command" >/dev/null 2>"$work/h.err" || { cat "$work/h.err" >&2; echo "failed"; return; }
   jq -r '.results[0].median * 1000 | . * 10 | round / 10' "$work/h.json"
 }
