@@ -21,7 +21,8 @@
  * Amounts print with four decimals, money out negative, as the by-month CSV
  * prints them. An amount of the most negative value has no positive
  * counterpart and is left out, as the report leaves it out. Output goes
- * through one buffer with the unlocked stdio calls: one thread writes. */
+ * through one buffer with the unlocked stdio calls: one thread writes. No
+ * category file is read: every code of the entries counts. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
