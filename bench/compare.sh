@@ -201,7 +201,7 @@ for span in 1 10 30; do
     tr -d '\r' | cut -d, -f1,3- >"$work/ours"
   # shellcheck disable=SC2046
   "$floor" --by-month $(files $span) >"$work/floor"
-  check "report --by month over $span years, every cell"
+  check "report --by month over $span year(s), every cell"
 done
 
 # The summary's two totals, in cents.
@@ -229,14 +229,14 @@ if [ "$peers" = 1 ]; then
     # shellcheck disable=SC2046
     "$floor" $(files "$span") | awk -F, '$1 == "total" { printf "%.2f\n", $3 + $2 }' >"$work/floor"
     hledger -f "$work/y$span.journal" balance assets:cash -N | tr -d '$,' | awk '{ printf "%.2f\n", $1 }' >"$work/ours"
-    check "hledger's cash balance over $span years"
+    check "hledger's cash balance over $span year(s)"
     ledger -f "$work/y$span.journal" balance assets:cash | head -n 1 | tr -d '$,' |
       awk '{ printf "%.2f\n", $1 }' >"$work/ours"
-    check "ledger's cash balance over $span years"
+    check "ledger's cash balance over $span year(s)"
     bean-query -q -f csv "$work/y$span.beancount" \
       "SELECT sum(number) AS n WHERE account = 'Assets:Cash'" | tail -n 1 |
       awk '{ printf "%.2f\n", $1 }' >"$work/ours"
-    check "bean-query's cash balance over $span years"
+    check "bean-query's cash balance over $span year(s)"
   done
 fi
 
