@@ -6,9 +6,10 @@ set -euo pipefail
 what=${1:-run}
 run=(g++ cmake make pkg-config libncurses-dev libcli11-dev libzstd-dev)
 # clang: the fuzz runs; dpkg-dev, man-db, lintian: the package test;
-# ledger, hledger, beancount: reading the exported journals back; chromium:
+# ledger, hledger, beancount: reading the exported journals back; hyperfine:
+# the side-by-side timings of bench/compare.sh; chromium:
 # rendering the HTML reports; bash, zsh: the completions.
-test=(libgtest-dev libbenchmark-dev tmux faketime ledger hledger beancount chromium clang dpkg-dev man-db lintian bash zsh)
+test=(libgtest-dev libbenchmark-dev tmux faketime ledger hledger beancount hyperfine chromium clang dpkg-dev man-db lintian bash zsh)
 case $what in
   run) packages=("${run[@]}") ;;
   test) packages=("${run[@]}" "${test[@]}") ;;
