@@ -41,7 +41,7 @@ std::string AllKeys() {
   return std::string(" <RET> POST ALL ") + kDiamond + " <R> ONE AT A TIME " + kDiamond + " <ESC> LATER ";
 }
 std::string WalkKeys() {
-  return std::string(" <Y> POST ") + kDiamond + " <N> SKIP FOR GOOD " + kDiamond + " <E> EDIT AND POST " +
+  return std::string(" <Y> POST ") + kDiamond + " <N> SKIP FOR GOOD " + kDiamond + " <E> EDIT " +
          kDiamond + " <L> LATER " + kDiamond + " <ESC> STOP ";
 }
 

@@ -90,6 +90,11 @@ TEST_F(DueQueueTest, OneAtATimeEachKeyDoesWhatItSays) {
   const TextScreen& walk = t.screens[1];
   EXPECT_EQ(walk.cells[4][3].ch, 16);
   EXPECT_NE(RowText(walk, 20).find("<Y> POST"), std::string::npos);
+  // The keys stay inside the box: its frame and shadow are whole.
+  for (int row = 4; row <= 20; ++row) {
+    EXPECT_EQ(walk.cells[row - 1][77].ch, 186) << "row " << row;
+    EXPECT_EQ(walk.cells[row - 1][78].ch, 176) << "row " << row;
+  }
   EXPECT_EQ(RowText(t.screens[2], 5).substr(5, 8), "02-01-26");  // after Y the next is on top
   EXPECT_NE(RowText(t.screens[2], 19).find(" 4 due "), std::string::npos);
 }
