@@ -10,6 +10,7 @@
 #include "data/settings.h"
 #include "data/year_files.h"
 #include "platform/lock.h"
+#include "support/file_faults.h"
 #include "support/test_program.h"
 
 namespace {
@@ -171,4 +172,44 @@ TEST_F(HistoryCli, AVersionThatCannotBeReadBackIsShownByHistoryListedByCheckAndS
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "ledgerwise: " + gone + "No such file or directory\n");
   EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), before);
+}
+
+// An undo whose replace landed says so, with status 0, even when the
+// history cannot be read again afterwards to describe the change: a user
+// told "failed" would undo once more. The journal's reads fail from the
+// nth on; the last n at which the file was put back is the read after the
+// replace.
+TEST_F(HistoryCli, AnUndoWhoseReplaceLandedSaysSoWhenTheHistoryCannotBeReadAfterwards) {
+  const std::string journal = "*/" + std::string(kHistoryFolder) + "/" + kHistoryJournal;
+  const std::string done = t.ReadBytes(t.p.YearDataFile);
+  long reads = 0;
+  {
+    FileFaults count({Failing(FileCallKind::kRead, EIO).On(journal).At(1000000)});
+    ASSERT_EQ(Run({"undo"}).status, 0);
+    reads = count.matched(0);
+  }
+  ASSERT_GT(reads, 1);
+  const std::string undone = t.ReadBytes(t.p.YearDataFile);
+  ASSERT_NE(undone, done);
+  ASSERT_EQ(Run({"redo"}).status, 0);
+  ASSERT_EQ(t.ReadBytes(t.p.YearDataFile), done);
+
+  bool landed_and_said = false;
+  for (long n = reads; n >= 1 && !landed_and_said; --n) {
+    CliRun r;
+    {
+      FileFaults faults({Failing(FileCallKind::kRead, EIO).On(journal).At(n).Onward()});
+      r = Run({"undo"});
+    }
+    if (t.ReadBytes(t.p.YearDataFile) != undone) {
+      // Not put back: a failure, said as one.
+      EXPECT_NE(r.status, 0) << "read " << n << ": " << r.out;
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << "read " << n << ": the file was put back, yet: " << r.err;
+    EXPECT_NE(r.out.find("undo: 1996BKL.DAT is as it was before change #3"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("ledgerwise: warning: "), std::string::npos) << r.err;
+    landed_and_said = true;
+  }
+  EXPECT_TRUE(landed_and_said) << "no read after the replace failed";
 }
