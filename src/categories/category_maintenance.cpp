@@ -60,8 +60,8 @@ long CountWithCode(const std::vector<EntryRecord>& entries, const std::string& c
 /// (label), "not found..." and a pause, and false. Else the count, foundText
 /// and "Please wait..." at waitRow, presented at once because the rewrite
 /// that follows can take a while, and true.
-bool ShowMatches(Program& p, int row, int waitRow, long count, const std::string& label,
-                 const char* foundText) {
+bool ShowMatches(Program& p, int row, int wait_row, long count, const std::string& label,
+                 const char* found_text) {
   if (count == 0) {
     PrintAt(p.screen, row, kMessageColumn, label);
     PrintAt(p.screen, row + 1, kMessageColumn, "not found...");
@@ -69,8 +69,8 @@ bool ShowMatches(Program& p, int row, int waitRow, long count, const std::string
     return false;
   }
   PrintAt(p.screen, row, kMessageColumn, FormatNumber(count));
-  PrintAt(p.screen, row + 1, kMessageColumn, foundText);
-  PrintAt(p.screen, waitRow, kMessageColumn, "Please wait...");
+  PrintAt(p.screen, row + 1, kMessageColumn, found_text);
+  PrintAt(p.screen, wait_row, kMessageColumn, "Please wait...");
   p.console.Present(p.screen);
   return true;
 }
@@ -108,8 +108,8 @@ void DrawForm(Program& p) {
 /// Edits text in a form field; the result has no trailing blanks.
 std::string EditFormField(Program& p, const std::string& text, int row, int width) {
   std::string field = text;
-  int lastKey = 0;
-  EditField(p, kFieldText, field, row, 63, width, lastKey);
+  int last_key = 0;
+  EditField(p, kFieldText, field, row, 63, width, last_key);
   return field;
 }
 
@@ -145,13 +145,13 @@ std::string Named(const CategoryRecord& c) {
 /// file rewritten in one replace in its order, so it never holds some
 /// entries recoded and others not. True when entries were recoded ("Done!"
 /// is still to show). EntryBuffer is left holding the file's last record.
-bool RecodeLoaded(Program& p, std::vector<EntryRecord>& entries, const std::string& oldName,
-                  const std::string& oldCode, const std::string& newCode) {
-  const std::string from = CodeField(oldCode);
-  const std::string to = CodeField(newCode);
+bool RecodeLoaded(Program& p, std::vector<EntryRecord>& entries, const std::string& old_name,
+                  const std::string& old_code, const std::string& new_code) {
+  const std::string from = CodeField(old_code);
+  const std::string to = CodeField(new_code);
   const long count = CountWithCode(entries, from);
   if (!entries.empty()) p.EntryBuffer = entries.back();  // the last record read
-  if (!ShowMatches(p, 13, 16, count, oldCode + " " + oldName, "entries found...")) return false;
+  if (!ShowMatches(p, 13, 16, count, old_code + " " + old_name, "entries found...")) return false;
   for (EntryRecord& e : entries)
     if (HasCode(e, from)) std::memcpy(e.category, to.data(), sizeof e.category);
   SaveEntries(p, p.YearDataFile, entries);
@@ -206,18 +206,18 @@ void EditCategory(Program& p) {
   if (rec > static_cast<long>(categories.size())) return;
   p.CategoryBuffer = categories[static_cast<size_t>(rec - 1)];
   const CategoryRecord old = p.CategoryBuffer;
-  const std::string oldName = FieldText(old.name);
-  const std::string oldCode = FieldText(old.code);
+  const std::string old_name = FieldText(old.name);
+  const std::string old_code = FieldText(old.code);
 
   DrawForm(p);
-  SetField(p.CategoryBuffer.name, EditFormField(p, oldName, 20, kNameWidth));
-  SetField(p.CategoryBuffer.code, EditFormField(p, oldCode, 22, kCodeWidth));
+  SetField(p.CategoryBuffer.name, EditFormField(p, old_name, 20, kNameWidth));
+  SetField(p.CategoryBuffer.code, EditFormField(p, old_code, 22, kCodeWidth));
   // Trimmed, then upper-cased: a leading blank is dropped.
   SetField(p.CategoryBuffer.code, UpperAsciiText(Trim(FieldText(p.CategoryBuffer.code))));
 
   const CategoryRecord edited = p.CategoryBuffer;
-  const std::string newName = FieldText(edited.name);
-  const std::string newCode = FieldText(edited.code);
+  const std::string new_name = FieldText(edited.name);
+  const std::string new_code = FieldText(edited.code);
   std::vector<CategoryRecord> after = categories;
   after[static_cast<size_t>(rec - 1)] = edited;
   SortCategoryRecords(after);
@@ -226,8 +226,8 @@ void EditCategory(Program& p) {
   // joins the old one before any entry takes the new code, and the old
   // record goes only once the entries carry the new one.
   std::vector<EntryRecord> entries = LoadEntries(p, p.YearDataFile);
-  const bool bridged = CodeField(oldCode) != CodeField(newCode) &&
-                       CountWithCode(entries, CodeField(oldCode)) > 0;
+  const bool bridged = CodeField(old_code) != CodeField(new_code) &&
+                       CountWithCode(entries, CodeField(old_code)) > 0;
   if (bridged) {
     std::vector<CategoryRecord> both = categories;
     both.push_back(edited);
@@ -243,7 +243,7 @@ void EditCategory(Program& p) {
   const std::string added = "the category " + Named(edited) + " was added beside " + Named(old);
   bool recoded = false;
   try {
-    recoded = RecodeLoaded(p, entries, oldName, oldCode, newCode);
+    recoded = RecodeLoaded(p, entries, old_name, old_code, new_code);
   } catch (const FileError& e) {
     Stopped(e, bridged ? added + "; no entry was recoded" : "nothing was changed");
   }
@@ -251,7 +251,7 @@ void EditCategory(Program& p) {
     SaveCategories(p, p.YearCategoryFile, after);
   } catch (const FileError& e) {
     if (!bridged) Stopped(e, "nothing was changed");
-    Stopped(e, "the entries now carry " + Utf8(CodeField(newCode)) + ", but " + Named(old) +
+    Stopped(e, "the entries now carry " + Utf8(CodeField(new_code)) + ", but " + Named(old) +
                    " is still there beside " + Named(edited));
   }
   p.CategoryBuffer = after.back();  // the last record of the sorted file
@@ -288,14 +288,14 @@ void RemoveCategory(Program& p) {
   PrintAt(p.screen, 10, kMessageColumn, "to remove all ");
   PrintAt(p.screen, 11, kMessageColumn, "associated ");
   PrintAt(p.screen, 12, kMessageColumn, "records? (y/N)");
-  bool withEntries = UpperKey(GetKey(p)) == 'Y';
-  if (withEntries) {
+  bool with_entries = UpperKey(GetKey(p)) == 'Y';
+  if (with_entries) {
     PrintAt(p.screen, 15, kMessageColumn, "ARE YOU SURE? (y/N)");
-    withEntries = UpperKey(GetKey(p)) == 'Y';
+    with_entries = UpperKey(GetKey(p)) == 'Y';
   }
   const std::string category = "the category " + Named(removed);
   bool dropped = false;
-  if (withEntries) {
+  if (with_entries) {
     try {
       dropped = DropEntries(p, name, code);
     } catch (const FileError& e) {
@@ -311,10 +311,10 @@ void RemoveCategory(Program& p) {
   if (dropped) ShowDone(p, 22);
 }
 
-void RecodeEntries(Program& p, const std::string& oldName, const std::string& oldCode,
-                   const std::string& /*newName*/, const std::string& newCode) {
+void RecodeEntries(Program& p, const std::string& old_name, const std::string& old_code,
+                   const std::string& /*newName*/, const std::string& new_code) {
   std::vector<EntryRecord> entries = LoadEntries(p, p.YearDataFile);
-  if (RecodeLoaded(p, entries, oldName, oldCode, newCode)) ShowDone(p, 18);
+  if (RecodeLoaded(p, entries, old_name, old_code, new_code)) ShowDone(p, 18);
 }
 
 void RemoveCategoryEntries(Program& p, const std::string& name, const std::string& code) {

@@ -42,8 +42,8 @@ void RemoveCategory(Program& p);
 /// included) the code newCode, in one atomic rewrite of the file, and shows
 /// how many entries that was. The names serve only the message shown when no
 /// entry carries oldCode.
-void RecodeEntries(Program& p, const std::string& oldName, const std::string& oldCode,
-                   const std::string& newName, const std::string& newCode);
+void RecodeEntries(Program& p, const std::string& old_name, const std::string& old_code,
+                   const std::string& new_name, const std::string& new_code);
 
 /// Removes from the year data file every entry whose code equals code, in
 /// one atomic rewrite that keeps the order of the others. The name serves

@@ -130,12 +130,12 @@ bool EditPosting(Program& p, Posting& posting) {
   EntryRecord& e = posting.entries.front();
   SetColor(p.screen, Color(p, kInfoFg), Color(p, kInfoBg));
   std::string amount = Trim(PlainAmountText(GetAmount(e)));
-  int lastKey = 0;
+  int last_key = 0;
   ShowCursor(p.screen, true);
   for (;;) {
     PrintAt(p.screen, kFirstRow, kAmountColumn + 1, std::string(kAmountWidth, ' '));
-    EditField(p, kFieldNumeric, amount, kFirstRow, kAmountColumn + 1, kAmountWidth, lastKey);
-    if (lastKey == kKeyEsc) return false;
+    EditField(p, kFieldNumeric, amount, kFirstRow, kAmountColumn + 1, kAmountWidth, last_key);
+    if (last_key == kKeyEsc) return false;
     if (const std::optional<Money> m = ParseMoney(amount)) {
       SetAmount(e, *m);
       break;
@@ -144,9 +144,9 @@ bool EditPosting(Program& p, Posting& posting) {
   }
   std::string note = TrimRight(FieldText(e.note));
   PrintAt(p.screen, kFirstRow, kNoteColumn, std::string(kNoteWidth, ' '));
-  EditField(p, kFieldText, note, kFirstRow, kNoteColumn, kNoteWidth, lastKey);
+  EditField(p, kFieldText, note, kFirstRow, kNoteColumn, kNoteWidth, last_key);
   ShowCursor(p.screen, false);
-  if (lastKey == kKeyEsc) return false;
+  if (last_key == kKeyEsc) return false;
   SetField(e.note, note);
   return true;
 }

@@ -11,15 +11,15 @@ std::string TotalText(bool in_range, Money total) {
   return in_range ? ScreenAbsAmount(total) : kAmountOverflowMark;
 }
 
-void ShowEntryLines(Program& p, const std::string& fileName, int& row, int column, long& first,
+void ShowEntryLines(Program& p, const std::string& file_name, int& row, int column, long& first,
                     long& last) {
   TextScreen& s = p.screen;
-  const long n = RecordCount(p, fileName, kEntryLength);
+  const long n = RecordCount(p, file_name, kEntryLength);
   if (last > n) last = n;
   if (first > last || first < 1) return;
   std::vector<EntryRecord> page(static_cast<size_t>(last - first + 1));
-  ReadRecords(p.data_dir, fileName, kEntryLength, first, last - first + 1, page.data());
-  const bool whole_note = fileName.size() >= 3 && fileName.compare(fileName.size() - 3, 3, "$$$") == 0;
+  ReadRecords(p.data_dir, file_name, kEntryLength, first, last - first + 1, page.data());
+  const bool whole_note = file_name.size() >= 3 && file_name.compare(file_name.size() - 3, 3, "$$$") == 0;
   const int bg = s.bg;  // colour changes inside a line keep the caller's background
   const int fg = s.fg;
   for (const EntryRecord& e : page) {

@@ -10,7 +10,7 @@
 /// from (row, column): date, blank, currency, amount, code, note (the first
 /// 24 characters, or all 40 for a file whose name ends in "$$$"). last is
 /// lowered to the record count; row ends one below the last line printed.
-void ShowEntryLines(Program& p, const std::string& fileName, int& row, int column, long& first,
+void ShowEntryLines(Program& p, const std::string& file_name, int& row, int column, long& first,
                     long& last);
 
 /// The status line text of a total: its absolute value as a screen amount

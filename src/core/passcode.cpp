@@ -7,7 +7,7 @@
 #include "screen/boxes.h"
 #include "screen/edit_field.h"
 
-void CheckPasscode(Program& p, int storedPasscode) {
+void CheckPasscode(Program& p, int stored_passcode) {
   TextScreen& s = p.screen;
   for (int attempts = 0;;) {
     PrintAt(s, 12, 26, "passcode please");
@@ -17,7 +17,7 @@ void CheckPasscode(Program& p, int storedPasscode) {
     EditField(p, kFieldNumeric, typed, 12, 41, 4, last_key);
     // An empty text reads as 0, which a set passcode never is.
     const auto value = ParseMoney(typed);
-    if (!typed.empty() && value && RoundToWhole(*value) == storedPasscode) return;
+    if (!typed.empty() && value && RoundToWhole(*value) == stored_passcode) return;
     Beep(p);
     ++attempts;
     SetColor(s, 7, 0);
@@ -35,9 +35,9 @@ void CheckPasscode(Program& p, int storedPasscode) {
   }
 }
 
-void RemindIfDue(Program& p, int mode, const std::string& previousRun, const std::string& today) {
+void RemindIfDue(Program& p, int mode, const std::string& previous_run, const std::string& today) {
   if (mode == kRemindNever) return;
-  if (mode == kRemindAlways || previousRun.substr(0, 2) != today.substr(0, 2)) ShowReminders(p);
+  if (mode == kRemindAlways || previous_run.substr(0, 2) != today.substr(0, 2)) ShowReminders(p);
 }
 
 void ShowReminders(Program& p) {

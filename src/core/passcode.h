@@ -9,11 +9,11 @@
 
 /// Asks for the passcode until it is typed right; ends the program after the
 /// third wrong one.
-void CheckPasscode(Program& p, int storedPasscode);
+void CheckPasscode(Program& p, int stored_passcode);
 
 /// Shows the reminders when the mode asks for it: 0 always, 1 never, any
 /// other value when the month of the previous run differs from today's.
-void RemindIfDue(Program& p, int mode, const std::string& previousRun, const std::string& today);
+void RemindIfDue(Program& p, int mode, const std::string& previous_run, const std::string& today);
 
 /// The reminder screen: the ten slots of the settings and today's date;
 /// returns after one key.

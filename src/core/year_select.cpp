@@ -56,8 +56,8 @@ int ChooseYear(Program& p, int year) {
 /// Copies the previous year's categories to the chosen year's file. The
 /// interpreter's output is shown below the box; when the copy failed it
 /// stays a few seconds so that it can be read before the list repaints.
-void CopyCategories(Program& p, const std::string& previousCategoryFile) {
-  const std::string command = "copy " + previousCategoryFile + " " + p.YearCategoryFile;
+void CopyCategories(Program& p, const std::string& previous_category_file) {
+  const std::string command = "copy " + previous_category_file + " " + p.YearCategoryFile;
   bool ok = false;
   const std::string output = RunDosCommand(p.data_dir, command, &ok);
   Locate(p.screen, kOutputRow, 1);
@@ -68,22 +68,22 @@ void CopyCategories(Program& p, const std::string& previousCategoryFile) {
 }  // namespace
 
 void SelectDataYear(Program& p) {
-  const std::string previousCategoryFile = p.YearCategoryFile;
+  const std::string previous_category_file = p.YearCategoryFile;
   PaintBox(p);
   int year = TodaysYear(p);
   for (;;) {
     year = ChooseYear(p, year);
-    const std::string yearText = std::to_string(year);
-    SetDataYear(p, yearText);
+    const std::string year_text = std::to_string(year);
+    SetDataYear(p, year_text);
     // Opening the category file creates it empty when the year has none.
     if (FileLength(p.data_dir, p.YearCategoryFile) != 0) return;
 
     PaintBox(p);
-    PrintAt(p.screen, 13, 22, "you have no records for " + yearText);
+    PrintAt(p.screen, 13, 22, "you have no records for " + year_text);
     PrintAt(p.screen, 14, 22, "create new data files? (y/n)");
     const KeyCode answer = UpperKey(GetKey(p));
     if (answer == 'Y') {
-      CopyCategories(p, previousCategoryFile);
+      CopyCategories(p, previous_category_file);
       return;
     }
     if (answer == 'N') year = TodaysYear(p);

@@ -7,10 +7,10 @@
 #include "platform/cp437.h"
 
 int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr int k_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  return k_days[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 std::optional<Date> EntryDate(const EntryRecord& e, int year) {

@@ -111,11 +111,11 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& codes, S
     k = 2;
   } else if (when == "weekly") {
     s->kind = Recurrence::kWeekly;
-    static constexpr const char* kFullNames[] = {"monday", "tuesday", "wednesday", "thursday",
+    static constexpr const char* k_full_names[] = {"monday", "tuesday", "wednesday", "thursday",
                                                  "friday", "saturday", "sunday"};
     s->value = -1;
     for (int i = 0; i < 7; ++i)
-      if (word(1) == kWeekdays[i] || word(1) == kFullNames[i]) s->value = i;
+      if (word(1) == kWeekdays[i] || word(1) == k_full_names[i]) s->value = i;
     if (s->value < 0) {
       *why = "weekly needs a day mon, tue, wed, thu, fri, sat or sun";
       return false;
@@ -241,8 +241,8 @@ CalendarDate DateOfDay(long z) {
 }
 
 int MonthLength(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+  static constexpr int k_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeap(year) ? 29 : k_days[month - 1];
 }
 
 std::string IsoDate(const CalendarDate& d) {

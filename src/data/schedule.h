@@ -29,13 +29,13 @@ struct CalendarDate {
 
 /// Days since 1970-01-01 (negative before), and back.
 long DayNumber(const CalendarDate& d);
-CalendarDate DateOfDay(long day);
+CalendarDate DateOfDay(long z);
 int MonthLength(int year, int month);
 /// "YYYY-MM-DD"; and its reading (false unless a real day of years 1000-9999).
 std::string IsoDate(const CalendarDate& d);
-bool ParseIsoDate(const std::string& text, CalendarDate* d);
+bool ParseIsoDate(const std::string& t, CalendarDate* d);
 /// The clock's "MM-DD-YYYY".
-CalendarDate DateOfClockText(const std::string& mmddyyyy);
+CalendarDate DateOfClockText(const std::string& t);
 /// The entry record's "MM-DD-YY" of a day.
 std::string EntryDate(const CalendarDate& d);
 

@@ -53,11 +53,11 @@ bool FromHex(const std::string& t, std::string* bytes) {
 }
 
 std::string ToHex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
+  static constexpr char k_digits[] = "0123456789abcdef";
   std::string t;
   for (unsigned char c : bytes) {
-    t += kDigits[c >> 4];
-    t += kDigits[c & 15];
+    t += k_digits[c >> 4];
+    t += k_digits[c & 15];
   }
   return t;
 }
@@ -159,11 +159,11 @@ bool ReadScheduleState(const std::string& dir, ScheduleState* state, std::string
 }
 
 void ResolveScheduleState(const std::string& dir, ScheduleState* state) {
-  bool needHistory = false;
+  bool need_history = false;
   for (const auto& [name, o] : state->occurrences)
-    needHistory |= o.kind == StateKind::kPosted && o.number > 0;
+    need_history |= o.kind == StateKind::kPosted && o.number > 0;
   std::set<long> undone;
-  if (needHistory) {
+  if (need_history) {
     std::vector<HistoryEvent> events;
     std::string err;
     // A history that cannot be read undoes nothing either.
@@ -229,7 +229,7 @@ void WalkOpen(const Schedule& s, const ScheduleState& state, const CalendarDate&
   auto mine = [&](std::map<std::string, OccurrenceState>::const_iterator it) {
     return it != state.occurrences.end() && it->first.compare(0, prefix.size(), prefix) == 0;
   };
-  auto dateOf = [&](std::map<std::string, OccurrenceState>::const_iterator it) {
+  auto date_of = [&](std::map<std::string, OccurrenceState>::const_iterator it) {
     CalendarDate d;
     ParseIsoDate(it->first.substr(prefix.size()), &d);
     return d;
@@ -241,18 +241,18 @@ void WalkOpen(const Schedule& s, const ScheduleState& state, const CalendarDate&
     for (const CalendarDate& d : dates) open(d);  // the state has no line of s
     return;
   }
-  CalendarDate at = dateOf(line);
+  CalendarDate at = date_of(line);
   auto next = std::next(line);
   bool more = mine(next);
-  CalendarDate nextAt = more ? dateOf(next) : CalendarDate{};
+  CalendarDate next_at = more ? date_of(next) : CalendarDate{};
   for (const CalendarDate& d : dates) {
     // On to the last line of s that starts on or before d.
-    while (more && !(d < nextAt)) {
+    while (more && !(d < next_at)) {
       line = next;
-      at = nextAt;
+      at = next_at;
       next = std::next(line);
       more = mine(next);
-      if (more) nextAt = dateOf(next);
+      if (more) next_at = date_of(next);
     }
     const bool covered = at <= d && d <= std::max(at, line->second.last);
     if (!covered || !line->second.settled) open(d);

@@ -31,13 +31,13 @@ int ColorRange(int index) {
 }
 
 std::string ColorName(int index) {
-  static constexpr const char* kNames[16] = {
+  static constexpr const char* k_names[16] = {
       "Main Function Bar FG", "Main Function Bar BG", "Alt. Function Bar FG", "Alt. Function Bar BG",
       "Main Screen FG",       "Main Screen BG",       "Pop-Up Screen FG",     "Pop-Up Screen BG",
       "Information Box FG",   "Information Box BG",   "Warning Box FG",       "Warning Box BG",
       "Positive Amounts",     "Negative Amounts",     "Primary Highlight",    "Secondary Highlight",
   };
-  return kNames[index];
+  return k_names[index];
 }
 
 SettingsRecord NewSettingsRecord(Program& p) {

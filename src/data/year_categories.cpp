@@ -27,7 +27,7 @@ std::vector<int> YearsWithFiles(const std::string& dir) {
 }
 
 bool CategoriesOfNearestEarlierYear(const std::string& dir, int year,
-                                    std::vector<CategoryRecord>* categories, int* fromYear) {
+                                    std::vector<CategoryRecord>* categories, int* from_year) {
   std::vector<int> years = YearsWithFiles(dir);
   std::reverse(years.begin(), years.end());
   std::string bytes;
@@ -35,7 +35,7 @@ bool CategoriesOfNearestEarlierYear(const std::string& dir, int year,
     if (earlier >= year) continue;
     if (ReadFileIfExists(dir, std::to_string(earlier) + "CATS.DAT", &bytes) &&
         !(*categories = CategoryRecordsOf(bytes)).empty()) {
-      *fromYear = earlier;
+      *from_year = earlier;
       return true;
     }
   }

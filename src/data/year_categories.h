@@ -15,4 +15,4 @@ std::vector<int> YearsWithFiles(const std::string& dir);
 /// The categories of the nearest year before year whose category file holds
 /// any, and that year; false when no earlier year has categories.
 bool CategoriesOfNearestEarlierYear(const std::string& dir, int year,
-                                    std::vector<CategoryRecord>* categories, int* fromYear);
+                                    std::vector<CategoryRecord>* categories, int* from_year);

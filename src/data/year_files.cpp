@@ -5,9 +5,9 @@
 #include "data/history/history.h"
 #include "platform/files.h"
 
-void SetDataYear(Program& p, const std::string& yearText) {
-  p.YearDataFile = yearText + "BKL.DAT";
-  p.YearCategoryFile = yearText + "CATS.DAT";
+void SetDataYear(Program& p, const std::string& year_text) {
+  p.YearDataFile = year_text + "BKL.DAT";
+  p.YearCategoryFile = year_text + "CATS.DAT";
 }
 
 std::string DataYear(const Program& p) { return p.YearDataFile.substr(0, 4); }
@@ -16,17 +16,17 @@ std::string DataYearShort(const Program& p) { return p.YearDataFile.substr(2, 2)
 
 std::string ScratchName(const Program& p, const std::string& name) { return p.ScratchPath + name; }
 
-long RecordCount(Program& p, const std::string& fileName, int recordLength) {
-  return RecordsInLength(FileLength(p.data_dir, fileName), recordLength);
+long RecordCount(Program& p, const std::string& file_name, int record_length) {
+  return RecordsInLength(FileLength(p.data_dir, file_name), record_length);
 }
 
 namespace {
 
 /// tempName in the directory of fileName (a scratch file's prefix included),
 /// so that the temporary file is renamed within one directory.
-std::string TempBeside(const std::string& fileName, const std::string& tempName) {
-  const size_t slash = fileName.find_last_of("/\\");
-  return slash == std::string::npos ? tempName : fileName.substr(0, slash + 1) + tempName;
+std::string TempBeside(const std::string& file_name, const std::string& temp_name) {
+  const size_t slash = file_name.find_last_of("/\\");
+  return slash == std::string::npos ? temp_name : file_name.substr(0, slash + 1) + temp_name;
 }
 
 /// Writes record n of len bytes. A record that lies within the file is
@@ -35,58 +35,58 @@ std::string TempBeside(const std::string& fileName, const std::string& tempName)
 /// of a record behind, so the file is then rewritten whole with the record in
 /// its place, bytes between the old end and the record zero as a write past
 /// the end leaves them.
-void WriteRecordOf(Program& p, const std::string& fileName, int len, long n, const void* data) {
+void WriteRecordOf(Program& p, const std::string& file_name, int len, long n, const void* data) {
   const long offset = (n - 1) * len;
-  const bool exists = FileExists(p.data_dir, fileName);
-  if (exists && offset + len <= FileLength(p.data_dir, fileName)) {
-    WriteRecordKeepingHistory(p, fileName, len, n, data);
+  const bool exists = FileExists(p.data_dir, file_name);
+  if (exists && offset + len <= FileLength(p.data_dir, file_name)) {
+    WriteRecordKeepingHistory(p, file_name, len, n, data);
     return;
   }
-  std::string bytes = exists ? ReadWholeFile(p.data_dir, fileName) : std::string();
+  std::string bytes = exists ? ReadWholeFile(p.data_dir, file_name) : std::string();
   const size_t at = static_cast<size_t>(offset), size = static_cast<size_t>(len);
   if (bytes.size() < at + size) bytes.resize(at + size, '\0');
   bytes.replace(at, size, static_cast<const char*>(data), size);
-  ReplaceKeepingHistory(p, TempBeside(fileName, kExtendTemp), fileName, bytes);
+  ReplaceKeepingHistory(p, TempBeside(file_name, kExtendTemp), file_name, bytes);
 }
 
 }  // namespace
 
-void ReadEntry(Program& p, const std::string& fileName, long n) {
-  ReadRecord(p.data_dir, fileName, kEntryLength, n, &p.EntryBuffer);
+void ReadEntry(Program& p, const std::string& file_name, long n) {
+  ReadRecord(p.data_dir, file_name, kEntryLength, n, &p.EntryBuffer);
 }
 
-void WriteEntry(Program& p, const std::string& fileName, long n) {
-  WriteRecordOf(p, fileName, kEntryLength, n, &p.EntryBuffer);
+void WriteEntry(Program& p, const std::string& file_name, long n) {
+  WriteRecordOf(p, file_name, kEntryLength, n, &p.EntryBuffer);
 }
 
-void ReadCategory(Program& p, const std::string& fileName, long n) {
-  ReadRecord(p.data_dir, fileName, kCategoryLength, n, &p.CategoryBuffer);
+void ReadCategory(Program& p, const std::string& file_name, long n) {
+  ReadRecord(p.data_dir, file_name, kCategoryLength, n, &p.CategoryBuffer);
 }
 
-void WriteCategory(Program& p, const std::string& fileName, long n) {
-  WriteRecordOf(p, fileName, kCategoryLength, n, &p.CategoryBuffer);
+void WriteCategory(Program& p, const std::string& file_name, long n) {
+  WriteRecordOf(p, file_name, kCategoryLength, n, &p.CategoryBuffer);
 }
 
-std::vector<EntryRecord> LoadEntries(Program& p, const std::string& fileName) {
-  return EntryRecordsOf(ReadWholeFile(p.data_dir, fileName));
+std::vector<EntryRecord> LoadEntries(Program& p, const std::string& file_name) {
+  return EntryRecordsOf(ReadWholeFile(p.data_dir, file_name));
 }
 
-std::vector<CategoryRecord> LoadCategories(Program& p, const std::string& fileName) {
-  return CategoryRecordsOf(ReadWholeFile(p.data_dir, fileName));
+std::vector<CategoryRecord> LoadCategories(Program& p, const std::string& file_name) {
+  return CategoryRecordsOf(ReadWholeFile(p.data_dir, file_name));
 }
 
-void SaveEntries(Program& p, const std::string& fileName, const std::vector<EntryRecord>& entries,
-                 const std::string& tempName) {
-  ReplaceKeepingHistory(p, tempName, fileName, FileBytes(entries));
+void SaveEntries(Program& p, const std::string& file_name, const std::vector<EntryRecord>& entries,
+                 const std::string& temp_name) {
+  ReplaceKeepingHistory(p, temp_name, file_name, FileBytes(entries));
 }
 
-void SaveCategories(Program& p, const std::string& fileName,
-                    const std::vector<CategoryRecord>& categories, const std::string& tempName) {
-  ReplaceKeepingHistory(p, tempName, fileName, FileBytes(categories));
+void SaveCategories(Program& p, const std::string& file_name,
+                    const std::vector<CategoryRecord>& categories, const std::string& temp_name) {
+  ReplaceKeepingHistory(p, temp_name, file_name, FileBytes(categories));
 }
 
-bool SumAmounts(Program& p, const std::string& fileName, Money& total) {
-  return AddAmounts(LoadEntries(p, fileName), total);
+bool SumAmounts(Program& p, const std::string& file_name, Money& total) {
+  return AddAmounts(LoadEntries(p, file_name), total);
 }
 
 bool AddAmounts(const std::vector<EntryRecord>& entries, Money& total) {

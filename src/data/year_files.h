@@ -27,7 +27,7 @@ inline constexpr const char* kBrowseStore = "temptext.$$$";
 constexpr long kMaxRecords = 32767;
 
 /// Sets YearDataFile to year + "BKL.DAT" and YearCategoryFile to year + "CATS.DAT".
-void SetDataYear(Program& p, const std::string& yearText);
+void SetDataYear(Program& p, const std::string& year_text);
 
 /// The first four characters of YearDataFile: the year shown on the status lines.
 std::string DataYear(const Program& p);
@@ -40,35 +40,35 @@ std::string ScratchName(const Program& p, const std::string& name);
 
 /// The file's length divided by recordLength, halves to even. Opening a
 /// missing file creates it empty, so its count is 0.
-long RecordCount(Program& p, const std::string& fileName, int recordLength);
+long RecordCount(Program& p, const std::string& file_name, int record_length);
 
 /// Record n of an entry file into EntryBuffer, and EntryBuffer back as record n
 /// (n = count + 1 appends). A record within the file is written in place; a
 /// record that makes the file longer rewrites it whole through a temporary
 /// file beside it, so no stop or full disk can leave part of a record.
-void ReadEntry(Program& p, const std::string& fileName, long n);
-void WriteEntry(Program& p, const std::string& fileName, long n);
+void ReadEntry(Program& p, const std::string& file_name, long n);
+void WriteEntry(Program& p, const std::string& file_name, long n);
 /// The same for category files and CategoryBuffer.
-void ReadCategory(Program& p, const std::string& fileName, long n);
-void WriteCategory(Program& p, const std::string& fileName, long n);
+void ReadCategory(Program& p, const std::string& file_name, long n);
+void WriteCategory(Program& p, const std::string& file_name, long n);
 
 /// Every record of an entry or category file, record 1 first. A partial last
 /// record reads zero-padded.
-std::vector<EntryRecord> LoadEntries(Program& p, const std::string& fileName);
-std::vector<CategoryRecord> LoadCategories(Program& p, const std::string& fileName);
+std::vector<EntryRecord> LoadEntries(Program& p, const std::string& file_name);
+std::vector<CategoryRecord> LoadCategories(Program& p, const std::string& file_name);
 
 /// Writes the records as the whole new content of fileName through a
 /// temporary file renamed over it in one step.
-void SaveEntries(Program& p, const std::string& fileName, const std::vector<EntryRecord>& entries,
-                 const std::string& tempName = kOrderTemp);
-void SaveCategories(Program& p, const std::string& fileName,
+void SaveEntries(Program& p, const std::string& file_name, const std::vector<EntryRecord>& entries,
+                 const std::string& temp_name = kOrderTemp);
+void SaveCategories(Program& p, const std::string& file_name,
                     const std::vector<CategoryRecord>& categories,
-                    const std::string& tempName = kOrderTemp);
+                    const std::string& temp_name = kOrderTemp);
 
 /// Adds the amount of every record of an entry file to total (not reset).
 /// Returns false, leaving total as it was, when the sum would leave the
 /// 64-bit range.
-bool SumAmounts(Program& p, const std::string& fileName, Money& total);
+bool SumAmounts(Program& p, const std::string& file_name, Money& total);
 
 /// The same for entries already in memory.
 bool AddAmounts(const std::vector<EntryRecord>& entries, Money& total);

@@ -81,11 +81,11 @@ void UseMainColors(Program& p) { SetColor(p.screen, Color(p, kMainFg), Color(p, 
 /// picker's maintenance recoded the entry's own category and the user had
 /// not chosen another code, the entry follows the recode.
 void ChooseCategory(Program& p, EntryPlace& place, EntryRecord& edited, std::string& name) {
-  const std::string fileCode = FieldText(place.original.category);
+  const std::string file_code = FieldText(place.original.category);
   const std::string shown = FieldText(edited.category);
   std::string code = shown;
   PickCategory(p, name, code);
-  if (RelocateEntry(p, place) && code == shown && shown == fileCode)
+  if (RelocateEntry(p, place) && code == shown && shown == file_code)
     code = FieldText(place.original.category);
   SetField(edited.category, code);
 }
@@ -124,7 +124,7 @@ void EditEntry(Program& p, long record) {
   EntryPlace place{record, n, p.EntryBuffer};
   EntryRecord edited = p.EntryBuffer;
   std::string name;        // the picker's name, kept between its calls
-  std::string amountText;  // starts empty and keeps the last amount typed
+  std::string amount_text;  // starts empty and keeps the last amount typed
 
   ClearPointerStrip(p);
   for (;;) {
@@ -140,12 +140,12 @@ void EditEntry(Program& p, long record) {
       // Stored as typed: a minus sign makes money out, no sign money in.
       UseMainColors(p);
       PrintAt(p.screen, kAmountRow, kFieldColumn, p.CurrencyChar + std::string(15, ' '));
-      SetAmount(edited, AskAmount(p, amountText, kAmountRow, 16, false));
+      SetAmount(edited, AskAmount(p, amount_text, kAmountRow, 16, false));
     } else if (r == kNoteRow) {
       UseMainColors(p);
       std::string note = FieldText(edited.note);
-      int lastKey = 0;
-      EditField(p, kFieldText, note, kNoteRow, kFieldColumn, kNoteWidth, lastKey);
+      int last_key = 0;
+      EditField(p, kFieldText, note, kNoteRow, kFieldColumn, kNoteWidth, last_key);
       SetField(edited.note, note);
     } else if (r == kActionF2) {
       if (!RelocateEntry(p, place)) {

@@ -56,8 +56,8 @@ std::string CodeOfLine(const std::string& line) {
 }
 
 /// The entry as row 9 shows it: date, code, amount and note, one blank apart.
-std::string ShownLine(const EntryRecord& e, const std::string& amountText) {
-  std::string text = FieldText(e.date) + " " + FieldText(e.category) + " " + amountText + " " +
+std::string ShownLine(const EntryRecord& e, const std::string& amount_text) {
+  std::string text = FieldText(e.date) + " " + FieldText(e.category) + " " + amount_text + " " +
                      TrimRight(FieldText(e.note));
   if (text.size() > kShownWidth) text.resize(kShownWidth);
   return text;
@@ -130,13 +130,13 @@ long YearRoom(Program& p) {
 
 }  // namespace
 
-long StoreMacroLines(Program& p, int fd, const std::string& fileName, long room) {
+long StoreMacroLines(Program& p, int fd, const std::string& file_name, long room) {
   const UniqueFd store{CreateEmptyFileForWriting(p.data_dir, kMacroStore)};
   std::string batch;
   long lines = 0;
   long groups = 0;
   bool unreadable = false;  // the group's amount cannot be read: the play stops there
-  ReadTextLinesFrom(fd, PathName(fileName), kLineLength, kEndOfText, [&](const std::string& line) {
+  ReadTextLinesFrom(fd, PathName(file_name), kLineLength, kEndOfText, [&](const std::string& line) {
     if (line.empty() || line[0] == '\'') return true;  // comment and empty lines
     batch += line;
     batch.append(kLineLength - line.size(), ' ');
@@ -156,21 +156,21 @@ long StoreMacroLines(Program& p, int fd, const std::string& fileName, long room)
   return lines;
 }
 
-bool MacroEntries(Program& p, const std::string& fileName, const std::string& date,
+bool MacroEntries(Program& p, const std::string& file_name, const std::string& date,
                   std::vector<EntryRecord>* entries, std::string* err) {
   entries->clear();
   std::string why;
   try {
     long n = 0;
     {
-      const UniqueFd macro{OpenTextFile(p.data_dir, PathName(fileName))};
-      n = StoreMacroLines(p, macro.fd, fileName, kMaxRecords);
+      const UniqueFd macro{OpenTextFile(p.data_dir, PathName(file_name))};
+      n = StoreMacroLines(p, macro.fd, file_name, kMaxRecords);
     }
     for (long k = 1; n > 0;) {
       const Group g = ReadGroup(p, date, k, n);
       k += 3;
       if (!g.amountOk) {
-        why = fileName + ": the amount " + g.amountLine + " is more than an entry can hold";
+        why = file_name + ": the amount " + g.amountLine + " is more than an entry can hold";
         entries->clear();
         break;
       }
@@ -192,7 +192,7 @@ bool MacroEntries(Program& p, const std::string& fileName, const std::string& da
   return false;
 }
 
-void PlayMacro(Program& p, const std::string& fileName) {
+void PlayMacro(Program& p, const std::string& file_name) {
   TextScreen& s = p.screen;
   ShowCursor(s, false);
   DrawBox(p, 17, 4, 19, 35, {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kDrawn});
@@ -208,8 +208,8 @@ void PlayMacro(Program& p, const std::string& fileName) {
   try {
     long n = 0;
     {
-      const UniqueFd macro{OpenTextFile(p.data_dir, PathName(fileName))};
-      n = StoreMacroLines(p, macro.fd, fileName, YearRoom(p));
+      const UniqueFd macro{OpenTextFile(p.data_dir, PathName(file_name))};
+      n = StoreMacroLines(p, macro.fd, file_name, YearRoom(p));
     }
     PlayLines(p, date, n);
     DeleteFile(p.data_dir, kMacroStore);
@@ -217,7 +217,7 @@ void PlayMacro(Program& p, const std::string& fileName) {
     // The play stops here; the entries already written stay in the file.
     Print(s, ToCp437Text(e.what()));
     NewLine(s);
-    Print(s, "can't find macro file " + fileName);
+    Print(s, "can't find macro file " + file_name);
     // The line store is of no use any more; a failure to remove it changes nothing.
     try {
       DeleteFile(p.data_dir, kMacroStore);
@@ -234,14 +234,14 @@ void MacroUtility(Program& p) {
     std::string name = kDefaultMacro;
     DrawBox(p, 13, 4, 15, 35, {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kDrawn});
     PrintAt(s, 14, 7, "Macro Name?         .mcr");
-    int lastKey = 0;
-    EditField(p, kFieldText, name, 14, 19, kNameWidth, lastKey);
-    if (lastKey == kKeyEsc) return;
+    int last_key = 0;
+    EditField(p, kFieldText, name, 14, 19, kNameWidth, last_key);
+    if (last_key == kKeyEsc) return;
 
-    const std::string fileName = name + ".mcr";
+    const std::string file_name = name + ".mcr";
     std::string reason;
-    if (CanReadMacro(p.data_dir, fileName, &reason)) {
-      PlayMacro(p, fileName);
+    if (CanReadMacro(p.data_dir, file_name, &reason)) {
+      PlayMacro(p, file_name);
       return;
     }
     SetColor(s, Color(p, kSecondary), Color(p, kInfoBg));

@@ -28,13 +28,13 @@ void MacroUtility(Program& p);
 /// of two seconds. A file error ends the play with the system's message and
 /// "can't find macro file " and the name. Either way the entries written
 /// before it stay.
-void PlayMacro(Program& p, const std::string& fileName);
+void PlayMacro(Program& p, const std::string& file_name);
 
 /// The entries that fileName's groups make with date, as PlayMacro adds
 /// them but without its questions, boxes and insertion: for a macro played
 /// on a calendar. False, with err, when the file cannot be read or one of
 /// its amounts cannot be held; entries is then empty.
-bool MacroEntries(Program& p, const std::string& fileName, const std::string& date,
+bool MacroEntries(Program& p, const std::string& file_name, const std::string& date,
                   std::vector<EntryRecord>* entries, std::string* err);
 
 /// Starts the line store "tempmac.$$$" and writes into it, as 80-byte
@@ -45,4 +45,4 @@ bool MacroEntries(Program& p, const std::string& fileName, const std::string& da
 /// group lets the play show that the year is full), after a group whose
 /// amount cannot be read (the play stops there), and before the store holds
 /// more groups than a year file has records. Returns the lines stored.
-long StoreMacroLines(Program& p, int fd, const std::string& fileName, long room);
+long StoreMacroLines(Program& p, int fd, const std::string& file_name, long room);

@@ -49,8 +49,8 @@ std::optional<Money> AmountOfText(const std::string& text, bool negate) {
 
 Money AskAmount(Program& p, std::string& text, int row, int column, bool negate) {
   for (;;) {
-    int lastKey = 0;
-    EditField(p, kFieldNumeric, text, row, column, kAmountWidth, lastKey);
+    int last_key = 0;
+    EditField(p, kFieldNumeric, text, row, column, kAmountWidth, last_key);
     if (std::optional<Money> amount = AmountOfText(text, negate)) return *amount;
     // Too large for the money range: refuse it rather than store another value.
     Beep(p);
@@ -66,11 +66,11 @@ void PrintEntryAmount(Program& p, int row, int column, Money amount, int fg, int
 
 void NewEntry(Program& p) {
   TextScreen& s = p.screen;
-  const int infoFg = Color(p, kInfoFg), infoBg = Color(p, kInfoBg);
+  const int info_fg = Color(p, kInfoFg), info_bg = Color(p, kInfoBg);
 
   // The kind: only I makes income; every other key, Esc included, an expense.
   ShowBar(p, kBarNewEntry, Color(p, kBarFg), Color(p, kBarBg));
-  DrawBox(p, 4, 10, 6, 58, {FrameKind::kDouble, infoFg, infoBg, Shadow::kDrawn});
+  DrawBox(p, 4, 10, 6, 58, {FrameKind::kDouble, info_fg, info_bg, Shadow::kDrawn});
   PrintAt(s, 5, 13, "Expense or (I)ncome? (press I for income)");
   const bool income = AskKey(p) == 'I';
 
@@ -82,10 +82,10 @@ void NewEntry(Program& p) {
   if (code.empty()) return;
 
   // The form, with the code and its name.
-  const std::string categoryName = LookupCategoryName(p, code);
-  DrawEntryBox(p, infoFg, infoBg);
+  const std::string category_name = LookupCategoryName(p, code);
+  DrawEntryBox(p, info_fg, info_bg);
   PrintAt(s, 9, 13, code);
-  PrintAt(s, 9, 16, "  " + categoryName);
+  PrintAt(s, 9, 16, "  " + category_name);
 
   // The date.
   SetField(p.EntryBuffer.date, EnterDate(p, 10, 13));
@@ -93,22 +93,22 @@ void NewEntry(Program& p) {
   // The amount, typed as a plain number; an expense is stored negative,
   // so a typed minus sign on an expense makes it positive.
   PrintAt(s, 11, 13, "Amount ");
-  std::string amountText;
-  SetAmount(p.EntryBuffer, AskAmount(p, amountText, 11, 20, !income));
+  std::string amount_text;
+  SetAmount(p.EntryBuffer, AskAmount(p, amount_text, 11, 20, !income));
 
   // The note, from a blank field.
   PrintAt(s, 12, 13, "Note");
   SetField(p.EntryBuffer.note, "");
   std::string note;
-  int lastKey = 0;
-  EditField(p, kFieldText, note, 12, 18, kNoteWidth, lastKey);
+  int last_key = 0;
+  EditField(p, kFieldText, note, 12, 18, kNoteWidth, last_key);
   SetField(p.EntryBuffer.note, note);
 
   // The finished entry, for confirmation.
   const int fg = Color(p, kSecondary), bg = Color(p, kMainBg);
   DrawEntryBox(p, fg, bg);
   PrintAt(s, 9, 14, code);
-  PrintAt(s, 9, 16, "  " + categoryName);
+  PrintAt(s, 9, 16, "  " + category_name);
   PrintAt(s, 10, 14, FieldText(p.EntryBuffer.date));
   PrintEntryAmount(p, 11, 14, GetAmount(p.EntryBuffer), fg, bg);
   PrintAt(s, 12, 14, FieldText(p.EntryBuffer.note));

@@ -73,9 +73,9 @@ void ResortEntries(Program& p) {
   // sides; built in place, since a long re-sort shows tens of thousands.
   const std::string of_n = " of " + FormatNumber(n);
   char line[64] = "pass number  ";
-  constexpr size_t kPrefix = 13;
+  constexpr size_t k_prefix = 13;
   auto show_pass = [&](long pass) {
-    char* end = std::to_chars(line + kPrefix, line + 32, pass).ptr;
+    char* end = std::to_chars(line + k_prefix, line + 32, pass).ptr;
     *end++ = ' ';
     std::memcpy(end, of_n.data(), of_n.size());
     PrintAt(p.screen, 17, 22, std::string_view(line, static_cast<size_t>(end - line) + of_n.size()));

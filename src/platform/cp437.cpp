@@ -127,20 +127,20 @@ constexpr char kFormFeedByte = 12;
 // True when all eight bytes at s are printable ASCII (32 to 126), tested a
 // word at a time: a high bit, a byte below 32, or a byte equal to 127.
 bool PlainAscii8(const char* s) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  constexpr uint64_t k_ones = 0x0101010101010101ULL;
+  constexpr uint64_t k_high = 0x8080808080808080ULL;
   uint64_t w;
   std::memcpy(&w, s, sizeof w);
-  const uint64_t below_space = (w - 0x20 * kOnes) & ~w & kHigh;
-  const uint64_t del = w ^ (0x7F * kOnes);
-  const uint64_t is_del = (del - kOnes) & ~del & kHigh;
-  return ((w & kHigh) | below_space | is_del) == 0;
+  const uint64_t below_space = (w - 0x20 * k_ones) & ~w & k_high;
+  const uint64_t del = w ^ (0x7F * k_ones);
+  const uint64_t is_del = (del - k_ones) & ~del & k_high;
+  return ((w & k_high) | below_space | is_del) == 0;
 }
 
 // Appends the glyphs of text as UTF-8; with keepFormFeed a form feed stays
 // byte 12. Runs of plain ASCII, which are their own glyphs, are copied whole
 // (reports are mostly such runs).
-void AppendGlyphs(std::string* out, std::string_view text, bool keepFormFeed) {
+void AppendGlyphs(std::string* out, std::string_view text, bool keep_form_feed) {
   const char* s = text.data();
   const char* end = s + text.size();
   while (s < end) {
@@ -149,7 +149,7 @@ void AppendGlyphs(std::string* out, std::string_view text, bool keepFormFeed) {
     while (s < end && *s >= 0x20 && *s < 0x7F) ++s;
     out->append(run, static_cast<size_t>(s - run));
     if (s == end) break;
-    if (keepFormFeed && *s == kFormFeedByte) {
+    if (keep_form_feed && *s == kFormFeedByte) {
       out->push_back(kFormFeedByte);
     } else {
       const Utf8Glyph& g = kUtf8Glyphs[static_cast<uint8_t>(*s)];
@@ -220,20 +220,20 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
-void AppendOutputLine(std::string* out, std::string_view line, FormFeed formFeed) {
-  if (formFeed == FormFeed::kOwnLine && line.size() == 1 && line[0] == kFormFeedByte)
+void AppendOutputLine(std::string* out, std::string_view line, FormFeed form_feed) {
+  if (form_feed == FormFeed::kOwnLine && line.size() == 1 && line[0] == kFormFeedByte)
     out->push_back(kFormFeedByte);
   else
-    AppendGlyphs(out, line, formFeed == FormFeed::kEverywhere);
+    AppendGlyphs(out, line, form_feed == FormFeed::kEverywhere);
   out->append("\r\n");
 }
 
-std::string OutputText(const std::vector<std::string>& lines, FormFeed formFeed) {
+std::string OutputText(const std::vector<std::string>& lines, FormFeed form_feed) {
   size_t size = 0;
   for (const std::string& line : lines) size += line.size() + 2;
   std::string out;
   out.reserve(size + size / 8);  // room for some glyphs of two or three bytes
-  for (const std::string& line : lines) AppendOutputLine(&out, line, formFeed);
+  for (const std::string& line : lines) AppendOutputLine(&out, line, form_feed);
   return out;
 }
 

@@ -25,11 +25,11 @@ enum class FormFeed {
 
 /// Appends one CP437 line as written text: UTF-8, ended by CR LF, every
 /// byte as its glyph but the form feeds that formFeed keeps as byte 12.
-void AppendOutputLine(std::string* out, std::string_view line, FormFeed formFeed);
+void AppendOutputLine(std::string* out, std::string_view line, FormFeed form_feed);
 
 /// CP437 lines as written text (files, reports, printers): each line
 /// through AppendOutputLine. Nothing is added after the last line.
-std::string OutputText(const std::vector<std::string>& lines, FormFeed formFeed);
+std::string OutputText(const std::vector<std::string>& lines, FormFeed form_feed);
 
 /// UTF-8 to CP437; false when the text is not valid UTF-8. Characters with
 /// no CP437 form become '?'.

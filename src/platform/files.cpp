@@ -19,8 +19,8 @@
 namespace {
 
 // openat takes its mode only through its variable arguments.
-int SystemOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
-  return ::openat(dirFd, path, flags, mode);
+int SystemOpenAt(int dir_fd, const char* path, int flags, mode_t mode) {
+  return ::openat(dir_fd, path, flags, mode);
 }
 
 }  // namespace
@@ -141,14 +141,14 @@ void SyncDirectory(const std::string& path) {
 
 }  // namespace
 
-int OpenRegularFile(int dirFd, const std::string& path, int flags, std::string* reason) {
+int OpenRegularFile(int dir_fd, const std::string& path, int flags, std::string* reason) {
   const bool follow = (flags & O_NOFOLLOW) == 0;
   struct stat st;
   bool missing = false;
-  if (::fstatat(dirFd, path.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+  if (::fstatat(dir_fd, path.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
     const int err = errno;
     // A link whose target is missing is not a file to create through.
-    if (err == ENOENT && follow && ::fstatat(dirFd, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (err == ENOENT && follow && ::fstatat(dir_fd, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       *reason = kNotRegular;
       errno = EINVAL;
       return -1;
@@ -166,7 +166,7 @@ int OpenRegularFile(int dirFd, const std::string& path, int flags, std::string* 
   }
   // Missing a moment ago: whatever appears meanwhile is not followed.
   const int extra = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (missing ? O_NOFOLLOW : 0);
-  int fd = fileCalls.openat(dirFd, path.c_str(), flags | extra, 0600);
+  int fd = fileCalls.openat(dir_fd, path.c_str(), flags | extra, 0600);
   if (fd < 0) {
     const int err = errno;
     *reason = err == ELOOP ? kNotRegular : std::strerror(err);
@@ -337,36 +337,36 @@ void WriteToFile(int fd, const std::string& bytes, const std::string& name) {
   WriteAll(fd, bytes.data(), bytes.size(), -1, name);
 }
 
-void ReplaceFile(const std::string& dir, const std::string& tempName, const std::string& targetName) {
-  const std::string from = ResolvePath(dir, tempName);
-  const std::string to = ReplaceTarget(ResolvePath(dir, targetName), targetName);
+void ReplaceFile(const std::string& dir, const std::string& temp_name, const std::string& target_name) {
+  const std::string from = ResolvePath(dir, temp_name);
+  const std::string to = ReplaceTarget(ResolvePath(dir, target_name), target_name);
   struct stat st;
   if (::stat(to.c_str(), &st) == 0 && ::chmod(from.c_str(), st.st_mode & 0777) != 0)
-    throw FileError(tempName, Reason());
+    throw FileError(temp_name, Reason());
   if (fileCalls.renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) != 0)
-    throw FileError(targetName, Reason());
+    throw FileError(target_name, Reason());
   SyncDirectory(to);
 }
 
-void ReplaceWholeFile(const std::string& dir, const std::string& tempName,
-                      const std::string& targetName, const std::string& bytes) {
-  const std::string named = ResolvePath(dir, targetName);
-  const std::string target = ReplaceTarget(named, targetName);
-  std::string path = ResolvePath(dir, tempName);
+void ReplaceWholeFile(const std::string& dir, const std::string& temp_name,
+                      const std::string& target_name, const std::string& bytes) {
+  const std::string named = ResolvePath(dir, target_name);
+  const std::string target = ReplaceTarget(named, target_name);
+  std::string path = ResolvePath(dir, temp_name);
   if (target != named) {
     // A link: the new file is made beside the file it leads to, so that
     // the rename stays within one directory and the link is left alone.
-    std::string targetDir, base, tempDir, tempBase;
-    SplitPath(target, &targetDir, &base);
-    SplitPath(path, &tempDir, &tempBase);
-    path = ResolvePath(targetDir, tempBase);
+    std::string target_dir, base, temp_dir, temp_base;
+    SplitPath(target, &target_dir, &base);
+    SplitPath(path, &temp_dir, &temp_base);
+    path = ResolvePath(target_dir, temp_base);
   }
   const mode_t mode = ModeOf(target);
-  UniqueFd f{CreateFresh(path, tempName, O_WRONLY)};
+  UniqueFd f{CreateFresh(path, temp_name, O_WRONLY)};
   try {
-    WriteAll(f.fd, bytes.data(), bytes.size(), -1, tempName);
-    if (mode != 0600 && ::fchmod(f.fd, mode) != 0) throw FileError(tempName, Reason());
-    if (fileCalls.fsync(f.fd) != 0) throw FileError(tempName, Reason());
+    WriteAll(f.fd, bytes.data(), bytes.size(), -1, temp_name);
+    if (mode != 0600 && ::fchmod(f.fd, mode) != 0) throw FileError(temp_name, Reason());
+    if (fileCalls.fsync(f.fd) != 0) throw FileError(temp_name, Reason());
   } catch (...) {
     fileCalls.unlinkat(AT_FDCWD, path.c_str(), 0);
     throw;
@@ -376,7 +376,7 @@ void ReplaceWholeFile(const std::string& dir, const std::string& tempName,
     const int cause = errno;
     fileCalls.unlinkat(AT_FDCWD, path.c_str(), 0);
     errno = cause;
-    throw FileError(targetName, Reason());
+    throw FileError(target_name, Reason());
   }
   SyncDirectory(target);
 }

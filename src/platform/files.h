@@ -43,7 +43,7 @@
 /// the history alike, and a stand-in must reach every one of them without a
 /// parameter threaded through each. The program itself never changes it.
 struct FileCalls {
-  int (*openat)(int dirFd, const char* path, int flags, mode_t mode);
+  int (*openat)(int dir_fd, const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buffer, size_t size);
   ssize_t (*pread)(int fd, void* buffer, size_t size, off_t offset);
   ssize_t (*write)(int fd, const void* data, size_t size);
@@ -51,10 +51,10 @@ struct FileCalls {
   int (*fsync)(int fd);
   int (*ftruncate)(int fd, off_t length);
   int (*fstat)(int fd, struct stat* st);
-  int (*renameat)(int fromDirFd, const char* from, int toDirFd, const char* to);
-  int (*linkat)(int fromDirFd, const char* from, int toDirFd, const char* to, int flags);
-  int (*unlinkat)(int dirFd, const char* path, int flags);
-  int (*mkdirat)(int dirFd, const char* path, mode_t mode);
+  int (*renameat)(int from_dir_fd, const char* from, int to_dir_fd, const char* to);
+  int (*linkat)(int from_dir_fd, const char* from, int to_dir_fd, const char* to, int flags);
+  int (*unlinkat)(int dir_fd, const char* path, int flags);
+  int (*mkdirat)(int dir_fd, const char* path, mode_t mode);
 };
 
 /// The system's own calls, which fileCalls holds from the start.
@@ -79,7 +79,7 @@ inline constexpr const char* kNotRegular = "not a regular file";
 /// so no device sees an open; the open itself never blocks (O_NONBLOCK,
 /// cleared once the descriptor is confirmed regular by fstat). -1 with
 /// *reason on failure; errno stays ENOENT for a missing file.
-int OpenRegularFile(int dirFd, const std::string& path, int flags, std::string* reason);
+int OpenRegularFile(int dir_fd, const std::string& path, int flags, std::string* reason);
 
 /// The descriptor read loop: reads up to size bytes at offset (at the
 /// current position when offset is negative), fewer only at the end of the
@@ -142,13 +142,13 @@ bool ReadFileIfExists(const std::string& dir, const std::string& name, std::stri
 /// targetName is a symbolic link, the file it leads to is replaced and the
 /// link stays: the temporary file is then made in that file's directory. On
 /// a failure the temporary file is removed and targetName is untouched.
-void ReplaceWholeFile(const std::string& dir, const std::string& tempName,
-                      const std::string& targetName, const std::string& bytes);
+void ReplaceWholeFile(const std::string& dir, const std::string& temp_name,
+                      const std::string& target_name, const std::string& bytes);
 
 /// Renames a finished file over another in one step and flushes the
 /// directory; the finished file takes the replaced one's permission bits, and
 /// a symbolic link is followed to the file it leads to.
-void ReplaceFile(const std::string& dir, const std::string& tempName, const std::string& targetName);
+void ReplaceFile(const std::string& dir, const std::string& temp_name, const std::string& target_name);
 
 /// Starts a temporary file empty: a file left under that name is removed and
 /// a new one created exclusively (O_EXCL|O_NOFOLLOW), mode 0600.

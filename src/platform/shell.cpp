@@ -141,22 +141,22 @@ std::string WriteFailure(int err, const Target& target, const std::string& shown
 /// Copies from byte for byte into a fresh file in the target directory and
 /// renames it over to. On failure returns false and sets the message.
 bool CopyFile(const std::string& from, const std::string& to, const Target& target,
-              const std::string& shownSource, const std::string& shownTarget, std::string* message) {
+              const std::string& shown_source, const std::string& shown_target, std::string* message) {
   std::string reason;
   UniqueFd in{OpenRegularFile(AT_FDCWD, from, O_RDONLY, &reason)};
   if (in.fd < 0) {
-    *message = "Cannot read " + shownSource + " - " + reason;
+    *message = "Cannot read " + shown_source + " - " + reason;
     return false;
   }
   std::string temp = target.dir + "/.ledgerwise-copy-XXXXXX";
   UniqueFd out{::mkostemp(temp.data(), O_CLOEXEC)};  // O_EXCL, mode 0600
   if (out.fd < 0) {
-    *message = WriteFailure(errno, target, shownTarget);
+    *message = WriteFailure(errno, target, shown_target);
     return false;
   }
   auto fail = [&](int err, bool reading) {
-    *message = reading ? "Cannot read " + shownSource + " - " + std::strerror(err)
-                       : WriteFailure(err, target, shownTarget);
+    *message = reading ? "Cannot read " + shown_source + " - " + std::strerror(err)
+                       : WriteFailure(err, target, shown_target);
     fileCalls.unlinkat(AT_FDCWD, temp.c_str(), 0);
     return false;
   };
@@ -228,10 +228,10 @@ void LineBreak(TextScreen& s) {
 
 }  // namespace
 
-std::string RunDosCommand(const std::string& data_dir, const std::string& commandLine, bool* ok) {
+std::string RunDosCommand(const std::string& data_dir, const std::string& command_line, bool* ok) {
   bool done = false;
   std::string output;
-  const std::vector<std::string> words = SplitWords(commandLine);
+  const std::vector<std::string> words = SplitWords(command_line);
   if (words.empty() || !EqualIgnoringCase(words[0], "copy"))
     output = "Bad command or file name\n";
   else if (words.size() < 3)

@@ -24,7 +24,7 @@
 /// Each copy is written to a fresh file (mode 0600) in the target directory,
 /// flushed and renamed over the target, so a target is never left half
 /// written. Nothing here throws.
-std::string RunDosCommand(const std::string& data_dir, const std::string& commandLine, bool* ok);
+std::string RunDosCommand(const std::string& data_dir, const std::string& command_line, bool* ok);
 
 /// Writes text at the cursor in the current colour and ends the line, as the
 /// DOS console does: a line longer than the row goes on at the next row, and

@@ -72,11 +72,11 @@ bool HasBrightBackgrounds(ColorMode mode, int pairs) {
   return mode != ColorMode::k8 && mode != ColorMode::kMono && pairs > PairNumber(mode, 15, 14);
 }
 
-std::vector<PairDefinition> ColorPairs(ColorMode mode, bool brightBackgrounds) {
+std::vector<PairDefinition> ColorPairs(ColorMode mode, bool bright_backgrounds) {
   std::vector<PairDefinition> pairs;
   if (mode == ColorMode::kMono) return pairs;
   const int foregrounds = mode == ColorMode::k8 ? 8 : 16;
-  const int backgrounds = brightBackgrounds && mode != ColorMode::k8 ? 16 : 8;
+  const int backgrounds = bright_backgrounds && mode != ColorMode::k8 ? 16 : 8;
   for (int fg = 0; fg < foregrounds; ++fg)
     for (int bg = 0; bg < backgrounds; ++bg) {
       // An equal pair draws only blanks, and any pair with that background
@@ -97,9 +97,9 @@ std::array<PaletteSlot, 16> VgaPalette() {
   return slots;
 }
 
-CellLook LookOf(ColorMode mode, uint8_t fg, uint8_t bg, bool brightBackgrounds) {
+CellLook LookOf(ColorMode mode, uint8_t fg, uint8_t bg, bool bright_backgrounds) {
   fg &= 15;
-  bg &= brightBackgrounds && mode != ColorMode::k8 && mode != ColorMode::kMono ? 15 : 7;
+  bg &= bright_backgrounds && mode != ColorMode::k8 && mode != ColorMode::kMono ? 15 : 7;
   CellLook look;
   // A glyph in the colour of its background cannot be seen on the PC (the
   // passcode is typed black on black; the bars are full blocks in their own

@@ -50,7 +50,7 @@ struct PairDefinition {
 
 /// Every pair the mode uses (none for kMono), with the bright backgrounds'
 /// pairs when they are wanted.
-std::vector<PairDefinition> ColorPairs(ColorMode mode, bool brightBackgrounds = false);
+std::vector<PairDefinition> ColorPairs(ColorMode mode, bool bright_backgrounds = false);
 
 /// A palette slot and the colour it is given, each component 0-1000.
 struct PaletteSlot {
@@ -66,4 +66,4 @@ std::array<PaletteSlot, 16> VgaPalette();
 
 /// How fg on bg is drawn in the mode (fg is taken as 0-15, bg as 0-7, or
 /// as 0-15 when the bright backgrounds have pairs).
-CellLook LookOf(ColorMode mode, uint8_t fg, uint8_t bg, bool brightBackgrounds = false);
+CellLook LookOf(ColorMode mode, uint8_t fg, uint8_t bg, bool bright_backgrounds = false);

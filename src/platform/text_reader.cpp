@@ -69,7 +69,7 @@ struct LineBytes {
   }
 };
 
-std::string LineText(LineBytes& line, bool utf8, size_t maxChars) {
+std::string LineText(LineBytes& line, bool utf8, size_t max_chars) {
   std::string& raw = line.bytes;
   if (!line.cut && !raw.empty() && raw.back() == '\r') raw.pop_back();
   std::string text;
@@ -85,7 +85,7 @@ std::string LineText(LineBytes& line, bool utf8, size_t maxChars) {
   } else {
     text = std::move(raw);
   }
-  if (text.size() > maxChars) text.resize(maxChars);
+  if (text.size() > max_chars) text.resize(max_chars);
   line = LineBytes{};
   return text;
 }
@@ -99,12 +99,12 @@ int OpenTextFile(const std::string& dir, const std::string& name) {
   return fd;
 }
 
-void ReadTextLinesFrom(int fd, const std::string& name, size_t maxChars, int stopByte,
+void ReadTextLinesFrom(int fd, const std::string& name, size_t max_chars, int stop_byte,
                        const std::function<bool(const std::string& line)>& take) {
   const bool utf8 = TextIsUtf8(fd, name);
   // The bytes that maxChars characters can take, and one character more, so
   // that a cut inside a character still leaves maxChars whole ones.
-  const size_t keep = utf8 ? (maxChars + 1) * kMaxUtf8Length : maxChars;
+  const size_t keep = utf8 ? (max_chars + 1) * kMaxUtf8Length : max_chars;
   std::vector<char> buffer(kPieceSize);
   LineBytes line;
   off_t offset = 0;
@@ -114,8 +114,8 @@ void ReadTextLinesFrom(int fd, const std::string& name, size_t maxChars, int sto
     offset += static_cast<off_t>(got);
     std::string_view piece(buffer.data(), got);
     bool stopped = false;
-    if (stopByte >= 0) {
-      const size_t stop = piece.find(static_cast<char>(stopByte));
+    if (stop_byte >= 0) {
+      const size_t stop = piece.find(static_cast<char>(stop_byte));
       if (stop != std::string_view::npos) {
         piece = piece.substr(0, stop);
         stopped = true;
@@ -128,10 +128,10 @@ void ReadTextLinesFrom(int fd, const std::string& name, size_t maxChars, int sto
         break;
       }
       line.Add(piece.substr(start, end - start), keep);
-      if (!take(LineText(line, utf8, maxChars))) return;
+      if (!take(LineText(line, utf8, max_chars))) return;
       start = end + 1;
     }
     if (stopped) break;
   }
-  if (line.pending) take(LineText(line, utf8, maxChars));
+  if (line.pending) take(LineText(line, utf8, max_chars));
 }

@@ -22,7 +22,7 @@ int OpenTextFile(const std::string& dir, const std::string& name);
 /// characters. When stopByte (0-255) is in the text, the text ends just
 /// before it. Reading stops early when take returns false. A read error
 /// throws FileError naming name.
-void ReadTextLinesFrom(int fd, const std::string& name, size_t maxChars, int stopByte,
+void ReadTextLinesFrom(int fd, const std::string& name, size_t max_chars, int stop_byte,
                        const std::function<bool(const std::string& line)>& take);
 
 /// No stop byte for ReadTextLinesFrom.

@@ -73,11 +73,11 @@ struct StoreGuard {
   }
 };
 
-void ShowWindow(Program& p, const std::string& store, long top, int pageLength) {
+void ShowWindow(Program& p, const std::string& store, long top, int page_length) {
   // Records past the end of the store read as zero bytes: empty rows.
-  std::string window(static_cast<size_t>(pageLength) * kLineWidth, '\0');
-  ReadRecords(p.data_dir, store, kLineWidth, top, pageLength, window.data());
-  for (int i = 0; i < pageLength; ++i)
+  std::string window(static_cast<size_t>(page_length) * kLineWidth, '\0');
+  ReadRecords(p.data_dir, store, kLineWidth, top, page_length, window.data());
+  for (int i = 0; i < page_length; ++i)
     PrintAt(p.screen, kFirstTextRow + i, 1,
             std::string_view(window).substr(static_cast<size_t>(i) * kLineWidth, kLineWidth));
 }
@@ -85,18 +85,18 @@ void ShowWindow(Program& p, const std::string& store, long top, int pageLength) 
 // The port box: LPT1 to LPT3 on rows 12 to 14. Returns the chosen port 1 to
 // 3, or 0 when printing is abandoned.
 int PickPort(Program& p) {
-  constexpr int kFirstPortRow = 12;
-  constexpr int kLastPortRow = 14;
+  constexpr int k_first_port_row = 12;
+  constexpr int k_last_port_row = 14;
   DrawBox(p, 11, 5, 15, 22, {FrameKind::kDouble, Color(p, kInfoFg), Color(p, kInfoBg), Shadow::kNone});
-  for (int row = kFirstPortRow; row <= kLastPortRow; ++row)
-    PrintAt(p.screen, row, 9, "LPT" + std::to_string(row - kFirstPortRow + 1));
+  for (int row = k_first_port_row; row <= k_last_port_row; ++row)
+    PrintAt(p.screen, row, 9, "LPT" + std::to_string(row - k_first_port_row + 1));
   int port = 0;
   for (;;) {
     const ActionCode r =
-        PickLine(p, kFirstPortRow, 7, kLastPortRow, Color(p, kNegative), Color(p, kInfoBg));
+        PickLine(p, k_first_port_row, 7, k_last_port_row, Color(p, kNegative), Color(p, kInfoBg));
     if (r == kActionBack) break;
-    if (r >= kFirstPortRow && r <= kLastPortRow) {  // Enter: the pointer's row
-      port = r - kFirstPortRow + 1;
+    if (r >= k_first_port_row && r <= k_last_port_row) {  // Enter: the pointer's row
+      port = r - k_first_port_row + 1;
       break;
     }
   }
@@ -215,16 +215,16 @@ KeyCode NextBrowserKey(Program& p) {
   }
 }
 
-void RunBrowser(Program& p, const std::string& fileName, int pageLength, StoreGuard& guard) {
+void RunBrowser(Program& p, const std::string& file_name, int page_length, StoreGuard& guard) {
   PaintBrowserFrame(p);
-  const std::string path = FindDocument(p, fileName);
+  const std::string path = FindDocument(p, file_name);
   const long n = BuildLineStore(p, path, guard.store);
-  const long page = pageLength;
+  const long page = page_length;
   Window w{1, page};
   for (;;) {
     // A whole page of rows is painted: rows past the end of a short text stay
     // empty, and nothing of the port box is left behind after printing.
-    ShowWindow(p, guard.store, w.top, pageLength);
+    ShowWindow(p, guard.store, w.top, page_length);
     const KeyCode key = NextBrowserKey(p);
     switch (key) {
       case kKeyHome: w = {1, page}; break;
@@ -246,10 +246,10 @@ void RunBrowser(Program& p, const std::string& fileName, int pageLength, StoreGu
 
 }  // namespace
 
-std::string FindDocument(const Program& p, const std::string& fileName) {
-  if (FileExists(p.data_dir, fileName)) return fileName;
+std::string FindDocument(const Program& p, const std::string& file_name) {
+  if (FileExists(p.data_dir, file_name)) return file_name;
   // Only a bare document name is looked for among the installed documents.
-  if (fileName.empty() || fileName.find_first_of("/\\") != std::string::npos) return fileName;
+  if (file_name.empty() || file_name.find_first_of("/\\") != std::string::npos) return file_name;
   // LEDGERWISE_DOC_DIR first, then the documents installed beside the
   // program, then those of the source tree, which a build directory links to
   // beside the program as ledgerwise-docs. No path is compiled in.
@@ -262,20 +262,20 @@ std::string FindDocument(const Program& p, const std::string& fileName) {
     dirs.push_back(program_dir + "/ledgerwise-docs");
   }
   for (const auto& dir : dirs)
-    if (FileExists(dir, fileName)) return ResolvePath(dir, fileName);
-  return fileName;
+    if (FileExists(dir, file_name)) return ResolvePath(dir, file_name);
+  return file_name;
 }
 
-void BrowseFile(Program& p, const std::string& fileName, int pageLength) {
-  pageLength = std::clamp(pageLength, 1, kMaxPageLength);  // rows 2 to 23 at most
+void BrowseFile(Program& p, const std::string& file_name, int page_length) {
+  page_length = std::clamp(page_length, 1, kMaxPageLength);  // rows 2 to 23 at most
   StoreGuard guard{p, ScratchName(p, kBrowseStore)};
   try {
-    RunBrowser(p, fileName, pageLength, guard);
+    RunBrowser(p, file_name, page_length, guard);
   } catch (const FileError& e) {
     guard.Remove();
     const std::string reason = ToCp437Text(e.reason);  // a localised system message
     Beep(p);
-    PrintAt(p.screen, 12, 20, reason + ": " + fileName);
+    PrintAt(p.screen, 12, 20, reason + ": " + file_name);
     PauseSeconds(p, 2);
   }
 }

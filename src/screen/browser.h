@@ -9,8 +9,8 @@
 
 /// Shows fileName (found in the data directory first, then among the
 /// installed documents) with pageLength lines per window until Esc.
-void BrowseFile(Program& p, const std::string& fileName, int pageLength);
+void BrowseFile(Program& p, const std::string& file_name, int page_length);
 
 /// Where a document of the program is: the data directory's copy if there
 /// is one, else the installed copy, else the name as given.
-std::string FindDocument(const Program& p, const std::string& fileName);
+std::string FindDocument(const Program& p, const std::string& file_name);

@@ -73,7 +73,7 @@ std::string DefaultDate(Program& p) {
 
 }  // namespace
 
-void EditField(Program& p, int mode, std::string& text, int row, int column, int width, int& lastKey) {
+void EditField(Program& p, int mode, std::string& text, int row, int column, int width, int& last_key) {
   TextScreen& s = p.screen;
   width = std::max(width, 1);
   Field f{s, text.substr(0, static_cast<size_t>(width)), row, column, width};
@@ -100,7 +100,7 @@ void EditField(Program& p, int mode, std::string& text, int row, int column, int
         f.RewriteFrom(position);
       }
     } else if (key == kKeyEnter || key == kKeyEsc) {
-      lastKey = key;
+      last_key = key;
       editing = false;
     } else if (IsPrintable(key)) {
       if (numeric && !TakenInNumericField(key)) continue;

@@ -16,7 +16,7 @@ constexpr int kFieldNumeric = 1;
 /// when Enter or Esc (which set lastKey to 13 or 27) or any other
 /// non-printable key (which leaves lastKey as it was) ends the edit; text
 /// then holds the field with trailing blanks removed (Esc keeps the edit).
-void EditField(Program& p, int mode, std::string& text, int row, int column, int width, int& lastKey);
+void EditField(Program& p, int mode, std::string& text, int row, int column, int width, int& last_key);
 
 /// Shows the default date (today's month and day, the data file's year) at
 /// (row, column) and reads a date typed digit by digit; Enter or Esc returns

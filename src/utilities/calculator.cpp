@@ -55,8 +55,8 @@ struct Box {
   /// A number typed in the numeric field at (r, c); an empty field is 0.
   Money ReadNumber(int r, int c) {
     std::string text;
-    int lastKey = 0;
-    EditField(p, kFieldNumeric, text, r, c, kFieldWidth, lastKey);
+    int last_key = 0;
+    EditField(p, kFieldNumeric, text, r, c, kFieldWidth, last_key);
     return NumericText(text);
   }
 

@@ -184,7 +184,7 @@ int NextReminderMode(int mode) {
   return kRemindNever;  // On New Month, and any other value, which acts as it
 }
 
-std::string ReadEchoedLine(Program& p, int row, int column, int maxLength) {
+std::string ReadEchoedLine(Program& p, int row, int column, int max_length) {
   TextScreen& s = p.screen;
   std::string line;
   for (;;) {
@@ -200,7 +200,7 @@ std::string ReadEchoedLine(Program& p, int row, int column, int maxLength) {
       PrintAt(s, row, column, std::string(line.size(), ' '));
       line.clear();
     } else if (key >= 32 && key <= 254) {
-      if (static_cast<int>(line.size()) >= maxLength) {
+      if (static_cast<int>(line.size()) >= max_length) {
         Beep(p);
         continue;
       }

@@ -17,7 +17,7 @@ void SetupScreen(Program& p);
 /// characters are echoed where they are typed, Backspace takes the last one
 /// back, Esc clears the line and Enter ends it. At most maxLength characters
 /// are taken (a further one beeps). Other keys are ignored.
-std::string ReadEchoedLine(Program& p, int row, int column, int maxLength);
+std::string ReadEchoedLine(Program& p, int row, int column, int max_length);
 
 /// The name of a reminder mode as setup shows it: "Always", "Never" or
 /// "On New Month" (also for any other value, which start-up treats so).
