@@ -37,7 +37,9 @@ build() {
               ! -path src/cli/command_line.cpp ! -path src/cli/completion.cpp | sort)
   local flags="-std=c++20 -g -O1 -fno-omit-frame-pointer -Wall -Wextra \
 -fsanitize=address,undefined -fno-sanitize-recover=all \
--I$source_dir/src -I$source_dir/tests"
+-I$source_dir/src -I$source_dir/tests $(pkg-config --cflags libofx libxml-2.0)"
+  local libs
+  libs="-lzstd $(pkg-config --libs libofx libxml-2.0)"
   {
     echo "CXX := $cxx"
     echo "FLAGS := $flags"
@@ -55,7 +57,7 @@ build() {
       bins="$bins bin/$t"
       echo "bin/$t: $here/$t.cpp lib.a"
       printf '\t@mkdir -p bin obj/targets\n'
-      printf '\t$(CXX) $(FLAGS) -fsanitize=fuzzer -MMD -MP -MF obj/targets/%s.d $< lib.a -lzstd -o $@\n' "$t"
+      printf '\t$(CXX) $(FLAGS) -fsanitize=fuzzer -MMD -MP -MF obj/targets/%s.d $< lib.a %s -o $@\n' "$t" "$libs"
     done
     echo "all:$bins"
     echo ".DEFAULT_GOAL := all"
