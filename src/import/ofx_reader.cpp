@@ -7,7 +7,10 @@
 #include <libofx/libofx.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -316,6 +319,151 @@ void SilenceLibofx() {
       ofx_DEBUG5_msg = ofx_STATUS_msg = ofx_INFO_msg = ofx_WARNING_msg = ofx_ERROR_msg = 0;
   ofx_show_position = 0;
 }
+// A private directory for the files libofx reads, removed with them.
+struct TempDir {
+  std::string path;
+  bool made = false;
+  TempDir() {
+    const char* tmp = std::getenv("TMPDIR");
+    path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/ledgerwise-ofx.XXXXXX";
+    made = mkdtemp(path.data()) != nullptr;
+  }
+  ~TempDir() {
+    if (!made) return;
+    ::unlink((path + "/statement.ofx").c_str());
+    ::rmdir(path.c_str());
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+};
+
+// Writes the pieces as the whole file at path (mode 0600).
+bool WritePieces(const std::string& path, std::initializer_list<std::string_view> pieces) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool written = true;
+  for (std::string_view piece : pieces) {
+    for (size_t at = 0; at < piece.size() && written;) {
+      const ssize_t n = ::write(fd, piece.data() + at, piece.size() - at);
+      if (n > 0) at += static_cast<size_t>(n);
+      else if (n < 0 && errno != EINTR) written = false;
+    }
+  }
+  if (::close(fd) != 0) written = false;
+  return written;
+}
+
+// libofx's time and memory grow faster than the statement (a few MB take
+// it a minute and twenty times their size), so a statement of one
+// transaction list is given to it in pieces: each piece the file's text
+// before the first STMTTRN, a run of whole STMTTRNs, and the text after the
+// last one.
+constexpr long kPieceTransactions = 2000;
+constexpr size_t kPieceBytes = 512 * 1024;
+constexpr size_t kMaxFrame = 1024 * 1024;  // the text before and after the list, at most
+
+struct Layout {
+  bool in_pieces = false;
+  uint64_t list_start = 0, list_end = 0;  // the first STMTTRN's "<", just after the last "</STMTTRN>"
+  std::string prefix, suffix;
+};
+
+// Finds the tags of the transaction list in one pass over the file.
+Layout LayoutOf(const std::string& path) {
+  Layout layout;
+  std::ifstream in(path, std::ios::binary);
+  static constexpr std::string_view kOpen = "<STMTTRN>", kClose = "</STMTTRN>", kList = "<BANKTRANLIST>";
+  long opens = 0, closes = 0, lists = 0;
+  std::string window;  // the end of the block before, so that a tag across blocks is found
+  uint64_t window_start = 0;
+  std::string block(1 << 16, '\0');
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+    const size_t carried = window.size();
+    window.append(block.data(), static_cast<size_t>(in.gcount()));
+    const auto count = [&](std::string_view tag, long* n, bool first, bool last) {
+      for (size_t at = window.find(tag); at != std::string::npos; at = window.find(tag, at + 1)) {
+        if (at + tag.size() <= carried) continue;  // found in the block before
+        ++*n;
+        if (first && *n == 1) layout.list_start = window_start + at;
+        if (last) layout.list_end = window_start + at + tag.size();
+      }
+    };
+    count(kOpen, &opens, true, false);
+    count(kClose, &closes, false, true);
+    count(kList, &lists, false, false);
+    const size_t keep = std::min(window.size(), kList.size() - 1);
+    window_start += window.size() - keep;
+    window.erase(0, window.size() - keep);
+  }
+  const uint64_t size = window_start + window.size();
+  if (lists != 1 || opens != closes || opens <= kPieceTransactions || layout.list_start > kMaxFrame ||
+      size - layout.list_end > kMaxFrame || layout.list_end <= layout.list_start)
+    return layout;
+  std::ifstream again(path, std::ios::binary);
+  layout.prefix.resize(layout.list_start);
+  again.read(layout.prefix.data(), static_cast<std::streamsize>(layout.prefix.size()));
+  again.seekg(static_cast<std::streamoff>(layout.list_end));
+  layout.suffix.resize(size - layout.list_end);
+  again.read(layout.suffix.data(), static_cast<std::streamsize>(layout.suffix.size()));
+  layout.in_pieces = static_cast<bool>(again);
+  return layout;
+}
+
+// One libofx parse of the file at path.
+bool Parse(Read& read, const std::string& path) {
+  SilenceLibofx();
+  LibofxContextPtr context = libofx_get_new_context();
+  ofx_set_transaction_cb(context, OnTransaction, &read);
+  const int result = libofx_proc_file(context, path.c_str(), OFX);
+  libofx_free_context(context);
+  if (result < 0) read.Fail(0, "not an OFX statement (libofx could not read it)");
+  return read.failure.empty();
+}
+
+// The transaction list of the file in pieces through libofx.
+bool ParseInPieces(Read& read, const std::string& path, const Layout& layout) {
+  TempDir dir;
+  if (!dir.made) {
+    read.Fail(0, std::string("no temporary directory for libofx: ") + std::strerror(errno));
+    return false;
+  }
+  const std::string piece_path = dir.path + "/statement.ofx";
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(layout.list_start));
+  uint64_t left = layout.list_end - layout.list_start;
+  static constexpr std::string_view kClose = "</STMTTRN>";
+  std::string pending;
+  size_t search = 0;
+  long in_piece = 0;
+  std::string block(1 << 16, '\0');
+  const auto flush = [&](size_t end) {
+    if (!WritePieces(piece_path, {layout.prefix, std::string_view(pending).substr(0, end), layout.suffix})) {
+      read.Fail(0, std::string("the temporary file for libofx could not be written: ") + std::strerror(errno));
+      return false;
+    }
+    pending.erase(0, end);
+    search = 0;
+    in_piece = 0;
+    return Parse(read, piece_path);
+  };
+  while (left > 0) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+    if (!in.read(block.data(), static_cast<std::streamsize>(want))) {
+      read.Fail(0, "the file could not be read");
+      return false;
+    }
+    left -= want;
+    pending.append(block.data(), want);
+    for (size_t at; (at = pending.find(kClose, search)) != std::string::npos;) {
+      search = at + kClose.size();
+      if (++in_piece >= kPieceTransactions || search >= kPieceBytes) {
+        if (!flush(search)) return false;
+      }
+    }
+    if (search + kClose.size() < pending.size()) search = pending.size() - kClose.size();
+  }
+  return pending.empty() || flush(pending.size());
+}
 
 }  // namespace
 
@@ -327,13 +475,8 @@ bool ReadOfxFile(const std::string& path, const OfxOptions& options, const RowSi
     return false;
   }
   Read read(options, sink, parts, in);
-  SilenceLibofx();
-  LibofxContextPtr context = libofx_get_new_context();
-  ofx_set_transaction_cb(context, OnTransaction, &read);
-  const int result = libofx_proc_file(context, path.c_str(), OFX);
-  libofx_free_context(context);
-  if (result < 0 && read.failure.empty()) read.Fail(0, "not an OFX statement (libofx could not read it)");
-  read.Finish();
+  const Layout layout = LayoutOf(path);
+  if (layout.in_pieces ? ParseInPieces(read, path, layout) : Parse(read, path)) read.Finish();
   if (!read.failure.empty()) {
     *err = read.failure;
     return false;
@@ -343,31 +486,15 @@ bool ReadOfxFile(const std::string& path, const OfxOptions& options, const RowSi
 
 bool ReadOfxText(std::string_view text, const OfxOptions& options, const RowSink& sink,
                  std::vector<StatementPart>* parts, std::string* err) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/ledgerwise-ofx.XXXXXX";
-  if (mkdtemp(dir.data()) == nullptr) {
+  TempDir dir;
+  if (!dir.made) {
     *err = options.file + ": no temporary directory for libofx: " + std::strerror(errno);
     return false;
   }
-  const std::string path = dir + "/statement.ofx";
-  bool written = false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    written = true;
-    for (size_t at = 0; at < text.size() && written;) {
-      const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-      if (n > 0) at += static_cast<size_t>(n);
-      else if (n < 0 && errno != EINTR) written = false;
-    }
-    if (::close(fd) != 0) written = false;
-  }
-  bool ok = false;
-  if (!written) {
+  const std::string path = dir.path + "/statement.ofx";
+  if (!WritePieces(path, {text})) {
     *err = options.file + ": the temporary file for libofx could not be written: " + std::strerror(errno);
-  } else {
-    ok = ReadOfxFile(path, options, sink, parts, err);
+    return false;
   }
-  ::unlink(path.c_str());
-  ::rmdir(dir.c_str());
-  return ok;
+  return ReadOfxFile(path, options, sink, parts, err);
 }

@@ -22,7 +22,10 @@
 // - Its messages go to standard error unless its global message switches
 //   are off; the reader turns them off before every parse.
 // - It holds the whole statement until the end of the file before the
-//   first callback, so memory grows with the statement.
+//   first callback, and its time and memory grow faster than the file (a
+//   few MB take it a minute and twenty times their size). A statement of
+//   one transaction list is therefore given to it in pieces of at most 2,000
+//   transactions, each with the file's own text before and after the list.
 #pragma once
 
 #include <string>

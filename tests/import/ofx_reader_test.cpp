@@ -110,6 +110,25 @@ TEST(OfxReader, AmountsAreTakenFromTheTextExactly) {
   EXPECT_EQ(r.statement.rows[4].amount, -9223372036854775);
 }
 
+TEST(OfxReader, ALongStatementReadsInPiecesWithEveryRowInOrder) {
+  std::string transactions;
+  constexpr int kCount = 4500;
+  for (int i = 0; i < kCount; ++i) transactions += Transaction(std::to_string(i) + ".01", "F" + std::to_string(i));
+  std::string text = Sgml(transactions);
+  text.insert(text.find("</STMTRS>"), "<LEDGERBAL><BALAMT>-7.5<DTASOF>20260131</LEDGERBAL>");
+  const OfxRead r = ReadText(text);
+  ASSERT_TRUE(r.ok) << r.err;
+  ASSERT_EQ(r.statement.rows.size(), static_cast<size_t>(kCount));
+  for (int i = 0; i < kCount; i += 1499) {
+    EXPECT_EQ(r.statement.rows[i].bank_id, "F" + std::to_string(i));
+    EXPECT_EQ(r.statement.rows[i].amount, i * 10000L + 100);
+    EXPECT_EQ(r.statement.rows[i].line, 12 + i);
+  }
+  ASSERT_EQ(r.statement.parts.size(), 1u);
+  EXPECT_EQ(r.statement.parts[0].rows, static_cast<size_t>(kCount));
+  EXPECT_EQ(r.statement.parts[0].closing->amount, -75000);
+}
+
 TEST(OfxReader, TextsOfCharsetNoneAreLatin1AndACutCharacterIsDropped) {
   // libofx cuts NAME, made UTF-8, at 97 bytes: here inside the "é".
   const std::string long_name = std::string(96, 'x') + "\xE9yy";
