@@ -263,8 +263,10 @@ struct Read {
     if (!TextDay(t.date, &row.date))
       return Fail(t.line, t.date.empty() ? "the transaction has no date (DTPOSTED)"
                                           : "the date \"" + t.date + "\" is no day");
-    if (d.fi_id_valid && strnlen(d.fi_id, OFX_FITID_LENGTH) > 0 && t.fitid != std::string(d.fi_id))
-      return Fail(t.line, "libofx reads the FITID \"" + t.fitid + "\" as \"" + d.fi_id + "\"");
+    // A field libofx fills to its size has no ending NUL.
+    const std::string fitid(d.fi_id, d.fi_id_valid ? strnlen(d.fi_id, OFX_FITID_LENGTH) : 0);
+    if (!fitid.empty() && t.fitid != fitid)
+      return Fail(t.line, "libofx reads the FITID \"" + t.fitid + "\" as \"" + fitid + "\"");
     row.bank_id = t.fitid;
     if (d.name_valid && !Utf8Text(d.name, OFX_TRANSACTION_NAME_LENGTH, t.line, &row.payee)) return;
     if (d.memo_valid && !Utf8Text(d.memo, OFX_MEMO2_LENGTH, t.line, &row.memo)) return;
