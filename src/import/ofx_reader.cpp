@@ -25,6 +25,7 @@ struct TextTransaction {
   long line = 0;
   size_t statement = 0;  // its index among the statements walked, or kNoStatement
   std::string amount, date, fitid;
+  long not_utf8_line = 0;  // a text said to be UTF-8 that is not, or 0
 };
 
 constexpr size_t kNoStatement = static_cast<size_t>(-1);
@@ -49,6 +50,10 @@ class TextWalk {
         if (text.size() < kMaxText) text += static_cast<char>(c);
         continue;
       }
+      if (!header_read_) {
+        header_read_ = true;
+        HeaderOf(text);
+      }
       TextOf(text);
       text.clear();
       if (Tag(out)) return true;
@@ -65,6 +70,24 @@ class TextWalk {
 
  private:
   static constexpr size_t kMaxText = 1024;
+
+  // The OFX 1.x header before the first tag: whether ENCODING says UTF-8.
+  void HeaderOf(const std::string& header) {
+    const std::string upper = UpperAsciiText(header);
+    const size_t at = upper.find("ENCODING:");
+    if (at == std::string::npos) return;
+    const size_t end = upper.find_first_of("\r\n", at);
+    const std::string value = Trimmed(upper.substr(at + 9, end == std::string::npos ? end : end - at - 9));
+    header_utf8_ = value == "UTF-8" || value == "UTF8";
+  }
+
+  // Whether the texts are said to be UTF-8: by the OFX 1.x header, or by
+  // the XML declaration or its absence.
+  bool SaidUtf8() const {
+    if (!xml) return header_utf8_;
+    const std::string e = LowerAsciiText(xml_encoding);
+    return e.empty() || e == "utf-8";
+  }
 
   // Reads a tag after its '<'; true when it ends a transaction.
   bool Tag(TextTransaction* out) {
@@ -121,6 +144,9 @@ class TextWalk {
     if (element_.empty()) return;
     const std::string text = Decoded(Trimmed(raw));
     if (text.empty()) return;
+    Utf8Fault fault;
+    if (in_transaction_ && transaction_.not_utf8_line == 0 && SaidUtf8() && !FindBadUtf8(text, 1, &fault))
+      transaction_.not_utf8_line = line_;
     if (in_transaction_) {
       if (element_ == "TRNAMT") transaction_.amount = text;
       else if (element_ == "DTPOSTED") transaction_.date = text;
@@ -168,6 +194,7 @@ class TextWalk {
   std::streambuf& in_;
   long line_ = 1;
   std::string element_;  // the element whose text comes next
+  bool header_read_ = false, header_utf8_ = false;
   bool in_statement_ = false, in_transaction_ = false, in_balance_ = false;
   TextTransaction transaction_;
 };
@@ -267,6 +294,9 @@ struct Read {
     const std::string fitid(d.fi_id, d.fi_id_valid ? strnlen(d.fi_id, OFX_FITID_LENGTH) : 0);
     if (!fitid.empty() && t.fitid != fitid)
       return Fail(t.line, "libofx reads the FITID \"" + t.fitid + "\" as \"" + fitid + "\"");
+    // libofx drops what does not read as the encoding said, without a word.
+    if (t.not_utf8_line != 0)
+      return Fail(t.not_utf8_line, "the text is not UTF-8, as the file says it is");
     row.bank_id = t.fitid;
     if (d.name_valid && !Utf8Text(d.name, OFX_TRANSACTION_NAME_LENGTH, t.line, &row.payee)) return;
     if (d.memo_valid && !Utf8Text(d.memo, OFX_MEMO2_LENGTH, t.line, &row.memo)) return;

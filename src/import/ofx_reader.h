@@ -17,6 +17,8 @@
 // - It honours the CHARSET header of OFX 1.x (1252, ISO-8859-1, NONE read as
 //   Latin-1) and gives UTF-8; for OFX 2.x it ignores the XML declaration's
 //   encoding and passes the bytes as they are, so the reader converts them.
+//   Where a file says UTF-8 (ENCODING:UTF-8, or XML) libofx drops a byte
+//   that is not, without a word: such a text is refused with its line.
 // - It cuts NAME (made UTF-8) at 97 bytes and MEMO at 391, perhaps inside
 //   a character and without the ending NUL; such a cut character is dropped.
 // - Its messages go to standard error unless its global message switches

@@ -140,6 +140,19 @@ TEST(OfxReader, TextsOfCharsetNoneAreLatin1AndACutCharacterIsDropped) {
   EXPECT_EQ(cut.statement.rows[0].payee, std::string(96, 'x'));
 }
 
+TEST(OfxReader, TextThatIsNotTheUtf8TheFileSaysIsRefusedNotCut) {
+  std::string text = Sgml(Transaction("1", "a", "Caf\xC3\xA9 M\xFCller"), "NONE");
+  text.replace(text.find("ENCODING:USASCII"), 16, "ENCODING:UTF-8");
+  const OfxRead r = ReadText(text);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.err, "bank.ofx: line 12: the text is not UTF-8, as the file says it is");
+  // Valid UTF-8 of such a file reads as it is.
+  text.replace(text.find("M\xFCller"), 6, "M\xC3\xBCller");
+  const OfxRead ok = ReadText(text);
+  ASSERT_TRUE(ok.ok) << ok.err;
+  EXPECT_EQ(ok.statement.rows[0].payee, "Café Müller");
+}
+
 TEST(OfxReader, FilesThatAreNotStatementsOrLackAFieldAreRefused) {
   struct Case {
     std::string text, err;
