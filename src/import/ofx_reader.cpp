@@ -74,12 +74,30 @@ class TextWalk {
   // The OFX 1.x header before the first tag: whether ENCODING says UTF-8.
   void HeaderOf(const std::string& header) {
     const std::string upper = UpperAsciiText(header);
-    const size_t at = upper.find("ENCODING:");
-    if (at == std::string::npos) return;
-    const size_t end = upper.find_first_of("\r\n", at);
-    const std::string value = Trimmed(upper.substr(at + 9, end == std::string::npos ? end : end - at - 9));
-    header_utf8_ = value == "UTF-8" || value == "UTF8";
+    const auto value = [&](const std::string& key) {
+      const size_t at = upper.find(key);
+      if (at == std::string::npos) return std::string();
+      const size_t end = upper.find_first_of("\r\n", at);
+      return Trimmed(upper.substr(at + key.size(), end == std::string::npos ? end : end - at - key.size()));
+    };
+    const std::string encoding = value("ENCODING:");
+    header_utf8_ = encoding == "UTF-8" || encoding == "UTF8";
+    header_cp1252_ = value("CHARSET:") == "1252";
   }
+
+ public:
+  /// A text of the file as UTF-8: as it is where the file says UTF-8 (and
+  /// it is), else from Windows-1252 or Latin-1 as the file names them
+  /// (Latin-1 for any other).
+  std::string Utf8Of(const std::string& raw) const {
+    Utf8Fault fault;
+    if (SaidUtf8() && FindBadUtf8(raw, 1, &fault)) return raw;
+    const std::string e = LowerAsciiText(xml_encoding);
+    const bool cp1252 = xml ? e == "windows-1252" || e == "cp1252" : header_cp1252_;
+    return ToUtf8(raw, cp1252 ? TextEncoding::kCp1252 : TextEncoding::kLatin1);
+  }
+
+ private:
 
   // Whether the texts are said to be UTF-8: by the OFX 1.x header, or by
   // the XML declaration or its absence.
@@ -194,7 +212,7 @@ class TextWalk {
   std::streambuf& in_;
   long line_ = 1;
   std::string element_;  // the element whose text comes next
-  bool header_read_ = false, header_utf8_ = false;
+  bool header_read_ = false, header_utf8_ = false, header_cp1252_ = false;
   bool in_statement_ = false, in_transaction_ = false, in_balance_ = false;
   TextTransaction transaction_;
 };
@@ -281,26 +299,27 @@ struct Read {
     row.line = t.line;
     if (!TextAmount(t.amount, &row.amount))
       return Fail(t.line, t.amount.empty() ? "the transaction has no amount (TRNAMT)"
-                                            : "the amount \"" + t.amount + "\" is not a decimal number");
+                                            : "the amount \"" + walk.Utf8Of(t.amount) + "\" is not a decimal number");
     if (d.amount_valid) {
       const double exact = static_cast<double>(row.amount) / kMoneyUnit;
       if (!(std::fabs(d.amount - exact) <= 0.00005 + std::fabs(exact) * 1e-12))
-        return Fail(t.line, "libofx reads the amount \"" + t.amount + "\" as " + std::to_string(d.amount));
+        return Fail(t.line, "libofx reads the amount \"" + walk.Utf8Of(t.amount) + "\" as " + std::to_string(d.amount));
     }
     if (!TextDay(t.date, &row.date))
       return Fail(t.line, t.date.empty() ? "the transaction has no date (DTPOSTED)"
-                                          : "the date \"" + t.date + "\" is no day");
+                                          : "the date \"" + walk.Utf8Of(t.date) + "\" is no day");
     // A field libofx fills to its size has no ending NUL.
     const std::string fitid(d.fi_id, d.fi_id_valid ? strnlen(d.fi_id, OFX_FITID_LENGTH) : 0);
-    if (!fitid.empty() && t.fitid != fitid)
-      return Fail(t.line, "libofx reads the FITID \"" + t.fitid + "\" as \"" + fitid + "\"");
+    const std::string text_fitid = walk.Utf8Of(t.fitid);
+    if (!fitid.empty() && t.fitid != fitid && text_fitid != fitid)
+      return Fail(t.line, "libofx reads the FITID \"" + text_fitid + "\" as \"" + walk.Utf8Of(fitid) + "\"");
     // libofx drops what does not read as the encoding said, without a word.
     if (t.not_utf8_line != 0)
       return Fail(t.not_utf8_line, "the text is not UTF-8, as the file says it is");
-    row.bank_id = t.fitid;
+    row.bank_id = text_fitid;
     if (d.name_valid && !Utf8Text(d.name, OFX_TRANSACTION_NAME_LENGTH, t.line, &row.payee)) return;
     if (d.memo_valid && !Utf8Text(d.memo, OFX_MEMO2_LENGTH, t.line, &row.memo)) return;
-    row.account = walk.statements[t.statement].account;
+    row.account = walk.Utf8Of(walk.statements[t.statement].account);
     // One part for each statement, in file order.
     while (parts->size() <= t.statement) {
       StatementPart part;
@@ -328,11 +347,11 @@ struct Read {
     for (size_t s = 0; s < walk.statements.size(); ++s) {
       const TextStatement& text = walk.statements[s];
       StatementPart& part = (*parts)[s];
-      part.account = text.account;
+      part.account = walk.Utf8Of(text.account);
       if (text.balance.empty()) continue;
       StatementBalance balance;
       if (!TextAmount(text.balance, &balance.amount))
-        return Fail(0, "the balance \"" + text.balance + "\" is not a decimal number");
+        return Fail(0, "the balance \"" + walk.Utf8Of(text.balance) + "\" is not a decimal number");
       StatementDate day;
       if (TextDay(text.balance_date, &day)) balance.date = day;
       part.closing = balance;

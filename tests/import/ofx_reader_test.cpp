@@ -129,12 +129,20 @@ TEST(OfxReader, ALongStatementReadsInPiecesWithEveryRowInOrder) {
   EXPECT_EQ(r.statement.parts[0].closing->amount, -75000);
 }
 
-TEST(OfxReader, TextsOfCharsetNoneAreLatin1AndACutCharacterIsDropped) {
+TEST(OfxReader, TextsOfCharsetNoneAreLatin1IdsAreUtf8AndACutCharacterIsDropped) {
   // libofx cuts NAME, made UTF-8, at 97 bytes: here inside the "é".
   const std::string long_name = std::string(96, 'x') + "\xE9yy";
   const OfxRead r = ReadText(Sgml(Transaction("1", "a", "Caf\xE9"), "NONE"));
   ASSERT_TRUE(r.ok) << r.err;
   EXPECT_EQ(r.statement.rows[0].payee, "Café");
+  // The ids, read from the text beside libofx, come in UTF-8 as well.
+  std::string ids = Sgml(Transaction("1", "F\xE9", "N"));
+  ids.replace(ids.find("<ACCTID>42"), 10, "<ACCTID>K\x80");
+  const OfxRead id = ReadText(ids);
+  ASSERT_TRUE(id.ok) << id.err;
+  EXPECT_EQ(id.statement.rows[0].bank_id, "Fé");
+  EXPECT_EQ(id.statement.rows[0].account, "K€");
+  EXPECT_EQ(id.statement.parts[0].account, "K€");
   const OfxRead cut = ReadText(Sgml(Transaction("1", "a", long_name)));
   ASSERT_TRUE(cut.ok) << cut.err;
   EXPECT_EQ(cut.statement.rows[0].payee, std::string(96, 'x'));
