@@ -1,6 +1,7 @@
 // The OFX reader: libofx parses the file and gives each transaction's texts;
-// a walk over the file's own text, kept in step with libofx's transactions,
-// gives the exact amount, the day as written, the FITID and the account.
+// the walk over the file's own text (ofx_text), kept in step with libofx's
+// transactions, gives the exact amount, the day as written, the FITID and
+// the account.
 #include "import/ofx_reader.h"
 
 #include <fcntl.h>
@@ -10,242 +11,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 
+#include "import/ofx_text.h"
 #include "import/text_encoding.h"
 #include "platform/ascii_case.h"
 
 namespace {
-
-// A transaction as the file's text writes it.
-struct TextTransaction {
-  long line = 0;
-  size_t statement = 0;  // its index among the statements walked, or kNoStatement
-  std::string amount, date, fitid;
-  long not_utf8_line = 0;  // a text said to be UTF-8 that is not, or 0
-};
-
-constexpr size_t kNoStatement = static_cast<size_t>(-1);
-
-// A statement as the file's text writes it.
-struct TextStatement {
-  std::string account, balance, balance_date;
-};
-
-// The walk over the file's text: tags, and the text after each, a byte at
-// a time, for OFX 1.x (elements without end tags) and 2.x alike.
-class TextWalk {
- public:
-  explicit TextWalk(std::istream& in) : in_(*in.rdbuf()) {}
-
-  /// To the end of the next STMTTRN; false at the end of the file.
-  bool Next(TextTransaction* out) {
-    std::string text;
-    for (int c; (c = in_.sbumpc()) != EOF;) {
-      if (c == '\n') ++line_;
-      if (c != '<') {
-        if (text.size() < kMaxText) text += static_cast<char>(c);
-        continue;
-      }
-      if (!header_read_) {
-        header_read_ = true;
-        HeaderOf(text);
-      }
-      TextOf(text);
-      text.clear();
-      if (Tag(out)) return true;
-    }
-    TextOf(text);
-    return false;
-  }
-
-  std::vector<TextStatement> statements;
-  bool ofx = false;  // an <OFX> element was seen
-  bool investment = false;
-  bool xml = false;
-  std::string xml_encoding;
-
- private:
-  static constexpr size_t kMaxText = 1024;
-
-  // The OFX 1.x header before the first tag: whether ENCODING says UTF-8.
-  void HeaderOf(const std::string& header) {
-    const std::string upper = UpperAsciiText(header);
-    const auto value = [&](const std::string& key) {
-      const size_t at = upper.find(key);
-      if (at == std::string::npos) return std::string();
-      const size_t end = upper.find_first_of("\r\n", at);
-      return Trimmed(upper.substr(at + key.size(), end == std::string::npos ? end : end - at - key.size()));
-    };
-    const std::string encoding = value("ENCODING:");
-    header_utf8_ = encoding == "UTF-8" || encoding == "UTF8";
-    header_cp1252_ = value("CHARSET:") == "1252";
-  }
-
- public:
-  /// A text of the file as UTF-8: as it is where the file says UTF-8 (and
-  /// it is), else from Windows-1252 or Latin-1 as the file names them
-  /// (Latin-1 for any other).
-  std::string Utf8Of(const std::string& raw) const {
-    Utf8Fault fault;
-    if (SaidUtf8() && FindBadUtf8(raw, 1, &fault)) return raw;
-    const std::string e = LowerAsciiText(xml_encoding);
-    const bool cp1252 = xml ? e == "windows-1252" || e == "cp1252" : header_cp1252_;
-    return ToUtf8(raw, cp1252 ? TextEncoding::kCp1252 : TextEncoding::kLatin1);
-  }
-
- private:
-
-  // Whether the texts are said to be UTF-8: by the OFX 1.x header, or by
-  // the XML declaration or its absence.
-  bool SaidUtf8() const {
-    if (!xml) return header_utf8_;
-    const std::string e = LowerAsciiText(xml_encoding);
-    return e.empty() || e == "utf-8";
-  }
-
-  // Reads a tag after its '<'; true when it ends a transaction.
-  bool Tag(TextTransaction* out) {
-    std::string tag;
-    for (int c; (c = in_.sbumpc()) != EOF && c != '>';) {
-      if (c == '\n') ++line_;
-      if (tag.size() < kMaxText) tag += static_cast<char>(c);
-    }
-    if (tag.empty()) return false;
-    if (tag[0] == '?') {
-      if (tag.compare(0, 4, "?xml") == 0 || tag.compare(0, 4, "?OFX") == 0) xml = true;
-      const size_t at = tag.find("encoding=");
-      if (tag.compare(0, 4, "?xml") == 0 && at != std::string::npos && at + 10 < tag.size()) {
-        const char quote = tag[at + 9];
-        const size_t end = tag.find(quote, at + 10);
-        if (end != std::string::npos) xml_encoding = tag.substr(at + 10, end - at - 10);
-      }
-      return false;
-    }
-    if (tag[0] == '!') return false;
-    const bool close = tag[0] == '/';
-    std::string name = UpperAsciiText(Trimmed(close ? tag.substr(1) : tag));
-    if (close) {
-      element_.clear();
-      if (name == "STMTTRN" && in_transaction_) {
-        in_transaction_ = false;
-        *out = transaction_;
-        return true;
-      }
-      if (name == "LEDGERBAL") in_balance_ = false;
-      if (name == "STMTRS" || name == "CCSTMTRS") in_statement_ = false;
-      return false;
-    }
-    if (!name.empty() && name.back() == '/') name.pop_back();  // <EMPTY/>
-    element_ = name;
-    if (name == "OFX") ofx = true;
-    if (name == "STMTRS" || name == "CCSTMTRS") {
-      statements.emplace_back();
-      in_statement_ = true;
-    } else if (name == "INVSTMTRS") {
-      investment = true;
-    } else if (name == "STMTTRN") {
-      in_transaction_ = true;
-      transaction_ = TextTransaction{};
-      transaction_.line = line_;
-      transaction_.statement = in_statement_ ? statements.size() - 1 : kNoStatement;
-    } else if (name == "LEDGERBAL") {
-      in_balance_ = in_statement_;
-    }
-    return false;
-  }
-
-  void TextOf(const std::string& raw) {
-    if (element_.empty()) return;
-    const std::string text = Decoded(Trimmed(raw));
-    if (text.empty()) return;
-    Utf8Fault fault;
-    if (in_transaction_ && transaction_.not_utf8_line == 0 && SaidUtf8() && !FindBadUtf8(text, 1, &fault))
-      transaction_.not_utf8_line = line_;
-    if (in_transaction_) {
-      if (element_ == "TRNAMT") transaction_.amount = text;
-      else if (element_ == "DTPOSTED") transaction_.date = text;
-      else if (element_ == "FITID") transaction_.fitid = text;
-    } else if (in_balance_) {
-      if (element_ == "BALAMT") statements.back().balance = text;
-      else if (element_ == "DTASOF") statements.back().balance_date = text;
-    } else if (in_statement_ && element_ == "ACCTID" && statements.back().account.empty()) {
-      statements.back().account = text;
-    }
-  }
-
-  static std::string Trimmed(std::string s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.back())) s.pop_back();
-    size_t start = 0;
-    while (start < s.size() && blank(s[start])) ++start;
-    return s.substr(start);
-  }
-
-  // The five standard entities, as libofx decodes them.
-  static std::string Decoded(const std::string& s) {
-    if (s.find('&') == std::string::npos) return s;
-    static constexpr struct {
-      const char* name;
-      char c;
-    } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-    std::string out;
-    for (size_t i = 0; i < s.size();) {
-      bool done = false;
-      for (const auto& e : kEntities) {
-        const size_t n = std::strlen(e.name);
-        if (s.compare(i, n, e.name) == 0) {
-          out += e.c;
-          i += n;
-          done = true;
-          break;
-        }
-      }
-      if (!done) out += s[i++];
-    }
-    return out;
-  }
-
-  std::streambuf& in_;
-  long line_ = 1;
-  std::string element_;  // the element whose text comes next
-  bool header_read_ = false, header_utf8_ = false, header_cp1252_ = false;
-  bool in_statement_ = false, in_transaction_ = false, in_balance_ = false;
-  TextTransaction transaction_;
-};
-
-// An OFX amount as written: a decimal point, or a comma when it has no point.
-bool TextAmount(const std::string& text, Money* out) {
-  const char mark = text.find('.') == std::string::npos && text.find(',') != std::string::npos ? ',' : '.';
-  return ParsePlainAmount(text, mark, out);
-}
-
-// The day of an OFX date-time ("20260131", "20260131120000.000[-5:EST]") as written.
-bool TextDay(const std::string& text, StatementDate* out) {
-  if (text.size() < 8) return false;
-  for (size_t i = 0; i < 8; ++i)
-    if (!IsDigit(text[i])) return false;
-  if (text.size() > 8 && !IsDigit(text[8]) && text[8] != '[' && text[8] != '.') return false;
-  const auto number = [&](size_t at, size_t n) {
-    int v = 0;
-    for (size_t i = at; i < at + n; ++i) v = v * 10 + (text[i] - '0');
-    return v;
-  };
-  const StatementDate d{number(0, 4), number(4, 2), number(6, 2)};
-  if (!IsStatementDate(d)) return false;
-  *out = d;
-  return true;
-}
 
 // The state of one read, shared with libofx's callbacks.
 struct Read {
   const OfxOptions& options;
   const RowSink& sink;
   std::vector<StatementPart>* parts;
-  TextWalk walk;
+  OfxTextWalk walk;
   std::string failure;
   size_t rows = 0;
 
@@ -292,12 +74,12 @@ struct Read {
   void Transaction(const OfxTransactionData& d) {
     if (!failure.empty()) return;
     if (d.invtransactiontype_valid) return Fail(0, "investment statements are not read");
-    TextTransaction t;
+    OfxTextTransaction t;
     if (!walk.Next(&t)) return Fail(0, "libofx read a transaction the file's text does not hold");
-    if (t.statement == kNoStatement) return Fail(t.line, "the transaction is in no bank or card statement");
+    if (t.statement == kNoOfxStatement) return Fail(t.line, "the transaction is in no bank or card statement");
     StatementRow row;
     row.line = t.line;
-    if (!TextAmount(t.amount, &row.amount))
+    if (!OfxTextAmount(t.amount, &row.amount))
       return Fail(t.line, t.amount.empty() ? "the transaction has no amount (TRNAMT)"
                                             : "the amount \"" + walk.Utf8Of(t.amount) + "\" is not a decimal number");
     if (d.amount_valid) {
@@ -305,7 +87,7 @@ struct Read {
       if (!(std::fabs(d.amount - exact) <= 0.00005 + std::fabs(exact) * 1e-12))
         return Fail(t.line, "libofx reads the amount \"" + walk.Utf8Of(t.amount) + "\" as " + std::to_string(d.amount));
     }
-    if (!TextDay(t.date, &row.date))
+    if (!OfxTextDay(t.date, &row.date))
       return Fail(t.line, t.date.empty() ? "the transaction has no date (DTPOSTED)"
                                           : "the date \"" + walk.Utf8Of(t.date) + "\" is no day");
     // A field libofx fills to its size has no ending NUL.
@@ -335,7 +117,7 @@ struct Read {
   // transaction of the text read.
   void Finish() {
     if (!failure.empty()) return;
-    TextTransaction t;
+    OfxTextTransaction t;
     if (walk.Next(&t)) return Fail(t.line, "libofx did not read this transaction");
     if (walk.investment) return Fail(0, "investment statements are not read");
     if (!walk.ofx) return Fail(0, "not an OFX statement (no OFX element)");
@@ -345,15 +127,15 @@ struct Read {
       parts->push_back(part);
     }
     for (size_t s = 0; s < walk.statements.size(); ++s) {
-      const TextStatement& text = walk.statements[s];
+      const OfxTextStatement& text = walk.statements[s];
       StatementPart& part = (*parts)[s];
       part.account = walk.Utf8Of(text.account);
       if (text.balance.empty()) continue;
       StatementBalance balance;
-      if (!TextAmount(text.balance, &balance.amount))
+      if (!OfxTextAmount(text.balance, &balance.amount))
         return Fail(0, "the balance \"" + walk.Utf8Of(text.balance) + "\" is not a decimal number");
       StatementDate day;
-      if (TextDay(text.balance_date, &day)) balance.date = day;
+      if (OfxTextDay(text.balance_date, &day)) balance.date = day;
       part.closing = balance;
     }
   }
