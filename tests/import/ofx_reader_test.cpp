@@ -161,6 +161,16 @@ TEST(OfxReader, TextThatIsNotTheUtf8TheFileSaysIsRefusedNotCut) {
   EXPECT_EQ(ok.statement.rows[0].payee, "Café Müller");
 }
 
+TEST(OfxReader, AnEntityNamingALocalFileIsNotRead) {
+  std::string text = Sgml(Transaction("1", "a", "a &secret; b"));
+  text.insert(text.find("<OFX>"), "<!DOCTYPE OFX [<!ENTITY secret SYSTEM \"" + StatementPath("camt052_v02.xml") +
+                                      "\">]>\r\n");
+  const OfxRead r = ReadText(text);
+  ASSERT_TRUE(r.ok) << r.err;
+  ASSERT_EQ(r.statement.rows.size(), 1u);
+  EXPECT_EQ(r.statement.rows[0].payee, "a  b");
+}
+
 TEST(OfxReader, FilesThatAreNotStatementsOrLackAFieldAreRefused) {
   struct Case {
     std::string text, err;
