@@ -4,7 +4,7 @@
 # tests need as well.
 set -euo pipefail
 what=${1:-run}
-run=(g++ cmake make pkg-config libncurses-dev libcli11-dev libzstd-dev)
+run=(g++ cmake make pkg-config libncurses-dev libcli11-dev libzstd-dev libofx-dev libxml2-dev)
 # clang: the fuzz runs; dpkg-dev, man-db, lintian: the package test;
 # ledger, hledger, beancount: reading the exported journals back; hyperfine:
 # the side-by-side timings of bench/compare.sh; chromium:

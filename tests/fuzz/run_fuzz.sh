@@ -46,7 +46,9 @@ build() {
   rm -f "$dir/generated/ledgerwise_version.h.new"
   local flags="-std=c++20 -g -O1 -fno-omit-frame-pointer -Wall -Wextra \
 -fsanitize=address,undefined -fno-sanitize-recover=all \
--I$source_dir/src -I$source_dir/tests -I$dir/generated"
+-I$source_dir/src -I$source_dir/tests -I$dir/generated $(pkg-config --cflags libofx libxml-2.0)"
+  local libs
+  libs="-lzstd $(pkg-config --libs libofx libxml-2.0)"
   {
     echo "CXX := $cxx"
     echo "FLAGS := $flags"
@@ -64,7 +66,7 @@ build() {
       bins="$bins bin/$t"
       echo "bin/$t: $here/$t.cpp lib.a"
       printf '\t@mkdir -p bin obj/targets\n'
-      printf '\t$(CXX) $(FLAGS) -fsanitize=fuzzer -MMD -MP -MF obj/targets/%s.d $< lib.a -lzstd -o $@\n' "$t"
+      printf '\t$(CXX) $(FLAGS) -fsanitize=fuzzer -MMD -MP -MF obj/targets/%s.d $< lib.a %s -o $@\n' "$t" "$libs"
     done
     echo "all:$bins"
     echo ".DEFAULT_GOAL := all"
