@@ -128,26 +128,31 @@ std::string BarChart(const std::vector<Bar>& bars, const std::string& title, dou
 }
 
 // With a forecast: hatched columns and cells for what is expected, kept in
-// colour when printed.
+// colour when printed. The chart's hatching is drawn as lines, as the page
+// references nothing, not even a pattern of its own.
 constexpr const char* kForecastStyle = R"(
 td.fc, th.fc { background: repeating-linear-gradient(135deg, #fff 0 5px, #dcdce8 5px 8px);
                -webkit-print-color-adjust: exact; print-color-adjust: exact; }
-.out-fc { fill: url(#hatch-out); } .in-fc { fill: url(#hatch-in); }
+.out-fc { fill: #f4d6d5; stroke: #c0504d; stroke-width: 1; } .in-fc { fill: #d8ead2; stroke: #4f8f3a; stroke-width: 1; }
+path.hatch-out, path.hatch-in { fill: none; stroke-width: 1.5; }
+path.hatch-out { stroke: #c0504d; } path.hatch-in { stroke: #4f8f3a; }
 .legend i.fc { background: repeating-linear-gradient(135deg, #fff 0 2px, #446 2px 4px); border: 1px solid #446;
                -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 p.forecast { font-weight: bold; }
 )";
 
-// The hatching of the chart's expected column parts, one per side.
-constexpr const char* kHatchPatterns =
-    "<defs>\n"
-    "<pattern id=\"hatch-out\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
-    "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#f4d6d5\"/>"
-    "<rect width=\"3\" height=\"6\" fill=\"#c0504d\"/></pattern>\n"
-    "<pattern id=\"hatch-in\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
-    "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#d8ead2\"/>"
-    "<rect width=\"3\" height=\"6\" fill=\"#4f8f3a\"/></pattern>\n"
-    "</defs>\n";
+// Diagonal lines across a rectangle, 6 units apart, as one path.
+std::string Hatch(double x0, double y0, double w, double h, const std::string& cls) {
+  std::string d;
+  const double x1 = x0 + w, y1 = y0 + h;
+  // The lines x = y + c that cross the rectangle, each cut to it.
+  for (double c = x0 - y1 + 3; c < x1 - y0; c += 6) {
+    const double top = std::max(y0, x0 - c), bottom = std::min(y1, x1 - c);
+    if (bottom - top < 0.5) continue;
+    d += "M" + Num(top + c) + " " + Num(top) + "L" + Num(bottom + c) + " " + Num(bottom);
+  }
+  return d.empty() ? "" : "<path class=\"" + cls + "\" d=\"" + d + "\"/>\n";
+}
 
 // An amount of the table, "~" before it when it is expected.
 std::string TableAmount(const MonthTableHeading& h, WideMoney v, const std::vector<bool>& expected, size_t k) {
@@ -186,7 +191,6 @@ std::string MonthChart(const MonthTable& t) {
   auto y_of = [&](double v) { return base_y + (top - v) / (top - bottom) * plot; };
   std::string svg = "<svg viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
                     "\" role=\"img\" aria-label=\"Money out and in per month, net as a line\">\n";
-  if (t.forecast) svg += kHatchPatterns;
   const std::string zero = Num(y_of(0));
   svg += "<line class=\"axis\" x1=\"" + std::to_string(left) + "\" y1=\"" + zero + "\" x2=\"" +
          std::to_string(width - 10) + "\" y2=\"" + zero + "\"/>\n";
@@ -203,9 +207,12 @@ std::string MonthChart(const MonthTable& t) {
       const double entered = value - part;
       svg += "<rect class=\"" + std::string(cls) + "\" x=\"" + Num(x + dx) + "\" y=\"" + Num(y_of(entered)) +
              "\" width=\"" + Num(col) + "\" height=\"" + Num(y_of(0) - y_of(entered)) + "\"/>\n";
-      if (part > 0)
-        svg += "<rect class=\"" + std::string(cls) + "-fc\" x=\"" + Num(x + dx) + "\" y=\"" + Num(y_of(value)) +
-               "\" width=\"" + Num(col) + "\" height=\"" + Num(y_of(entered) - y_of(value)) + "\"/>\n";
+      if (part > 0) {
+        const double top = y_of(value), height = y_of(entered) - y_of(value);
+        svg += "<rect class=\"" + std::string(cls) + "-fc\" x=\"" + Num(x + dx) + "\" y=\"" + Num(top) +
+               "\" width=\"" + Num(col) + "\" height=\"" + Num(height) + "\"/>\n" +
+               Hatch(x + dx, top, col, height, std::string("hatch-") + cls);
+      }
     }
     const std::string cx = Num(x + slot / 2.0), cy = Num(y_of(net[i]));
     points += cx + "," + cy + " ";

@@ -137,9 +137,8 @@ std::string UsedShare(WideMoney actual, WideMoney budget) {
 std::vector<std::string> BudgetForecastLines(const BudgetTable& t, const std::string& today) {
   if (!t.forecast) return {};
   return {"Expected: the actual and the forecast, which starts after today, " + today + ",",
-          "with the occurrences of schedule.txt not yet posted through " + MonthName(t.span, t.span.Count() - 1) +
-              ". Difference, Used and OVER",
-          "are of the actual; ~OVER marks a category expected to end over."};
+          "with the occurrences of schedule.txt not yet posted through " + MonthName(t.span, t.span.Count() - 1) + ".",
+          "Difference, Used and OVER are of the actual; ~OVER: expected to end over."};
 }
 
 std::string BudgetText(const BudgetTable& t, const MonthTableHeading& h) {

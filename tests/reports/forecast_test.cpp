@@ -180,8 +180,8 @@ TEST_F(ForecastMarks, ThePageHatchesTheForecastColumnsWithALegendAndNoScript) {
   const CliRun r = Report("html");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string& page = r.out;
-  EXPECT_NE(page.find("<pattern id=\"hatch-out\""), std::string::npos);
-  EXPECT_NE(page.find("class=\"out-fc\""), std::string::npos);  // a hatched column part
+  EXPECT_NE(page.find("<rect class=\"out-fc\""), std::string::npos);  // a hatched column part
+  EXPECT_NE(page.find("<path class=\"hatch-out\" d=\"M"), std::string::npos);
   EXPECT_NE(page.find("td.fc, th.fc { background: repeating-linear-gradient"), std::string::npos);
   EXPECT_NE(page.find("<th class=\"fc\">2027-01<br>forecast</th>"), std::string::npos);
   EXPECT_EQ(page.find("<th class=\"fc\">2026-12"), std::string::npos);
@@ -190,7 +190,8 @@ TEST_F(ForecastMarks, ThePageHatchesTheForecastColumnsWithALegendAndNoScript) {
   EXPECT_NE(page.find("hatched: forecast (expected, after today)"), std::string::npos);
   EXPECT_NE(page.find("Forecast: it starts after today, 12-20-2026"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
-  EXPECT_EQ(page.find("http"), std::string::npos);  // nothing fetched
+  for (const char* link : {"http", "src=", "href=", "url(", "@import"})
+    EXPECT_EQ(page.find(link), std::string::npos) << "nothing fetched: " << link;
   const CliRun plain = Report("html", false);
   EXPECT_EQ(plain.out.find("fc"), std::string::npos);
   EXPECT_EQ(plain.out.find("Forecast"), std::string::npos);
@@ -216,6 +217,37 @@ TEST_F(ForecastMarks, TheForecastIsRefusedWithoutScheduleTxtWithErrorsInItOrWith
     EXPECT_NE(r.err.find("ledgerwise: --forecast: no schedule.txt in " + t.dir.path), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+
+TEST_F(ForecastMarks, BudgetSetsTheExpectedEndOfTheSpanBesideTheActual) {
+  t.WriteBytes("budget.txt", "RE 1200\nUT 70\nPY 2000\n");
+  const CliRun r = Cli({"budget", "--year", "2026", "--months", "12-12", "--forecast"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" Expected: the actual and the forecast, which starts after today, 12-20-2026,\n"
+                       " with the occurrences of schedule.txt not yet posted through 2026-12.\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(" Money OUT                     Budget          Actual        Expected      Difference      Used\n"),
+            std::string::npos);
+  // Electricity is not over yet, but the 31st will take it over.
+  EXPECT_NE(r.out.find(" UT Utilities         $         70.00 $          0.00~$         80.00 $         70.00    0.00 %  ~OVER\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(" RE Rent              $      1,200.00 $      1,200.00~$      1,200.00 $          0.00  100.00 %\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find(" All money OUT                        $      1,200.00~$      1,280.00\n"), std::string::npos);
+
+  const CliRun page = Cli({"budget", "--year", "2026", "--months", "12-12", "--forecast", "--format", "html"});
+  ASSERT_EQ(page.status, 0) << page.err;
+  EXPECT_NE(page.out.find("<th class=\"fc\">Expected</th>"), std::string::npos);
+  EXPECT_NE(page.out.find("<td class=\"num fc\">~$80.00</td>"), std::string::npos);
+  EXPECT_NE(page.out.find("<td class=\"mark\">~OVER</td>"), std::string::npos);
+  EXPECT_NE(page.out.find("which starts after today, 12-20-2026"), std::string::npos);
+
+  const CliRun plain = Cli({"budget", "--year", "2026", "--months", "12-12"});
+  EXPECT_EQ(plain.out.find("Expected"), std::string::npos);
+  EXPECT_EQ(plain.out.find('~'), std::string::npos);
 }
 
 }  // namespace
