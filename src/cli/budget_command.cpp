@@ -62,8 +62,7 @@ CommandRun AddBudget(CLI::App& budget) {
       ->check(CLI::IsMember({"text", "html"}))
       ->type_name("FORMAT");
   budget.add_flag("--forecast", b->forecast,
-                  "Add the expected end of the span beside the actual: the actual and the occurrences "
-                  "of schedule.txt not yet posted, from the day after today");
+                  "Expected beside Actual: with what schedule.txt will post after today");
   budget.footer(
       "\nbudget.txt, in the data directory, holds one line per category: its code and the\n"
       "budget of one month, money out and money in alike as a positive amount. Blank\n"

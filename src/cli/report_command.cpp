@@ -148,8 +148,7 @@ CommandRun AddReport(CLI::App& report) {
       ->check(CLI::IsMember({"text", "csv", "html"}))
       ->type_name("FORMAT");
   report.add_flag("--forecast", a->forecast,
-                  "With --by month: add the occurrences of schedule.txt not yet posted, from the day after "
-                  "today to the span's end; the months after this one are marked as forecast");
+                  "With --by month: add what schedule.txt will post after today (months ahead marked ~)");
   return [a, &report](CliContext& c) {
     if (!IsReportView(*a)) return RunReport(c, *a);
     a->period_given = report.count("--year") + report.count("--months") > 0;
