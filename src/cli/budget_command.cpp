@@ -4,11 +4,13 @@
 
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/cli_error.h"
 #include "cli/cli_program.h"
+#include "cli/forecast_book.h"
 #include "data/settings.h"
 #include "export/html_page.h"
 #include "cli/option_checks.h"
@@ -23,6 +25,7 @@ struct BudgetArgs {
   std::string year;             // empty: this year
   std::string months = "1-12";  // A-B
   std::string format = "text";  // text or html
+  bool forecast = false;        // the expected end of the span beside the actual
 };
 
 int RunBudget(CliContext& c, const BudgetArgs& b) {
@@ -40,7 +43,9 @@ int RunBudget(CliContext& c, const BudgetArgs& b) {
     throw CliError(std::string("no ") + kBudgetFile + " in " + dir +
                    " (ledgerwise budget --help shows its form)");
   const std::vector<BudgetLine> lines = ParseBudget(ToCp437Text(text), SpanCategories(data), year + "CATS.DAT");
-  const BudgetTable table = MakeBudgetTable(lines, data, span);
+  std::optional<Forecast> forecast;
+  if (b.forecast) forecast = ReadForecast(c, cp, span);
+  const BudgetTable table = MakeBudgetTable(lines, data, span, forecast ? &*forecast : nullptr);
   const MonthTableHeading heading{cp.p.UserName, c.clock.Today(), cp.p.CurrencyChar, ""};
   const std::string out = b.format == "html" ? BudgetHtml(table, heading) : BudgetText(table, heading);
   c.out << out;
@@ -56,6 +61,8 @@ CommandRun AddBudget(CLI::App& budget) {
   budget.add_option("--format", b->format, "text (default) or html (one page to open in a browser)")
       ->check(CLI::IsMember({"text", "html"}))
       ->type_name("FORMAT");
+  budget.add_flag("--forecast", b->forecast,
+                  "Expected beside Actual: with what schedule.txt will post after today");
   budget.footer(
       "\nbudget.txt, in the data directory, holds one line per category: its code and the\n"
       "budget of one month, money out and money in alike as a positive amount. Blank\n"

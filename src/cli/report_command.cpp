@@ -11,12 +11,14 @@
 #include "reports/report_rules.h"
 #include "cli/cli_error.h"
 #include "cli/cli_program.h"
+#include "cli/forecast_book.h"
 #include "data/settings.h"
 #include "export/html_page.h"
 #include "cli/option_checks.h"
 #include "cli/period_options.h"
 #include "data/records.h"
 #include "platform/cp437.h"
+#include "reports/forecast.h"
 #include "reports/report_builder.h"
 
 namespace {
@@ -33,11 +35,12 @@ struct ReportArgs {
   std::string from, to;         // YYYY-MM; instead of --year and --months
   std::string format = "text";  // text, csv or html
   bool period_given = false;    // --year or --months was on the command line
+  bool forecast = false;        // with --by month: add what the schedules bring after today
 };
 
 // True when the options ask for one of the views rather than the report.
 bool IsReportView(const ReportArgs& a) {
-  return !a.by.empty() || !a.from.empty() || !a.to.empty() || a.format != "text";
+  return !a.by.empty() || !a.from.empty() || !a.to.empty() || a.format != "text" || a.forecast;
 }
 
 int RunReport(CliContext& c, const ReportArgs& a) {
@@ -71,6 +74,7 @@ int RunReportView(CliContext& c, const ReportArgs& a) {
   if (!by_month && (!a.from.empty() || !a.to.empty())) throw CliError("--from and --to need --by month");
   if (!by_month && a.format == "csv") throw CliError("--format csv needs --by month");
   if (a.full) throw CliError("--full lists every entry, which only the text report does");
+  if (a.forecast && !by_month) throw CliError("--forecast needs --by month");
 
   MonthSpan span;
   if (!a.from.empty() || !a.to.empty()) {
@@ -104,7 +108,8 @@ int RunReportView(CliContext& c, const ReportArgs& a) {
         ExtractReport(years.years[0].entries, listed, span.first_month, span.last_month);
     text = SummaryHtml(SummarizeReport(x), listed, span, heading);
   } else {
-    const MonthTable table = BuildMonthTable(years, listed, span);
+    MonthTable table = BuildMonthTable(years, listed, span);
+    if (a.forecast) AddForecast(&table, ReadForecast(c, cp, span), listed);
     text = a.format == "csv"    ? MonthTableCsv(table)
            : a.format == "text" ? MonthTableText(table, heading)
                                 : ByMonthHtml(table, heading);
@@ -142,6 +147,8 @@ CommandRun AddReport(CLI::App& report) {
                   "text (default), csv (with --by month) or html (one page to open in a browser)")
       ->check(CLI::IsMember({"text", "csv", "html"}))
       ->type_name("FORMAT");
+  report.add_flag("--forecast", a->forecast,
+                  "With --by month: add what schedule.txt will post after today (months ahead marked ~)");
   return [a, &report](CliContext& c) {
     if (!IsReportView(*a)) return RunReport(c, *a);
     a->period_given = report.count("--year") + report.count("--months") > 0;

@@ -9,7 +9,8 @@
 std::string MonthTableCsv(const MonthTable& t) {
   const int months = t.span.Count();
   std::string text = "code,category";
-  for (int k = 0; k < months; ++k) text += "," + MonthName(t.span, k);
+  for (int k = 0; k < months; ++k)
+    text += "," + MonthName(t.span, k) + (t.forecast && k >= t.first_forecast ? " forecast" : "");
   text += ",total\r\n";
   auto row = [&](const std::string& code, const std::string& name, const std::vector<WideMoney>& cells,
                  WideMoney total, int sign) {

@@ -8,5 +8,6 @@
 /// The table as CSV (RFC 4180, CR LF): a heading row "code,category", the
 /// months as YYYY-MM and "total"; then a row per category with a sum other
 /// than zero, money out negative and money in positive with four decimals
-/// as export csv signs them, and the rows of the totals and the net.
+/// as export csv signs them, and the rows of the totals and the net. With
+/// a forecast, a forecast month's heading is "YYYY-MM forecast".
 std::string MonthTableCsv(const MonthTable& t);

@@ -68,7 +68,7 @@ std::vector<BudgetLine> ParseBudget(const std::string& text, const std::vector<C
 }
 
 BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const SpanYears& year,
-                            const MonthSpan& span) {
+                            const MonthSpan& span, const Forecast* forecast) {
   // Each code once, in the category file's order.
   std::vector<CategoryRecord> codes;
   std::map<std::string, size_t> place;
@@ -77,25 +77,33 @@ BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const SpanYear
   const MonthSpan whole{span.first_year, 1, span.first_year, 12};
   const MonthTable months = BuildMonthTable(year, codes, span);
   const MonthTable all_year = BuildMonthTable(year, codes, whole);
+  // The forecast's part of the span (zero everywhere without one).
+  const MonthTable expected =
+      BuildMonthTable(forecast != nullptr ? forecast->years : SpanYears{}, codes, span);
 
   BudgetTable t;
   t.span = span;
+  t.forecast = forecast != nullptr;
   const int count = span.Count();
   std::map<std::string, const BudgetLine*> budget_of;
   for (const BudgetLine& b : lines) budget_of[CodeOf(b.category.code)] = &b;
   std::vector<BudgetRow> out_rows(lines.size()), in_rows(lines.size());
   std::vector<int> side(lines.size(), 0);  // 1 out, 2 in
   for (size_t k = 0; k < codes.size(); ++k) {
-    const bool income = all_year.in[k].total > all_year.out[k].total;
+    const bool income = all_year.in[k].total + expected.in[k].total > all_year.out[k].total + expected.out[k].total;
     const WideMoney actual = income ? months.in[k].total - months.out[k].total
                                     : months.out[k].total - months.in[k].total;
+    const WideMoney coming = income ? expected.in[k].total - expected.out[k].total
+                                    : expected.out[k].total - expected.in[k].total;
     const auto b = budget_of.find(CodeOf(codes[k].code));
     if (b == budget_of.end()) {
       (income ? t.in_unbudgeted : t.out_unbudgeted) += actual;
+      (income ? t.in_unbudgeted_expected : t.out_unbudgeted_expected) += actual + coming;
       continue;
     }
     const size_t index = static_cast<size_t>(b->second - lines.data());
-    BudgetRow row{FieldText(codes[k].code), FieldText(codes[k].name), static_cast<WideMoney>(b->second->monthly) * count, actual};
+    BudgetRow row{FieldText(codes[k].code), FieldText(codes[k].name),
+                  static_cast<WideMoney>(b->second->monthly) * count, actual, actual + coming};
     (income ? in_rows : out_rows)[index] = row;
     side[index] = income ? 2 : 1;
   }
@@ -103,10 +111,17 @@ BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const SpanYear
     if (side[i] == 2) t.in.push_back(in_rows[i]);
     if (side[i] == 1) t.out.push_back(out_rows[i]);
   }
-  for (const BudgetRow& r : t.out) t.out_total.budget += r.budget, t.out_total.actual += r.actual;
-  for (const BudgetRow& r : t.in) t.in_total.budget += r.budget, t.in_total.actual += r.actual;
+  for (auto [rows, total] : {std::pair{&t.out, &t.out_total}, std::pair{&t.in, &t.in_total}}) {
+    for (const BudgetRow& r : *rows) {
+      total->budget += r.budget;
+      total->actual += r.actual;
+      total->expected += r.expected;
+    }
+  }
   t.out_all = t.out_total.actual + t.out_unbudgeted;
   t.in_all = t.in_total.actual + t.in_unbudgeted;
+  t.out_all_expected = t.out_total.expected + t.out_unbudgeted_expected;
+  t.in_all_expected = t.in_total.expected + t.in_unbudgeted_expected;
   return t;
 }
 
@@ -119,36 +134,52 @@ std::string UsedShare(WideMoney actual, WideMoney budget) {
   return FormatPicture(static_cast<Money>(q), 6, false) + " %";
 }
 
+std::vector<std::string> BudgetForecastLines(const BudgetTable& t, const std::string& today) {
+  if (!t.forecast) return {};
+  return {"Expected: the actual and the forecast, which starts after today, " + today + ",",
+          "with the occurrences of schedule.txt not yet posted through " + MonthName(t.span, t.span.Count() - 1) + ".",
+          "Difference, Used and OVER are of the actual; ~OVER: expected to end over."};
+}
+
 std::string BudgetText(const BudgetTable& t, const MonthTableHeading& h) {
   std::string text;
   auto line = [&](const std::string& cp437) { text += Cp437ToUtf8(TrimRight(cp437)) + "\n"; };
   auto money = [&](WideMoney v) { return " " + h.currency + WideAmount(v); };
+  // With a forecast, the expected amount stands beside the actual, marked
+  // "~" as the table by month marks it.
+  auto expected = [&](WideMoney v) { return t.forecast ? "~" + h.currency + WideAmount(v) : std::string(); };
   auto row = [&](const std::string& label, const BudgetRow& r) {
-    std::string s = Padded(label, kTableLabelWidth) + money(r.budget) + money(r.actual) + money(r.Difference());
+    std::string s = Padded(label, kTableLabelWidth) + money(r.budget) + money(r.actual) + expected(r.expected) +
+                    money(r.Difference());
     s += "  " + Padded(UsedShare(r.actual, r.budget), 8);
     if (r.Over()) s += "  OVER";
+    if (t.forecast && r.ExpectedOver()) s += "  ~OVER";
     line(s);
   };
-  auto actual_only = [&](const std::string& label, WideMoney actual) {
-    line(Padded(label, kTableLabelWidth) + " " + std::string(h.currency.size() + 14, ' ') + money(actual));
+  auto actual_only = [&](const std::string& label, WideMoney actual, WideMoney expected_actual) {
+    line(Padded(label, kTableLabelWidth) + " " + std::string(h.currency.size() + 14, ' ') + money(actual) +
+         expected(expected_actual));
   };
   const int months = t.span.Count();
   line(" Budget for " + h.user_name + "           Printed: " + h.today);
   line(" For the months " + MonthName(t.span, 0) + " through " + MonthName(t.span, months - 1) + ", " +
        std::to_string(months) + (months == 1 ? " month." : " months."));
+  for (const std::string& l : BudgetForecastLines(t, h.today)) line(" " + l);
   const std::string heads = std::string(h.currency.size(), ' ');
   for (const bool in : {false, true}) {
     const std::vector<BudgetRow>& rows = in ? t.in : t.out;
     line("");
     line(Padded(in ? " Money IN" : " Money OUT", kTableLabelWidth) + heads + "         Budget" + heads +
-         "         Actual" + heads + "     Difference      Used");
-    const std::string rule(kTableLabelWidth + 3 * (h.currency.size() + 15) + 10, '-');
+         "         Actual" + (t.forecast ? heads + "       Expected" : "") + heads + "     Difference      Used");
+    const std::string rule(kTableLabelWidth + (t.forecast ? 4 : 3) * (h.currency.size() + 15) + 10, '-');
     line(rule);
     for (const BudgetRow& r : rows) row(" " + r.code + " " + r.name, r);
     line(rule);
     row(" Total budgeted", in ? t.in_total : t.out_total);
-    actual_only(" Not budgeted", in ? t.in_unbudgeted : t.out_unbudgeted);
-    actual_only(in ? " All money IN" : " All money OUT", in ? t.in_all : t.out_all);
+    actual_only(" Not budgeted", in ? t.in_unbudgeted : t.out_unbudgeted,
+                in ? t.in_unbudgeted_expected : t.out_unbudgeted_expected);
+    actual_only(in ? " All money IN" : " All money OUT", in ? t.in_all : t.out_all,
+                in ? t.in_all_expected : t.out_all_expected);
   }
   return text;
 }

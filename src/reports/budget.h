@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/forecast.h"
 #include "reports/month_table.h"
 
 /// The name of the budget file in the data directory.
@@ -34,27 +35,41 @@ struct BudgetRow {
   std::string name;  // sixteen characters, CP437
   WideMoney budget = 0;  // the monthly amount times the months
   WideMoney actual = 0;  // the net of the months on the row's side
+  WideMoney expected = 0;  // with a forecast: the actual and the forecast's net on the row's side
   bool Over() const { return actual > budget; }
+  /// With a forecast: not over yet, but the span is expected to end over.
+  bool ExpectedOver() const { return !Over() && expected > budget; }
   WideMoney Difference() const { return budget - actual; }
 };
 
 /// The budget of a span of months of one year, by side. A category is on
 /// the money-in side when more came in than went out over the whole year,
 /// else on the money-out side; its actual amount is the net on that side
-/// (money out less refunds, or money in less money out).
+/// (money out less refunds, or money in less money out). With a forecast,
+/// the forecast of the span counts with the year's entries for the side,
+/// and every row and sum has its expected amount as well.
 struct BudgetTable {
   MonthSpan span;
   std::vector<BudgetRow> out, in;  // the budgeted categories in budget-file order
   BudgetRow out_total, in_total;  // the sums of those rows (no code or name)
   WideMoney out_unbudgeted = 0, in_unbudgeted = 0;  // the actual of all other categories
   WideMoney out_all = 0, in_all = 0;  // the actual of every category of the side
+  bool forecast = false;
+  WideMoney out_unbudgeted_expected = 0, in_unbudgeted_expected = 0;
+  WideMoney out_all_expected = 0, in_all_expected = 0;
 };
 
+/// forecast: none, or the forecast of the span to set beside the actual.
 BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const SpanYears& year,
-                            const MonthSpan& span);
+                            const MonthSpan& span, const Forecast* forecast = nullptr);
 
 /// The share used in "###.## %", or "" when the budget is zero.
 std::string UsedShare(WideMoney actual, WideMoney budget);
 
 /// The budget as text (UTF-8, LF line ends).
 std::string BudgetText(const BudgetTable& t, const MonthTableHeading& h);
+
+/// The lines the headings of a budget with a forecast add (CP437): what the
+/// expected column holds, that the forecast starts after today (MM-DD-YYYY),
+/// and what the marks are of.
+std::vector<std::string> BudgetForecastLines(const BudgetTable& t, const std::string& today);

@@ -122,7 +122,7 @@ MonthTable BuildMonthTable(const SpanYears& y, const std::vector<CategoryRecord>
   for (size_t r = 0; r < listed.size(); ++r) {
     for (auto [sums, rows, totals, sum] :
          {std::tuple{&out, &t.out, &t.out_total, &t.out_sum}, std::tuple{&in, &t.in, &t.in_total, &t.in_sum}}) {
-      MonthRow row{FieldText(listed[r].code), FieldText(listed[r].name), {}, 0};
+      MonthRow row{FieldText(listed[r].code), FieldText(listed[r].name), {}, 0, {}};
       const auto first = sums->begin() + static_cast<long>(static_cast<size_t>(row_group[r]) * months);
       row.cells.assign(first, first + static_cast<long>(months));
       for (size_t k = 0; k < months; ++k) {
@@ -139,15 +139,28 @@ MonthTable BuildMonthTable(const SpanYears& y, const std::vector<CategoryRecord>
   return t;
 }
 
+std::vector<std::string> ForecastHeadingLines(const MonthTable& t, const std::string& today) {
+  if (!t.forecast) return {};
+  std::vector<std::string> lines = {
+      "Forecast: it starts after today, " + today + ", with the occurrences of schedule.txt",
+      "not yet posted; ~ marks an expected amount."};
+  if (t.first_forecast < t.span.Count())
+    lines[1] += " The months from " + MonthName(t.span, t.first_forecast) + " on are forecast.";
+  return lines;
+}
+
 std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h) {
   const int months = t.span.Count();
   const size_t cell = h.currency.size() + 14;
   std::string text;
   auto line = [&](const std::string& cp437) { text += Cp437ToUtf8(TrimRight(cp437)) + "\n"; };
-  auto amounts = [&](const std::string& label, const std::vector<WideMoney>& cells, WideMoney total) {
+  // An expected figure has "~" in place of the blank before it.
+  auto amounts = [&](const std::string& label, const std::vector<WideMoney>& cells, WideMoney total,
+                     const std::vector<bool>& expected) {
+    auto lead = [&](size_t k) { return k < expected.size() && expected[k] ? "~" : " "; };
     std::string s = Padded(label, kTableLabelWidth) + " ||";
-    for (WideMoney v : cells) s += " " + h.currency + WideAmount(v);
-    s += " " + h.currency + WideAmount(total);
+    for (size_t k = 0; k < cells.size(); ++k) s += lead(k) + h.currency + WideAmount(cells[k]);
+    s += lead(cells.size()) + h.currency + WideAmount(total);
     line(s);
   };
   std::string rule(kTableLabelWidth + 1, '=');
@@ -159,12 +172,13 @@ std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h) {
   line(" Cashflow by month for " + h.user_name + "           Printed: " + h.today);
   line(" For the months " + MonthName(t.span, 0) + " through " + MonthName(t.span, months - 1) +
        ", inclusive.");
+  for (const std::string& l : ForecastHeadingLines(t, h.today)) line(" " + l);
   if (!Trim(h.note).empty()) {
     line("");
     line(" " + h.note);
   }
-  auto section = [&](const char* title, const std::vector<MonthRow>& rows,
-                     const std::vector<WideMoney>& totals, WideMoney sum, const char* total_label) {
+  auto section = [&](const char* title, const std::vector<MonthRow>& rows, const std::vector<WideMoney>& totals,
+                     WideMoney sum, const std::vector<bool>& expected, const char* total_label) {
     line("");
     std::string head = Padded(title, kTableLabelWidth) + " ||";
     for (int k = 0; k < months; ++k) head += " " + RightAligned(MonthName(t.span, k), cell);
@@ -172,13 +186,13 @@ std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h) {
     line(head);
     line(rule);
     for (const MonthRow& r : rows)
-      if (!IsZeroRow(r)) amounts(" " + r.code + " " + r.name, r.cells, r.total);
+      if (!IsZeroRow(r)) amounts(" " + r.code + " " + r.name, r.cells, r.total, r.expected);
     line(thin);
-    amounts(total_label, totals, sum);
+    amounts(total_label, totals, sum, expected);
   };
-  section(" Money OUT", t.out, t.out_total, t.out_sum, " Total Money OUT");
-  section(" Money IN", t.in, t.in_total, t.in_sum, " Total Money IN");
+  section(" Money OUT", t.out, t.out_total, t.out_sum, t.out_expected, " Total Money OUT");
+  section(" Money IN", t.in, t.in_total, t.in_sum, t.in_expected, " Total Money IN");
   line("");
-  amounts(" NET (IN - OUT)", t.net, t.net_sum);
+  amounts(" NET (IN - OUT)", t.net, t.net_sum, t.net_expected);
   return text;
 }

@@ -35,6 +35,9 @@ struct MonthRow {
   std::string name;  // sixteen characters as stored, CP437
   std::vector<WideMoney> cells;
   WideMoney total = 0;
+  /// With a forecast: whether each cell, then the total, is shown as
+  /// expected (it holds forecast amounts, or its month is a forecast month).
+  std::vector<bool> expected;
 };
 
 /// The table of a span: a row per listed category for money out (held as
@@ -47,7 +50,20 @@ struct MonthTable {
   std::vector<MonthRow> out, in;
   std::vector<WideMoney> out_total, in_total, net;
   WideMoney out_sum = 0, in_sum = 0, net_sum = 0;
+  /// With a forecast (reports/forecast): its amounts are in the figures
+  /// above; the months from first_forecast on (an index; Count() when
+  /// none) come after the current month and are forecast months; the
+  /// totals' and the net's expected marks as in MonthRow, and the forecast
+  /// part of each month's totals (for the chart).
+  bool forecast = false;
+  int first_forecast = 0;
+  std::vector<bool> out_expected, in_expected, net_expected;
+  std::vector<WideMoney> out_forecast, in_forecast;
 };
+
+/// The lines the headings of a table with a forecast add (CP437): that it
+/// starts after today (MM-DD-YYYY), and which months are forecast.
+std::vector<std::string> ForecastHeadingLines(const MonthTable& t, const std::string& today);
 
 /// The years of the span with what was read of them; a year without files
 /// has no entries.

@@ -74,7 +74,7 @@ TEST_F(Completion, BashCompletesCommandsOptionsAndTheirValuesFromTheCommandTable
       {"ledgerwise export csv --", "--dir\n--help\n--year\n"},
       {"ledgerwise report --m", "--months\n"},
       {"ledgerwise report --year ", ""},  // a year is typed, not chosen
-      {"ledgerwise report --year 1996 --f", "--format\n--from\n--full\n"},
+      {"ledgerwise report --year 1996 --f", "--forecast\n--format\n--from\n--full\n"},
       {"ledgerwise --dir ", "money\n"},
       {"ledgerwise import csv ba", "bank.csv\n"},
       {"ledgerwise import csv bank.csv --rules b", "bank.csv\n"},

@@ -133,4 +133,15 @@ TEST_F(HtmlPage, TheBudgetPageShowsTheBudgetsFigures) {
   EXPECT_NE(Run({"budget", "--format", "html"}).out.find(">OVER<"), std::string::npos);
 }
 
+TEST_F(HtmlPage, TheForecastPagesShowTheTextsFiguresWithTheForecastHatched) {
+  // Today is 03-15-1996: the 20th of March on is forecast.
+  WriteText(dir + "/schedule.txt", "monthly 20 from 1996-01-01 FD -55.00 market\n");
+  const std::string text = Run({"report", "--by", "month", "--forecast"}).out;
+  ASSERT_NE(text.find("~"), std::string::npos) << text;
+  ExpectPageOfText({"report", "--by", "month", "--forecast"}, text.substr(text.find(" Money OUT")));
+  const std::string budget = Run({"budget", "--forecast"}).out;
+  ASSERT_NE(budget.find("Expected"), std::string::npos) << budget;
+  ExpectPageOfText({"budget", "--forecast"}, budget.substr(budget.find(" Money OUT")));
+}
+
 }  // namespace
