@@ -130,13 +130,16 @@ mode_t ModeOf(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0600;
 }
 
-void SyncDirectory(const std::string& path) {
+bool SyncDirectory(const std::string& path) {
   std::string dir, base;
   SplitPath(path, &dir, &base);
   int fd = fileCalls.openat(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return;  // the rename itself succeeded; nothing more to make durable
-  fileCalls.fsync(fd);
+  if (fd < 0) return false;
+  const bool synced = fileCalls.fsync(fd) == 0;
+  const int error = errno;  // the flush's reason, for the caller's message
   ::close(fd);
+  errno = error;
+  return synced;
 }
 
 }  // namespace
@@ -337,7 +340,7 @@ void WriteToFile(int fd, const std::string& bytes, const std::string& name) {
   WriteAll(fd, bytes.data(), bytes.size(), -1, name);
 }
 
-void ReplaceFile(const std::string& dir, const std::string& temp_name, const std::string& target_name) {
+bool ReplaceFile(const std::string& dir, const std::string& temp_name, const std::string& target_name) {
   const std::string from = ResolvePath(dir, temp_name);
   const std::string to = ReplaceTarget(ResolvePath(dir, target_name), target_name);
   struct stat st;
@@ -345,10 +348,10 @@ void ReplaceFile(const std::string& dir, const std::string& temp_name, const std
     throw FileError(temp_name, Reason());
   if (fileCalls.renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) != 0)
     throw FileError(target_name, Reason());
-  SyncDirectory(to);
+  return SyncDirectory(to);
 }
 
-void ReplaceWholeFile(const std::string& dir, const std::string& temp_name,
+bool ReplaceWholeFile(const std::string& dir, const std::string& temp_name,
                       const std::string& target_name, const std::string& bytes) {
   const std::string named = ResolvePath(dir, target_name);
   const std::string target = ReplaceTarget(named, target_name);
@@ -378,7 +381,7 @@ void ReplaceWholeFile(const std::string& dir, const std::string& temp_name,
     errno = cause;
     throw FileError(target_name, Reason());
   }
-  SyncDirectory(target);
+  return SyncDirectory(target);
 }
 
 void AppendToFile(const std::string& dir, const std::string& name, const std::string& bytes) {

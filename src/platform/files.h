@@ -142,13 +142,17 @@ bool ReadFileIfExists(const std::string& dir, const std::string& name, std::stri
 /// targetName is a symbolic link, the file it leads to is replaced and the
 /// link stays: the temporary file is then made in that file's directory. On
 /// a failure the temporary file is removed and targetName is untouched.
-void ReplaceWholeFile(const std::string& dir, const std::string& temp_name,
+/// Returns whether the directory was flushed after the rename: false means
+/// the file is replaced, but a crash before the system writes the directory
+/// back may still bring the old one back.
+bool ReplaceWholeFile(const std::string& dir, const std::string& temp_name,
                       const std::string& target_name, const std::string& bytes);
 
 /// Renames a finished file over another in one step and flushes the
 /// directory; the finished file takes the replaced one's permission bits, and
-/// a symbolic link is followed to the file it leads to.
-void ReplaceFile(const std::string& dir, const std::string& temp_name, const std::string& target_name);
+/// a symbolic link is followed to the file it leads to. Returns whether the
+/// directory was flushed, as ReplaceWholeFile.
+bool ReplaceFile(const std::string& dir, const std::string& temp_name, const std::string& target_name);
 
 /// Starts a temporary file empty: a file left under that name is removed and
 /// a new one created exclusively (O_EXCL|O_NOFOLLOW), mode 0600.

@@ -213,3 +213,18 @@ TEST_F(HistoryCli, AnUndoWhoseReplaceLandedSaysSoWhenTheHistoryCannotBeReadAfter
   }
   EXPECT_TRUE(landed_and_said) << "no read after the replace failed";
 }
+
+// A replace whose directory cannot be flushed afterwards has happened, and
+// the user is told that a crash may still undo it.
+TEST_F(HistoryCli, AReplaceWhoseDirectoryCannotBeFlushedIsDoneAndSaysSo) {
+  const std::string dir = t.dir.path;
+  Program& p = t.p;
+  p.history_warning.clear();
+  {
+    FileFaults faults({Failing(FileCallKind::kFsync, EIO).On(dir).Onward()});
+    SaveEntries(p, p.YearDataFile, {kFood});
+  }
+  EXPECT_EQ(LoadEntries(p, p.YearDataFile).size(), 1u);
+  EXPECT_NE(p.history_warning.find("its directory could not be flushed (Input/output error)"), std::string::npos)
+      << p.history_warning;
+}

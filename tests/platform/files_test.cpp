@@ -224,9 +224,11 @@ TEST(FileFaults, AReplaceWhoseDirectoryFlushFailsHasHappened) {
   ScopedTempDir d;
   AppendToFile(d.path, "1996BKL.DAT", "old");
   FileFaults faults({Failing(FileCallKind::kFsync, EIO).At(2)});
-  ReplaceWholeFile(d.path, "temp.$$$", "1996BKL.DAT", "new");
+  // The rename has happened; the caller is told that it is not yet durable.
+  EXPECT_FALSE(ReplaceWholeFile(d.path, "temp.$$$", "1996BKL.DAT", "new"));
   EXPECT_EQ(faults.hits(), 1);
   EXPECT_EQ(ReadWholeFile(d.path, "1996BKL.DAT"), "new");
+  EXPECT_TRUE(ReplaceWholeFile(d.path, "temp.$$$", "1996BKL.DAT", "newer"));
 }
 
 // The DOS copy of the backup, through the same table: each failing call

@@ -804,7 +804,9 @@ void ReplaceKeepingHistory(Program& p, const std::string& tempName, const std::s
   Kept kept = KeepBefore(p.data_dir, fileName, bytes, -1, WriteWay::kReplaceWhole, HistoryKind::kChange);
   NoteWarning(p, fileName, kept.lost);
   try {
-    ReplaceWholeFile(p.data_dir, tempName, fileName, bytes);
+    if (!ReplaceWholeFile(p.data_dir, tempName, fileName, bytes) && p.history_warning.empty())
+      p.history_warning = fileName + " is replaced, but its directory could not be flushed (" + std::strerror(errno) +
+                          "): a crash before the system writes it may still bring the old file back";
   } catch (...) {
     ForgetFailedChange(p.data_dir, fileName, kept.number);
     throw;
