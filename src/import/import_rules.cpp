@@ -229,7 +229,8 @@ bool ReadDate(const CsvRow& row, const ImportRules& rules, const RowReading& how
   const std::string quoted = "date \"" + CellShown(how.utf8, raw) + "\"";
   const int year = how.year != 0 ? how.year : y;
   if (!ok || i != cell.size() || d < 1 || d > DaysInMonth(year, m)) {
-    *problem = ColumnText(rules.date_column) + quoted + " is not a date of the form " + EscapeControlsCp437(format);
+    *problem =
+        ColumnText(rules.date_column) + quoted + " is not a date of the form " + EscapeControlsCp437(format);
     return false;
   }
   if (how.year != 0 && ((y >= 0 && y != how.year) || (yy >= 0 && yy != how.year % 100))) {
@@ -326,8 +327,8 @@ void CheckRuleCodes(const ImportRules& rules, const std::string& name,
                     const std::vector<CategoryRecord>& categories, const std::string& categoryFile) {
   auto check = [&](const std::string& code, int line) {
     if (KnownCode(categories, code).empty())
-      throw DataError(name + " line " + std::to_string(line) + ": no category \"" + EscapeControlsCp437(code) + "\" in " +
-                     categoryFile);
+      throw DataError(name + " line " + std::to_string(line) + ": no category \"" + EscapeControlsCp437(code) +
+                      "\" in " + categoryFile);
   };
   for (const ImportRules::Pattern& pattern : rules.patterns) check(pattern.code, pattern.line);
   if (!rules.default_code.empty()) check(rules.default_code, rules.default_line);

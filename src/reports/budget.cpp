@@ -50,7 +50,8 @@ std::vector<BudgetLine> ParseBudget(const std::string& text, const std::vector<C
     BudgetLine b;
     b.line = number;
     if (amount.empty() || amount.find(' ') != std::string::npos || !ParseBudgetAmount(amount, &b.monthly))
-      throw DataError(where + "\"" + EscapeControlsCp437(line) + "\" is not CODE AMOUNT (a code and a monthly amount such as 250.00)");
+      throw DataError(where + "\"" + EscapeControlsCp437(line) +
+                      "\" is not CODE AMOUNT (a code and a monthly amount such as 250.00)");
     const std::vector<CategoryRecord> found = [&] {
       try {
         return ReportCategories(categories, code, file);
@@ -61,7 +62,8 @@ std::vector<BudgetLine> ParseBudget(const std::string& text, const std::vector<C
     b.category = found[0];
     const auto [it, fresh] = line_of.emplace(CodeOf(b.category.code), number);
     if (!fresh)
-      throw DataError(where + "\"" + EscapeControlsCp437(code) + "\" has a budget on line " + std::to_string(it->second) + " already");
+      throw DataError(where + "\"" + EscapeControlsCp437(code) + "\" has a budget on line " +
+                      std::to_string(it->second) + " already");
     lines.push_back(b);
   }
   return lines;
