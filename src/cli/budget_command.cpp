@@ -17,6 +17,7 @@
 #include "cli/period_options.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/text_reader.h"
 #include "reports/budget.h"
 
 namespace {
@@ -39,7 +40,7 @@ int RunBudget(CliContext& c, const BudgetArgs& b) {
   ReadSettingsUnchanged(cp.p);
   const SpanYears data = ReadSpanYears(cp.p, span);
   std::string text;
-  if (!ReadFileIfExists(dir, kBudgetFile, &text))
+  if (!ReadSettingsFile(dir, kBudgetFile, &text))
     throw CliError(std::string("no ") + kBudgetFile + " in " + dir +
                    " (ledgerwise budget --help shows its form)");
   const std::vector<BudgetLine> lines = ParseBudget(ToCp437Text(text), SpanCategories(data), year + "CATS.DAT");

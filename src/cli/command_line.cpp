@@ -163,7 +163,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       if (*command.app) return command.run(c);
   } catch (const CliError& e) {
     err << "ledgerwise: " << e.what() << "\n";
-    return kExitFailed;
+    return e.kind == CliErrorKind::kBadArguments ? kExitUsage : kExitFailed;
   } catch (const DataError& e) {
     err << "ledgerwise: " << e.what() << "\n";
     return kExitFailed;

@@ -16,7 +16,7 @@
 
 namespace {
 
-int RunExport(CliContext& c, const std::string& year, ExportFormat format) {
+int RunExport(CliContext& c, const std::string& year, ExportFormat format, CsvText csv_text) {
   RequireDirectory(c.dir);
   const std::string y = YearOrToday(year, c.clock);
   CliProgram cp(c.clock, c.dir);
@@ -24,7 +24,7 @@ int RunExport(CliContext& c, const std::string& year, ExportFormat format) {
   const YearData data = ReadYear(cp.p, y);
   // The whole text is built first, so that a bad record writes nothing.
   const char currency = cp.p.CurrencyChar.empty() ? ' ' : cp.p.CurrencyChar[0];
-  c.out << ExportText(data, format, currency);
+  c.out << ExportText(data, format, currency, csv_text);
   return kExitOk;
 }
 
@@ -49,9 +49,12 @@ CommandRun AddExport(CLI::App& exporter) {
     word->add_option("--year", *year, "The year (default: this year)")
         ->check(Checked(CheckYear))
         ->type_name("YEAR");
-  return [year, words](CliContext& c) {
+  auto raw = std::make_shared<bool>(false);
+  words[0].second->add_flag("--raw", *raw,
+                            "Text cells as they are, even one a spreadsheet would run as a formula");
+  return [year, raw, words](CliContext& c) {
     for (const auto& [format, word] : words)
-      if (*word) return RunExport(c, *year, format);
+      if (*word) return RunExport(c, *year, format, *raw ? CsvText::kRaw : CsvText::kGuarded);
     throw CliError("export needs csv, journal or beancount");  // the parse requires one
   };
 }

@@ -36,7 +36,14 @@ int RunFind(CliContext& c, const FindArgs& a) {
   if (a.all_years && !a.year.empty()) throw CliError("find: --year and --all-years exclude each other");
   std::vector<std::string> words{a.text};
   words.insert(words.end(), a.more.begin(), a.more.end());
-  const FindQuery query = ParseFindQuery(words);
+  // A malformed query word is a bad argument (2), not "nothing found" (1).
+  const FindQuery query = [&] {
+    try {
+      return ParseFindQuery(words);
+    } catch (const DataError& e) {
+      throw CliError(e.what(), CliErrorKind::kBadArguments);
+    }
+  }();
   std::vector<std::string> years;
   if (a.all_years) {
     years = YearsInDirectory(dir);

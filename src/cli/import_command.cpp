@@ -25,6 +25,7 @@
 #include "import/import_rules.h"
 #include "import/statement_mark.h"
 #include "import/year_merge.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/lock.h"
 
@@ -127,8 +128,8 @@ int RunImport(CliContext& c, const ImportArgs& a) {
   const ImportRules rules = ParseRules(ReadInputLines(a.rules), rules_name);
   const int fixed_year = a.year.empty() ? 0 : std::stoi(YearOrToday(a.year, c.clock));
   if (fixed_year == 0 && !DateFormHasYear(rules))
-    throw CliError("--year is needed: the date form " + rules.date_format + " of " + rules_name +
-                   " holds no four-digit year");
+    throw CliError("--year is needed: the date form " + EscapeControlsCp437(rules.date_format) + " of " +
+                   rules_name + " holds no four-digit year");
 
   // Taken before a year file is read, so that no running program can change
   // one between the reading and the replacing.

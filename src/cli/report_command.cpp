@@ -34,13 +34,14 @@ struct ReportArgs {
   std::string by;               // "month", or empty: the report's summary
   std::string from, to;         // YYYY-MM; instead of --year and --months
   std::string format = "text";  // text, csv or html
+  bool raw = false;             // CSV text cells as they are, formulas included
   bool period_given = false;    // --year or --months was on the command line
   bool forecast = false;        // with --by month: add what the schedules bring after today
 };
 
 // True when the options ask for one of the views rather than the report.
 bool IsReportView(const ReportArgs& a) {
-  return !a.by.empty() || !a.from.empty() || !a.to.empty() || a.format != "text" || a.forecast;
+  return !a.by.empty() || !a.from.empty() || !a.to.empty() || a.format != "text" || a.forecast || a.raw;
 }
 
 int RunReport(CliContext& c, const ReportArgs& a) {
@@ -73,6 +74,7 @@ int RunReportView(CliContext& c, const ReportArgs& a) {
     throw CliError("--from and --to stand instead of --year and --months");
   if (!by_month && (!a.from.empty() || !a.to.empty())) throw CliError("--from and --to need --by month");
   if (!by_month && a.format == "csv") throw CliError("--format csv needs --by month");
+  if (a.raw && a.format != "csv") throw CliError("--raw needs --format csv");
   if (a.full) throw CliError("--full lists every entry, which only the text report does");
   if (a.forecast && !by_month) throw CliError("--forecast needs --by month");
 
@@ -110,7 +112,7 @@ int RunReportView(CliContext& c, const ReportArgs& a) {
   } else {
     MonthTable table = BuildMonthTable(years, listed, span);
     if (a.forecast) AddForecast(&table, ReadForecast(c, cp, span), listed);
-    text = a.format == "csv"    ? MonthTableCsv(table)
+    text = a.format == "csv"    ? MonthTableCsv(table, a.raw ? CsvText::kRaw : CsvText::kGuarded)
            : a.format == "text" ? MonthTableText(table, heading)
                                 : ByMonthHtml(table, heading);
   }
@@ -149,6 +151,8 @@ CommandRun AddReport(CLI::App& report) {
       ->type_name("FORMAT");
   report.add_flag("--forecast", a->forecast,
                   "With --by month: add what schedule.txt will post after today (months ahead marked ~)");
+  report.add_flag("--raw", a->raw,
+                  "With --format csv: text cells as they are, even one a spreadsheet would run as a formula");
   return [a, &report](CliContext& c) {
     if (!IsReportView(*a)) return RunReport(c, *a);
     a->period_given = report.count("--year") + report.count("--months") > 0;

@@ -14,6 +14,7 @@
 #include "cli/cli_error.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/text_reader.h"
 
 CheckedOutput::CheckedOutput(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
 
@@ -84,15 +85,9 @@ std::string InputLabel(const std::string& name) {
 }
 
 bool ReadInputBytes(const std::string& name, std::string* bytes) {
-  if (!IsStandardInput(name)) return ReadFileIfExists(".", name, bytes);
-  bytes->clear();
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ReadFull(STDIN_FILENO, chunk, sizeof chunk);
-    if (n < 0) throw FileError(InputLabel(name), std::strerror(errno));
-    if (n == 0) return true;
-    bytes->append(chunk, static_cast<size_t>(n));
-  }
+  if (!IsStandardInput(name)) return ReadSettingsFile(".", name, bytes);
+  *bytes = ReadSettingsText(STDIN_FILENO, InputLabel(name));
+  return true;
 }
 
 std::vector<std::string> ReadInputLines(const std::string& name) {

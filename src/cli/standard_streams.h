@@ -48,9 +48,10 @@ inline bool IsStandardInput(const std::string& name) { return name == "-"; }
 /// The name of a file in messages: "standard input" for "-".
 std::string InputLabel(const std::string& name);
 
-/// The bytes of the file name (relative to the current directory), or of
-/// standard input for "-". False when the file does not exist; throws
-/// FileError when it cannot be read.
+/// The text of the small file name (relative to the current directory), or
+/// of standard input for "-", as ReadSettingsText of platform/text_reader
+/// reads it: at most 1 MB, a byte order mark left out. False when the file
+/// does not exist; throws FileError when it cannot be read or is larger.
 bool ReadInputBytes(const std::string& name, std::string* bytes);
 
 /// The lines of a text file (or of standard input for "-"), converted to

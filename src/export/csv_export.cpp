@@ -3,17 +3,17 @@
 
 #include "data/dates.h"
 #include "data/money.h"
-#include "export/csv_field.h"
 #include "platform/cp437.h"
 
-std::string CsvExport(const YearData& y) {
+std::string CsvExport(const YearData& y, CsvText mode) {
   std::string text = "date,code,category,amount,note\r\n";
   for (size_t i = y.entries.size(); i-- > 0;) {
     const EntryRecord& e = y.entries[i];
     const CategoryRecord* cat = FindCategory(y.categories, e.category);
-    text += IsoDate(EntryDateOrThrow(y, i)) + "," + CsvField(Cp437ToUtf8(FieldText(e.category))) + "," +
-            CsvField(cat ? Cp437ToUtf8(TrimRight(FieldText(cat->name))) : "") + "," +
-            MoneyText(GetAmount(e)) + "," + CsvField(Cp437ToUtf8(TrimRight(FieldText(e.note)))) + "\r\n";
+    text += IsoDate(EntryDateOrThrow(y, i)) + "," + CsvTextField(Cp437ToUtf8(FieldText(e.category)), mode) +
+            "," + CsvTextField(cat ? Cp437ToUtf8(TrimRight(FieldText(cat->name))) : "", mode) + "," +
+            MoneyText(GetAmount(e)) + "," + CsvTextField(Cp437ToUtf8(TrimRight(FieldText(e.note))), mode) +
+            "\r\n";
   }
   return text;
 }

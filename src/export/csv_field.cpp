@@ -1,4 +1,4 @@
-// CSV field quoting.
+// CSV field quoting, and the guard against formulas in text cells.
 #include "export/csv_field.h"
 
 std::string CsvField(const std::string& text) {
@@ -9,4 +9,9 @@ std::string CsvField(const std::string& text) {
     out += ch;
   }
   return out + "\"";
+}
+
+std::string CsvTextField(const std::string& text, CsvText mode) {
+  const bool formula = !text.empty() && std::string("=+-@\t\r").find(text[0]) != std::string::npos;
+  return CsvField(mode == CsvText::kGuarded && formula ? "'" + text : text);
 }

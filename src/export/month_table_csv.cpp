@@ -3,10 +3,9 @@
 #include "export/month_table_csv.h"
 
 #include "data/records.h"
-#include "export/csv_field.h"
 #include "platform/cp437.h"
 
-std::string MonthTableCsv(const MonthTable& t) {
+std::string MonthTableCsv(const MonthTable& t, CsvText mode) {
   const int months = t.span.Count();
   std::string text = "code,category";
   for (int k = 0; k < months; ++k)
@@ -14,7 +13,7 @@ std::string MonthTableCsv(const MonthTable& t) {
   text += ",total\r\n";
   auto row = [&](const std::string& code, const std::string& name, const std::vector<WideMoney>& cells,
                  WideMoney total, int sign) {
-    text += CsvField(code) + "," + CsvField(name);
+    text += CsvTextField(code, mode) + "," + CsvTextField(name, mode);
     for (WideMoney v : cells) text += "," + WideMoneyText(sign * v);
     text += "," + WideMoneyText(sign * total) + "\r\n";
   };

@@ -7,9 +7,9 @@
 #include "export/csv_export.h"
 #include "export/journal.h"
 
-std::string ExportText(const YearData& y, ExportFormat format, char currency) {
+std::string ExportText(const YearData& y, ExportFormat format, char currency, CsvText csvText) {
   switch (format) {
-    case ExportFormat::kCsv: return CsvExport(y);
+    case ExportFormat::kCsv: return CsvExport(y, csvText);
     case ExportFormat::kJournal: return JournalExport(y, currency);
     case ExportFormat::kBeancount: return BeancountExport(y, currency);
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/year_read.h"
+#include "export/csv_field.h"
 
 enum class ExportFormat {
   kCsv,        // export/csv_export.h
@@ -13,6 +14,7 @@ enum class ExportFormat {
 };
 
 /// The whole text of the year's entries in format; currency is the
-/// settings' currency character (CP437, blank when there is none). Throws
+/// settings' currency character (CP437, blank when there is none); csvText
+/// says how CSV writes its text cells (the journals have none). Throws
 /// DataError for an entry whose date cannot be read.
-std::string ExportText(const YearData& y, ExportFormat format, char currency);
+std::string ExportText(const YearData& y, ExportFormat format, char currency, CsvText csvText);

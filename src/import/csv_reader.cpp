@@ -15,7 +15,6 @@
 #include "data/dates.h"
 #include "data/year_read.h"
 #include "platform/ascii_case.h"
-#include "platform/cp437.h"
 #include "data/records.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -224,4 +223,8 @@ std::string CellCp437(bool utf8, const std::string& cell) {
   std::string out;
   if (utf8 && Utf8ToCp437(cell, &out)) return out;
   return cell;
+}
+
+std::string CellShown(bool utf8, const std::string& cell) {
+  return utf8 ? EscapeControls(cell) : EscapeControlsCp437(cell);
 }

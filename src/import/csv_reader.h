@@ -73,3 +73,6 @@ inline bool CsvIsUtf8(const CsvReader& r) { return r.utf8; }
 /// dates, codes and notes), by the statement's encoding.
 std::string CellUtf8(bool utf8, const std::string& cell);
 std::string CellCp437(bool utf8, const std::string& cell);
+/// A cell as a message quotes it: UTF-8, its control characters escaped
+/// (EscapeControls of platform/cp437), so that none reaches the terminal.
+std::string CellShown(bool utf8, const std::string& cell);

@@ -239,7 +239,8 @@ void NoteMarkEvidence(MarkEvidence& evidence, char mark, std::string_view cell, 
 namespace {
 
 std::string Where(const MarkEvidence::Cell& c) {
-  return "line " + std::to_string(c.line) + " column " + std::to_string(c.column) + " \"" + c.text + "\"";
+  return "line " + std::to_string(c.line) + " column " + std::to_string(c.column) + " \"" +
+         EscapeControls(c.text) + "\"";
 }
 
 }  // namespace

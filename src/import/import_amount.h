@@ -11,6 +11,15 @@
 
 #include "data/money.h"
 
+/// The largest amount, either side, that a row may carry: what the 14 cells
+/// of the screen's amount field can show ("%9999999999.99", ScreenAbsAmount
+/// of data/money). A larger one would show only as an overflow mark and
+/// spoil every total it is added to.
+constexpr Money kMaxRowAmount = 999'999'999'999 * (kMoneyUnit / 100);
+
+/// The largest row amount as the messages write it.
+inline constexpr const char* kMaxRowAmountText = "9,999,999,999.99";
+
 /// What a cell (UTF-8 text) reads as with one decimal mark.
 enum class AmountRead {
   kOk,          // value is set

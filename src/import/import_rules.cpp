@@ -120,7 +120,7 @@ void SetNote(ImportRules& r, const RuleLine& l) {
 }
 
 void CheckCodeText(const RuleLine& l, const std::string& code) {
-  if (code.size() > 2) Fail(l, "\"" + Cp437ToUtf8(code) + "\" is no category code (one or two characters)");
+  if (code.size() > 2) Fail(l, "\"" + EscapeControlsCp437(code) + "\" is no category code (one or two characters)");
 }
 
 void SetCategory(ImportRules& r, const RuleLine& l) {
@@ -226,10 +226,11 @@ bool ReadDate(const CsvRow& row, const ImportRules& rules, const RowReading& how
       ok = i < cell.size() && cell[i++] == format[f++];  // a separator as it stands
     }
   }
-  const std::string quoted = "date \"" + CellUtf8(how.utf8, raw) + "\"";
+  const std::string quoted = "date \"" + CellShown(how.utf8, raw) + "\"";
   const int year = how.year != 0 ? how.year : y;
   if (!ok || i != cell.size() || d < 1 || d > DaysInMonth(year, m)) {
-    *problem = ColumnText(rules.date_column) + quoted + " is not a date of the form " + format;
+    *problem =
+        ColumnText(rules.date_column) + quoted + " is not a date of the form " + EscapeControlsCp437(format);
     return false;
   }
   if (how.year != 0 && ((y >= 0 && y != how.year) || (yy >= 0 && yy != how.year % 100))) {
@@ -256,12 +257,15 @@ bool ReadAmountCell(const CsvRow& row, int column, const ImportRules& rules, con
     if (!allow_empty) *problem = ColumnText(column) + "the amount is empty";
     return allow_empty;
   }
-  const std::string quoted = "amount \"" + cell + "\"";
+  const std::string quoted = "amount \"" + CellShown(how.utf8, raw) + "\"";
   const char other = how.mark == '.' ? ',' : '.';
   Money ignored;
   switch (ReadAmountWith(cell, how.mark, amount)) {
     case AmountRead::kOk:
-      return true;
+      if (*amount <= kMaxRowAmount && *amount >= -kMaxRowAmount) return true;
+      *problem = ColumnText(column) + quoted + " is larger than the " + kMaxRowAmountText +
+                 " an entry's amount field holds";
+      return false;
     case AmountRead::kOutOfRange:
       *problem = ColumnText(column) + quoted + " is out of range";
       return false;
@@ -289,7 +293,7 @@ ImportRules ParseRules(const std::vector<std::string>& lines, const std::string&
     const std::string key = Lower(words[0]);
     const auto* setting = std::find_if(std::begin(kSettings), std::end(kSettings),
                                        [&](const Setting& s) { return key == s.keyword; });
-    if (setting == std::end(kSettings)) Fail(line, "unknown setting \"" + Cp437ToUtf8(words[0]) + "\"");
+    if (setting == std::end(kSettings)) Fail(line, "unknown setting \"" + EscapeControlsCp437(words[0]) + "\"");
     setting->read(r, line);
   }
   auto missing = [&](const std::string& why) { throw DataError(name + ": " + why); };
@@ -323,8 +327,8 @@ void CheckRuleCodes(const ImportRules& rules, const std::string& name,
                     const std::vector<CategoryRecord>& categories, const std::string& categoryFile) {
   auto check = [&](const std::string& code, int line) {
     if (KnownCode(categories, code).empty())
-      throw DataError(name + " line " + std::to_string(line) + ": no category \"" + Cp437ToUtf8(code) + "\" in " +
-                     categoryFile);
+      throw DataError(name + " line " + std::to_string(line) + ": no category \"" + EscapeControlsCp437(code) +
+                      "\" in " + categoryFile);
   };
   for (const ImportRules::Pattern& pattern : rules.patterns) check(pattern.code, pattern.line);
   if (!rules.default_code.empty()) check(rules.default_code, rules.default_line);
@@ -393,7 +397,7 @@ bool RowToEntry(const CsvRow& row, const ImportRules& rules, const RowReading& h
     if (!text.empty()) {
       code = KnownCode(categories, text);
       if (code.empty()) {
-        *problem = ColumnText(rules.code_column) + "code \"" + CellUtf8(how.utf8, raw) +
+        *problem = ColumnText(rules.code_column) + "code \"" + CellShown(how.utf8, raw) +
                    "\" is no category of " + std::to_string(year);
         return false;
       }
@@ -405,7 +409,7 @@ bool RowToEntry(const CsvRow& row, const ImportRules& rules, const RowReading& h
       code = KnownCode(categories, rules.patterns[k].code);
   if (code.empty() && !rules.default_code.empty()) code = KnownCode(categories, rules.default_code);
   if (code.empty()) {
-    *problem = "no category line matches the note \"" + Cp437ToUtf8(note) + "\"";
+    *problem = "no category line matches the note \"" + EscapeControlsCp437(note) + "\"";
     return false;
   }
   char text[16];

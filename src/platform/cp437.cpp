@@ -273,6 +273,61 @@ std::string ToCp437Text(std::string_view text) {
 
 namespace {
 
+// One escaped character: \t, \r and \n by name, a code point U+0080 to
+// U+009F as \u00NN, any other byte as \xNN.
+void AppendEscaped(std::string* out, unsigned value, bool code_point) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  if (value == '\t') {
+    out->append("\\t");
+  } else if (value == '\r') {
+    out->append("\\r");
+  } else if (value == '\n') {
+    out->append("\\n");
+  } else {
+    out->append(code_point ? "\\u00" : "\\x");
+    out->push_back(kHex[(value >> 4) & 0xF]);
+    out->push_back(kHex[value & 0xF]);
+  }
+}
+
+}  // namespace
+
+std::string EscapeControls(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t start = i;
+    char32_t cp;
+    if (!DecodeUtf8(utf8, &i, &cp)) {
+      AppendEscaped(&out, static_cast<unsigned char>(utf8[i++]), false);
+    } else if (cp < 0x20 || cp == 0x7F) {
+      AppendEscaped(&out, static_cast<unsigned>(cp), false);
+    } else if (cp >= 0x80 && cp < 0xA0) {
+      AppendEscaped(&out, static_cast<unsigned>(cp), true);
+    } else {
+      out.append(utf8.substr(start, i - start));
+    }
+  }
+  return out;
+}
+
+std::string EscapeControlsCp437(std::string_view cp437) {
+  // Control bytes stay themselves (U+0001 and so on) for EscapeControls;
+  // every other byte becomes its glyph.
+  std::string utf8;
+  utf8.reserve(cp437.size());
+  for (char ch : cp437) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b == 0x7F)
+      utf8.push_back(ch);
+    else
+      AppendGlyphs(&utf8, std::string_view(&ch, 1), false);
+  }
+  return EscapeControls(utf8);
+}
+
+namespace {
+
 // CP437 letters with both cases: the upper-case byte of each lower-case one.
 constexpr unsigned char kCasePairs[][2] = {{135, 128}, {129, 154}, {130, 144}, {132, 142},
                                            {134, 143}, {145, 146}, {148, 153}, {164, 165}};

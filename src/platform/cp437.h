@@ -43,6 +43,17 @@ bool IsUtf8(std::string_view text);
 /// when it is valid UTF-8, otherwise the bytes as they are (old CP437 text).
 std::string ToCp437Text(std::string_view text);
 
+/// Text from outside (UTF-8) as a message quotes it: the control
+/// characters (0-31, 127 and U+0080-U+009F) and the bytes that are no UTF-8
+/// are shown escaped (\t, \r, \n, else \xNN; \u0080 for the others), so
+/// that none of them acts on the terminal; every other character stays.
+std::string EscapeControls(std::string_view utf8);
+
+/// CP437 text from outside as a message quotes it: its control bytes (0-31
+/// and 127) escaped as EscapeControls shows them, every other byte as its
+/// glyph in UTF-8.
+std::string EscapeControlsCp437(std::string_view cp437);
+
 /// CP437 text folded for comparison without regard to case (ASCII letters
 /// and the accented letters that have both cases in CP437).
 std::string FoldCase(std::string_view cp437);

@@ -4,8 +4,10 @@
 #include "platform/text_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -13,6 +15,7 @@
 
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -134,4 +137,45 @@ void ReadTextLinesFrom(int fd, const std::string& name, size_t max_chars, int st
     if (stopped) break;
   }
   if (line.pending) take(LineText(line, utf8, max_chars));
+}
+
+namespace {
+
+// A count of bytes with commas between thousands: 1,048,576.
+std::string GroupedBytes(long long n) {
+  std::string digits = std::to_string(n);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits + " bytes";
+}
+
+}  // namespace
+
+std::string ReadSettingsText(int fd, const std::string& name) {
+  constexpr size_t limit = kMaxSettingsTextBytes;
+  const std::string most = GroupedBytes(static_cast<long long>(limit)) + " (1 MB)";
+  struct stat st;
+  if (fileCalls.fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > static_cast<off_t>(limit))
+    throw FileError(name, GroupedBytes(st.st_size) + ", more than the " + most + " it may hold");
+  // Read a piece at a time up to one byte past the limit, so that a pipe
+  // without end costs no more than that.
+  std::string text;
+  char piece[kPieceSize];
+  for (;;) {
+    const ssize_t r = ReadFull(fd, piece, std::min(sizeof piece, limit + 1 - text.size()));
+    if (r < 0) throw FileError(name, std::strerror(errno));
+    if (r == 0) break;
+    text.append(piece, static_cast<size_t>(r));
+    if (text.size() > limit) throw FileError(name, "more than the " + most + " it may hold");
+  }
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  return text;
+}
+
+bool ReadSettingsFile(const std::string& dir, const std::string& name, std::string* text) {
+  std::string reason;
+  UniqueFd f{OpenRegularFile(AT_FDCWD, ResolvePath(dir, name), O_RDONLY, &reason)};
+  if (f.fd < 0 && errno == ENOENT) return false;
+  if (f.fd < 0) throw FileError(name, reason);
+  *text = ReadSettingsText(f.fd, name);
+  return true;
 }

@@ -27,3 +27,18 @@ void ReadTextLinesFrom(int fd, const std::string& name, size_t max_chars, int st
 
 /// No stop byte for ReadTextLinesFrom.
 constexpr int kNoStopByte = -1;
+
+/// The most bytes a small text file of settings that the user writes may
+/// hold (budget.txt, an import's rules file): 1 MB.
+constexpr size_t kMaxSettingsTextBytes = 1 << 20;
+
+/// The whole text behind fd (a regular file, or a pipe read to its end),
+/// without the UTF-8 byte order mark it may start with. Throws FileError
+/// naming name when it cannot be read or holds more than
+/// kMaxSettingsTextBytes (the reason gives its size when that is known);
+/// no more than that is ever held.
+std::string ReadSettingsText(int fd, const std::string& name);
+
+/// ReadSettingsText of the file name (resolved in dir as the record files
+/// are; a regular file only) when it exists; false when it is missing.
+bool ReadSettingsFile(const std::string& dir, const std::string& name, std::string* text);

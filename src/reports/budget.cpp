@@ -50,18 +50,20 @@ std::vector<BudgetLine> ParseBudget(const std::string& text, const std::vector<C
     BudgetLine b;
     b.line = number;
     if (amount.empty() || amount.find(' ') != std::string::npos || !ParseBudgetAmount(amount, &b.monthly))
-      throw DataError(where + "\"" + line + "\" is not CODE AMOUNT (a code and a monthly amount such as 250.00)");
+      throw DataError(where + "\"" + EscapeControlsCp437(line) +
+                      "\" is not CODE AMOUNT (a code and a monthly amount such as 250.00)");
     const std::vector<CategoryRecord> found = [&] {
       try {
         return ReportCategories(categories, code, file);
       } catch (const DataError&) {
-        throw DataError(where + "no category \"" + code + "\" in " + file);
+        throw DataError(where + "no category \"" + EscapeControlsCp437(code) + "\" in " + file);
       }
     }();
     b.category = found[0];
     const auto [it, fresh] = line_of.emplace(CodeOf(b.category.code), number);
     if (!fresh)
-      throw DataError(where + "\"" + code + "\" has a budget on line " + std::to_string(it->second) + " already");
+      throw DataError(where + "\"" + EscapeControlsCp437(code) + "\" has a budget on line " +
+                      std::to_string(it->second) + " already");
     lines.push_back(b);
   }
   return lines;

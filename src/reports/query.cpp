@@ -68,7 +68,7 @@ FindQuery ParseFindQuery(const std::vector<std::string>& words) {
     if (StartsWith(w, "code:")) {
       const std::string code = ToCp437Text(w.substr(5));
       if (code.empty() || code.size() > 2)
-        throw DataError("find: \"" + w + "\" needs a category code of one or two characters");
+        throw DataError("find: \"" + EscapeControls(w) + "\" needs a category code of one or two characters");
       q.codes.push_back(FoldCase((code + " ").substr(0, 2)));
     } else if (StartsWith(w, "amount:")) {
       std::string rest = w.substr(7);
@@ -81,7 +81,7 @@ FindQuery ParseFindQuery(const std::vector<std::string>& words) {
                           rest.find('-', 1) == std::string::npos && rest != "-" && rest != ".";
       const auto value = number ? ParseMoney(rest) : std::nullopt;
       if (!value)
-        throw DataError("find: \"" + w + "\" is not amount: with <, >, <=, >= or = and a number, such as amount:>100");
+        throw DataError("find: \"" + EscapeControls(w) + "\" is not amount: with <, >, <=, >= or = and a number, such as amount:>100");
       a.value = *value;
       q.amounts.push_back(a);
     } else if (StartsWith(w, "date:")) {
@@ -99,7 +99,7 @@ FindQuery ParseFindQuery(const std::vector<std::string>& words) {
         if (good && !b.empty()) good = ParseDatePart(b, &ignored, &last), q.to = last;
       }
       if (!good || (q.from && q.to && DayNumber(*q.from) > DayNumber(*q.to)))
-        throw DataError("find: \"" + w + "\" is not date: with a month such as 2026-03 or days such as "
+        throw DataError("find: \"" + EscapeControls(w) + "\" is not date: with a month such as 2026-03 or days such as "
                        "2026-03-01..2026-03-31");
     } else {
       q.texts.push_back(FoldCase(ToCp437Text(w)));

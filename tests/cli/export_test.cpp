@@ -59,6 +59,34 @@ TEST_F(Export, CsvHasAHeaderIsoDatesSignedAmountsAndQuotesWhereNeeded) {
             "1996-02-29,ZZ,,-0.0001,no category\r\n");
 }
 
+// Notes come from bank statements, so from the payer: a text cell that a
+// spreadsheet would run as a formula is written with a leading ' (and
+// quoted where RFC 4180 needs it); amounts stay numbers; --raw writes the
+// cells as they are. A cell with = or - inside is no formula.
+TEST_F(Export, CsvWritesATextCellThatBeginsAFormulaAsTextUnlessRaw) {
+  t.WriteCategories("1996CATS.DAT", {MakeCategory("=X", "@SUM(A1:A9)"), MakeCategory("FD", "-Food")});
+  t.WriteEntries("1996BKL.DAT", {
+                                    MakeEntry("01-03-96", "FD", -kUnit, "a=b -c"),
+                                    MakeEntry("01-02-96", "FD", -kUnit, "+1,5"),
+                                    MakeEntry("01-01-96", "=X", -12 * kUnit, "=HYPERLINK(\"http://x\")"),
+                                });
+  const CliRun guarded = Run({"export", "csv"});
+  EXPECT_EQ(guarded.status, 0) << guarded.err;
+  EXPECT_EQ(guarded.out,
+            "date,code,category,amount,note\r\n"
+            "1996-01-01,'=X,'@SUM(A1:A9),-12.0000,\"'=HYPERLINK(\"\"http://x\"\")\"\r\n"
+            "1996-01-02,FD,'-Food,-1.0000,\"'+1,5\"\r\n"
+            "1996-01-03,FD,'-Food,-1.0000,a=b -c\r\n");
+  const CliRun raw = Run({"export", "csv", "--raw"});
+  EXPECT_EQ(raw.status, 0) << raw.err;
+  EXPECT_EQ(raw.out,
+            "date,code,category,amount,note\r\n"
+            "1996-01-01,=X,@SUM(A1:A9),-12.0000,\"=HYPERLINK(\"\"http://x\"\")\"\r\n"
+            "1996-01-02,FD,-Food,-1.0000,\"+1,5\"\r\n"
+            "1996-01-03,FD,-Food,-1.0000,a=b -c\r\n");
+  EXPECT_EQ(Run({"export", "journal", "--raw"}).status, 2) << "--raw is of export csv alone";
+}
+
 TEST_F(Export, ABadDateFailsNamingTheRecordAndWritesNothing) {
   t.WriteCategories("1996CATS.DAT", {MakeCategory("FD", "Food")});
   t.WriteEntries("1996BKL.DAT", {MakeEntry("03-01-96", "FD", -kUnit, "fine"),

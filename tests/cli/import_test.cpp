@@ -155,6 +155,77 @@ TEST_F(Import, ABadRowIsNamedByItsLineAndNothingIsAddedUnlessSkipBad) {
   EXPECT_EQ(LoadEntries(t.p, "1996BKL.DAT").size(), 5u);
 }
 
+// One row of 922,337,203,685,477.58 once blanked the whole money-in section
+// of the report: an amount beyond what the screen's amount field shows is
+// a bad row like any other.
+TEST_F(Import, AnAmountLargerThanTheScreenShowsIsABadRowThatSkipBadSkips) {
+  const std::string statement =
+      "Date;Text;Amount\n"
+      "07.03.1996;Salary;922.337.203.685.477,58\n"
+      "08.03.1996;Salary;9.999.999.999,99\n";
+  const std::string before = t.ReadBytes("1996BKL.DAT");
+  const CliRun r = RunImport(statement);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "ledgerwise: " + t.dir.path + "/bank.csv line 2 column 3: amount \"922.337.203.685.477,58\" is larger than the "
+            "9,999,999,999.99 an entry's amount field holds\n"
+            "ledgerwise: nothing imported: 1 bad row (--skip-bad imports the others)\n");
+  EXPECT_EQ(t.ReadBytes("1996BKL.DAT"), before);
+  const CliRun skipped = RunImport(statement, {"--skip-bad"});
+  EXPECT_EQ(skipped.status, 0) << skipped.err;
+  EXPECT_NE(skipped.out.find("added 1 entry to 1996BKL.DAT; 0 already there, 1 bad row skipped"),
+            std::string::npos)
+      << skipped.out;
+}
+
+// A terminal obeys the escape sequences it is sent: a cell, a rules line or
+// the date form that a message quotes has its control bytes shown escaped,
+// in a UTF-8 statement and in an old PC one alike.
+TEST_F(Import, MessagesShowTheControlBytesOfTheCellsAndRulesTheyQuote) {
+  struct Case {
+    std::string rules, csv, named;
+  };
+  const std::string rules = kRules;
+  const std::vector<Case> cases = {
+      {rules, "x\n\x1B[2J07.03.1996;Market;-1,00\n", "line 2 column 1: date \"\\x1B[2J07.03.1996\" is not"},
+      {rules, "x\n07.03.1996;Market;\"-1\x1B]0;owned\x07\"\n", "column 3: amount \"-1\\x1B]0;owned\\x07\""},
+      {rules, "x\n07.03.1996;Caf\x82;-1\x1B[2J\n", "column 3: amount \"-1\\x1B[2J\""},  // CP437
+      {"date 1 DD.MM.YYYY\namount 3\n\x1B[31mdefault MI\n", "x\n",
+       "line 5: unknown setting \"\\x1B[31mdefault\""},
+      {"date 1 DD\x1B.MM.YYYY\namount 3\ndefault MI\n", "x\n07.03.1996;Market;-1,00\n",
+       "is not a date of the form DD\\x1B.MM.YYYY"},
+      {"date 1 DD.MM.YYYY\namount 3\ncategory \x1B[ shop\n", "x\n", "no category \"\\x1B[\""},
+  };
+  for (const Case& c : cases) {
+    t.WriteBytes("bank.rules", "skip 1\nseparator ;\n" + c.rules);
+    const CliRun r = RunImport(c.csv);
+    EXPECT_EQ(r.status, 1) << c.named;
+    EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x07'), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+  }
+}
+
+// A rules file that starts with a byte order mark (as editors save UTF-8)
+// reads as one without; one larger than 1 MB is refused with its size, so
+// that a wrong file costs no memory.
+TEST_F(Import, ARulesFileMayStartWithAByteOrderMarkAndIsRefusedBeyondAMegabyte) {
+  t.WriteBytes("bank.rules", "\xEF\xBB\xBF" + std::string(kRules));
+  const CliRun r = RunImport("Date;Text;Amount\n07.03.1996;Market;-12,00\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("added 1 entry"), std::string::npos) << r.out;
+
+  std::string large = kRules;
+  large += "#" + std::string((1 << 20) - large.size() - 2, '-') + "\n";
+  t.WriteBytes("bank.rules", large);
+  EXPECT_EQ(RunImport("Date;Text;Amount\n").status, 0) << "1 MB itself is taken";
+  t.WriteBytes("bank.rules", large + "\n");
+  const CliRun refused = RunImport("Date;Text;Amount\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "ledgerwise: " + t.dir.path +
+                             "/bank.rules: 1,048,577 bytes, more than the 1,048,576 bytes (1 MB) it may hold\n");
+}
+
 TEST_F(Import, AYearFileIsNeverFilledBeyondItsLimit) {
   std::vector<EntryRecord> full(static_cast<size_t>(kMaxRecords),
                                 MakeEntry("01-01-96", "FD", -kUnit, "x"));

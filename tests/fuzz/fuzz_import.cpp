@@ -2,7 +2,7 @@
 // then the statement (without the line, the input is the statement and the
 // rules are fixed). The rules reader and the CSV reader either read or say
 // why; every row either makes an entry of a real date, a category and an
-// amount inside the money range, or is a bad row with a reason; the marks
+// amount the screen's amount field shows, or is a bad row with a reason; the marks
 // decided and the merge into a year keep their promises.
 #include <algorithm>
 #include <cstring>
@@ -121,13 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!RowYear(row, rules, how, &year, &problem) ||
           !RowToEntry(row, rules, how, year, categories, &e, &problem)) {
         if (problem.empty()) Finding("a bad row without a reason");
+        for (char ch : problem)
+          if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) Finding("a control byte in a bad row's reason");
         continue;
       }
       if (year < 1000 || year > 9999) Finding("a row of the year " + std::to_string(year));
       if (!EntryDate(e, year) || FieldText(e.date).substr(6) != std::to_string(year % 100 + 100).substr(1))
         Finding("an entry of no date of its year: " + FieldText(e.date));
       if (!FindCategory(categories, e.category)) Finding("an entry without a category");
-      if (GetAmount(e) == std::numeric_limits<Money>::min()) Finding("the most negative amount stored");
+      if (GetAmount(e) > kMaxRowAmount || GetAmount(e) < -kMaxRowAmount)
+        Finding("an amount stored that the screen's amount field cannot show");
       entries.push_back(e);
     }
 

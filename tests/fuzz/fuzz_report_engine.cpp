@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   years.years.push_back(YearData{"1996", entries, categories, true, 0, true});
   const MonthTable table = BuildMonthTable(years, categories, span);
   const ReportFigures month_text = MonthTextFigures(MonthTableText(table, heading));
-  const ReportFigures csv = MonthCsvFigures(MonthTableCsv(table));
+  const ReportFigures csv = MonthCsvFigures(MonthTableCsv(table, CsvText::kRaw));
   const ReportFigures month_page = HtmlFigures(ByMonthHtml(table, heading));
 
   if (!csv.in_total || !csv.out_total) Finding("the CSV lacks a total");

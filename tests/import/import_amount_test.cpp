@@ -3,7 +3,6 @@
 // choice of the mark over a whole statement.
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -103,11 +102,29 @@ TEST(ImportAmounts, AmountsOutsideTheMoneyRangeAreBadRowsTheMostNegativeIncluded
       ASSERT_TRUE(std::holds_alternative<std::string>(got)) << cell;
       EXPECT_EQ(std::get<std::string>(got), "column 2: amount \"" + cell + "\" " + out_of_range);
     }
-    const auto largest = ReadRow("922337203685477.5807", '.', kind);
-    ASSERT_TRUE(std::holds_alternative<Money>(largest));
-    EXPECT_EQ(std::get<Money>(largest), (kind == 0 ? 1 : -1) * std::numeric_limits<Money>::max());
-    const auto most_out = ReadRow("-922337203685477.5807", '.', kind);
-    EXPECT_EQ(std::get<Money>(most_out), -std::numeric_limits<Money>::max());
+  }
+}
+
+// The screen's amount field shows at most "%9999999999.99"; a larger amount
+// in a year file would show only as the overflow mark and blank the totals
+// of its side, so it is a bad row, on either side and in either column.
+TEST(ImportAmounts, AnAmountLargerThanTheScreensAmountFieldIsABadRow) {
+  EXPECT_EQ(ScreenAbsAmount(kMaxRowAmount), "%9999999999.99");
+  EXPECT_EQ(ScreenAbsAmount(kMaxRowAmount + 100), kAmountOverflowMark);
+  const std::string too_large = "is larger than the 9,999,999,999.99 an entry's amount field holds";
+  for (int kind : {0, 1}) {  // an amount column, an out column
+    for (const std::string cell : {"9999999999.99", "9,999,999,999.99", "-9999999999.99"}) {
+      const auto got = ReadRow(cell, '.', kind);
+      ASSERT_TRUE(std::holds_alternative<Money>(got)) << cell << ": " << std::get<std::string>(got);
+      const bool out = kind == 1 || cell[0] == '-';  // an out column ignores the sign
+      EXPECT_EQ(std::get<Money>(got), out ? -kMaxRowAmount : kMaxRowAmount) << cell;
+    }
+    for (const std::string cell : {"9999999999.991", "10000000000", "-10,000,000,000.00", "922337203685477.58",
+                                   "922337203685477.5807", "-922337203685477.5807"}) {
+      const auto got = ReadRow(cell, '.', kind);
+      ASSERT_TRUE(std::holds_alternative<std::string>(got)) << cell;
+      EXPECT_EQ(std::get<std::string>(got), "column 2: amount \"" + cell + "\" " + too_large);
+    }
   }
 }
 

@@ -142,3 +142,20 @@ TEST(OutputText, AppendsLineByLineAsTheWholeTextIsWritten) {
     EXPECT_EQ(text, "kept" + OutputText(lines, rule));
   }
 }
+
+TEST(EscapeControls, ShowsControlCharactersAndStrayBytesEscapedAndKeepsEveryOtherCharacter) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain caf\xC3\xA9 \xE2\x82\xAC 12.50", "plain caf\xC3\xA9 \xE2\x82\xAC 12.50"},
+      {"\x1B[31m01.03.2026", "\\x1B[31m01.03.2026"},
+      {"a\tb\rc\nd", "a\\tb\\rc\\nd"},
+      {std::string("nul\0del\x7F", 8), "nul\\x00del\\x7F"},
+      {"csi \xC2\x9B" "2J", "csi \\u009B2J"},        // C1 control, which some terminals obey
+      {"stray \x9B and cut \xE2\x82", "stray \\x9B and cut \\xE2\\x82"},
+      {"\xC2\xA0no-break", "\xC2\xA0no-break"},     // U+00A0 is no control
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(EscapeControls(text), shown) << shown;
+}
+
+TEST(EscapeControls, Cp437TextShowsItsControlBytesEscapedAndTheRestAsGlyphs) {
+  EXPECT_EQ(EscapeControlsCp437("\x1B[2J caf\x82 \x9B\x7F"), "\\x1B[2J caf\xC3\xA9 \xC2\xA2\\x7F");
+}

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files.h"
@@ -81,4 +82,32 @@ TEST(OpenTextFile, OpensOnlyARegularFileAndNeverWaitsOnAPipe) {
     }
   }
   EXPECT_THROW(OpenTextFile(t.dir.path, "missing"), FileError);
+}
+
+// A pipe has no size to check first: it is read one byte past the limit
+// and no further, so that an endless one costs no more than that.
+TEST(ReadSettingsText, APipeIsReadToItsEndWithinTheLimitAndRefusedBeyondIt) {
+  for (const size_t size : {kMaxSettingsTextBytes, kMaxSettingsTextBytes + 1}) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const UniqueFd reader{ends[0]};
+    std::thread writer([fd = ends[1], size] {
+      const std::string bytes = "\xEF\xBB\xBF" + std::string(size - 3, 'x');
+      WriteFull(fd, bytes.data(), bytes.size());
+      ::close(fd);
+    });
+    std::string text, error;
+    try {
+      text = ReadSettingsText(reader.fd, "standard input");
+    } catch (const FileError& e) {
+      error = e.what();
+    }
+    writer.join();
+    if (size == kMaxSettingsTextBytes) {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(text, std::string(size - 3, 'x')) << "the byte order mark is left out";
+    } else {
+      EXPECT_EQ(error, "standard input: more than the 1,048,576 bytes (1 MB) it may hold");
+    }
+  }
 }

@@ -96,6 +96,38 @@ TEST_F(Budget, AMalformedLineOrAnUnknownCodeIsNamedByItsLine) {
   EXPECT_NE(r.err.find("no budget.txt in "), std::string::npos) << r.err;
 }
 
+// Editors save UTF-8 with a byte order mark, which once made the first code
+// "?FD"; a line quoted in a message shows its control bytes escaped; a file
+// larger than 1 MB is refused with its size before it is held.
+TEST_F(Budget, AByteOrderMarkIsLeftOutControlBytesAreShownAndAHugeFileIsRefused) {
+  t.WriteBytes("budget.txt", "\xEF\xBB\xBF" "FD 200\n");
+  const CliRun bom = Run({"--months", "2-3"});
+  EXPECT_EQ(bom.status, 0) << bom.err;
+  EXPECT_NE(bom.out.find(" FD Food              $        400.00"), std::string::npos) << bom.out;
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"FD 200\n\x1B[2J 5\n", "budget.txt line 2: no category \"\\x1B[2J\""},
+      {"FD \x1B]0;x\x07\n", "budget.txt line 1: \"FD \\x1B]0;x\\x07\" is not CODE AMOUNT"},
+      {"FD 1\nfd\x1B 2\n", "budget.txt line 2: no category \"fd\\x1B\""},
+      {"Caf\xC3\xA9 2\n", "budget.txt line 1: no category \"Caf\xC3\xA9\""},  // UTF-8 as it was written
+  };
+  for (const auto& [text, message] : cases) {
+    t.WriteBytes("budget.txt", text);
+    const CliRun r = Run({});
+    EXPECT_EQ(r.status, 1) << message;
+    EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  }
+
+  std::string huge = "FD 200\n";
+  huge += "#" + std::string((3 << 20) - huge.size() - 2, '-') + "\n";
+  t.WriteBytes("budget.txt", huge);
+  const CliRun r = Run({});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "ledgerwise: budget.txt: 3,145,728 bytes, more than the 1,048,576 bytes (1 MB) it may hold\n");
+}
+
 TEST(BudgetShare, UsedShareIsRoundedToHundredthsAndEmptyWithoutABudget) {
   EXPECT_EQ(UsedShare(1, 3), " 33.33 %");
   EXPECT_EQ(UsedShare(2, 3), " 66.67 %");

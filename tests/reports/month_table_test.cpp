@@ -64,6 +64,24 @@ TEST_F(ByMonth, CsvSpansTheYearsMoneyOutNegativeAndAMissingYearSaidOnStandardErr
                 ",Net,-12.5000,970.0000" + zeros12 + ",1100.0000,-3.0000,2054.5000\r\n");
 }
 
+// A code or name that a spreadsheet would run as a formula is written as
+// text with a leading '; the amounts stay numbers; --raw writes it as it is.
+TEST_F(ByMonth, CsvWritesACellThatBeginsAFormulaAsTextUnlessRaw) {
+  t.WriteCategories("1998CATS.DAT", {MakeCategory("-M", "=2+5"), MakeCategory("@X", "+cmd"),
+                                     MakeCategory("PY", "Pay")});
+  t.WriteEntries("1998BKL.DAT", {MakeEntry("02-01-98", "@X", 3 * kUnit, "in"),
+                                 MakeEntry("01-05-98", "-M", -7 * kUnit, "out")});
+  const CliRun guarded = Run({"--by", "month", "--year", "1998", "--months", "1-2", "--format", "csv"});
+  EXPECT_EQ(guarded.status, 0) << guarded.err;
+  EXPECT_NE(guarded.out.find("\r\n'-M,'=2+5,-7.0000,0.0000,"), std::string::npos) << guarded.out;
+  EXPECT_NE(guarded.out.find("\r\n'@X,'+cmd,0.0000,3.0000,"), std::string::npos) << guarded.out;
+  EXPECT_NE(guarded.out.find("\r\n,Net,-7.0000,3.0000,"), std::string::npos) << guarded.out;
+  const CliRun raw = Run({"--by", "month", "--year", "1998", "--months", "1-2", "--format", "csv", "--raw"});
+  EXPECT_EQ(raw.status, 0) << raw.err;
+  EXPECT_NE(raw.out.find("\r\n-M,=2+5,-7.0000,0.0000,"), std::string::npos) << raw.out;
+  EXPECT_NE(raw.out.find("\r\n@X,+cmd,0.0000,3.0000,"), std::string::npos) << raw.out;
+}
+
 // One year's months add up to the report's subtotals, a category listed
 // twice counts twice, the note stands at the top and amounts carry the
 // currency in the program's picture.
@@ -122,6 +140,7 @@ TEST_F(ByMonth, BadOptionsAreNamedAndWriteNothing) {
       {{"--by", "month", "--full", "--year", "1997"}, "--full lists every entry, which only the text report does"},
       {{"--format", "html", "--full", "--year", "1997"}, "--full lists every entry, which only the text report does"},
       {{"--format", "csv", "--year", "1997"}, "--format csv needs --by month"},
+      {{"--by", "month", "--year", "1997", "--raw"}, "--raw needs --format csv"},
       {{"--from", "1997-01"}, "--from and --to need --by month"},
       {{"--by", "month", "--year", "1997", "--from", "1997-01"}, "--from and --to stand instead of --year and --months"},
       {{"--by", "month", "--months", "2-3", "--to", "1997-05"}, "--from and --to stand instead of --year and --months"},

@@ -80,14 +80,20 @@ TEST_F(Query, TermsOfCodeAmountAndDateAreCombinedWithAnd) {
   }
 }
 
-TEST_F(Query, AMalformedTermIsNamed) {
+// Status 2 (bad arguments), never 1, which says that nothing matched.
+TEST_F(Query, AMalformedTermIsNamedAndEndsWithTheStatusOfBadArguments) {
   for (const std::string term : {"amount:>ten", "amount:", "amount:1-2", "date:1996-13", "date:1996-02-30",
                                   "date:..", "date:1996-05..1996-04", "code:", "code:ABC"}) {
     const CliRun r = RunCli({"find", term, "--year", "1996", "--dir", t.dir.path}, t.clock);
-    EXPECT_EQ(r.status, 1) << term;
+    EXPECT_EQ(r.status, 2) << term;
     EXPECT_EQ(r.out, "") << term;
     EXPECT_NE(r.err.find("\"" + term + "\""), std::string::npos) << r.err;
   }
+  // A word with a terminal's escape sequence is shown, not sent.
+  const CliRun r = RunCli({"find", "amount:\x1b[2J", "--year", "1996", "--dir", t.dir.path}, t.clock);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\"amount:\\x1B[2J\""), std::string::npos) << r.err;
 }
 
 }  // namespace
