@@ -451,13 +451,34 @@ void Prune(int folder, std::vector<HistoryEvent>& events, const std::string& fil
   RemoveStrays(folder, events);
 }
 
-/// Takes the newest event out of the journal and removes its version.
+/// Takes the newest event out of the journal and removes its version. When
+/// the journal cannot be rewritten, the event stays in events as it stays
+/// in the journal, so that no number of the journal is handed out again.
 void DropNewest(int folder, std::vector<HistoryEvent>& events, bool rewrite) {
   const HistoryEvent e = events.back();
   events.pop_back();
   if (!rewrite) return;
   std::string err;
-  if (!RewriteJournal(folder, events, &err) || e.size < 0 || e.missing) return;
+  if (!RewriteJournal(folder, events, &err)) {
+    events.push_back(e);
+    return;
+  }
+  if (e.size < 0 || e.missing) return;
+  KeepWholeWhatNeeds(folder, events, e);
+  RemoveVersion(folder, e);
+}
+
+/// Takes back the newest event, whose line AppendJournal ended at end, after
+/// the write it was noted for failed: by rewriting the journal, else (a full
+/// disk refuses the rewrite) by cutting its line off, which needs no room.
+void TakeBackNewest(int folder, std::vector<HistoryEvent>& events, long end) {
+  const HistoryEvent e = events.back();
+  DropNewest(folder, events, true);
+  std::string err;
+  if (events.empty() || events.back().number != e.number || end < 0 || !CutJournal(folder, e, end, &err))
+    return;
+  events.pop_back();
+  if (e.size < 0 || e.missing) return;
   KeepWholeWhatNeeds(folder, events, e);
   RemoveVersion(folder, e);
 }
@@ -541,9 +562,19 @@ void NoteLost(int folder, const std::string& file, const std::string& reason) {
   AppendJournal(folder, e, newline, &err);
 }
 
+/// The same when the folder could not be opened to keep the version: it is
+/// opened once more only to note the loss, never made (with no folder there
+/// is no history that undo could go back through), and checked as before.
+void NoteLostIn(const std::string& dataDir, const std::string& file, const std::string& reason) {
+  std::string err;
+  UniqueFd folder(OpenHistoryFolder(dataDir, false, &err));
+  if (folder.fd >= 0) NoteLost(folder.fd, file, reason);
+}
+
 /// What keeping a version before a write came to.
 struct Kept {
   long number = 0;   // the event it made, 0 when none was needed or made
+  long journalEnd = -1;  // the journal's length just after that event's line
   std::string lost;  // why no version could be kept; empty when one was (or none was needed)
   bool settled = false;              // events holds the journal as it now stands, settled
   std::vector<HistoryEvent> events;  // when settled, for the pruning and compaction after the write
@@ -559,8 +590,11 @@ Kept KeepChange(const std::string& dataDir, const std::string& file, const std::
                 WriteWay way, Before before, HistoryKind kind) {
   Kept kept;
   UniqueFd folder(OpenHistoryFolder(dataDir, true, &kept.lost));
-  if (folder.fd < 0) return kept;  // no folder: nowhere to note anything either
   // The run date of a start notes no lost change: undo passes it by anyway.
+  if (folder.fd < 0) {
+    if (kind != HistoryKind::kStartUp) NoteLostIn(dataDir, file, kept.lost);
+    return kept;
+  }
   auto lose = [&](const std::string& reason) {
     kept.lost = reason.empty() ? "unknown failure" : reason;
     if (kind != HistoryKind::kStartUp) NoteLost(folder.fd, file, kept.lost);
@@ -610,7 +644,7 @@ Kept KeepChange(const std::string& dataDir, const std::string& file, const std::
     } else if (!StoreVersion(folder.fd, VersionName(e), path, way, Existing::kRefuse, &e.size, &e.hash, &err)) {
       return lose(err);
     }
-    if (!AppendJournal(folder.fd, e, newline, &err)) {
+    if (!AppendJournal(folder.fd, e, newline, &err, &kept.journalEnd)) {
       if (!e.missing) fileCalls.unlinkat(folder.fd, VersionName(e).c_str(), 0);
       return lose(err);
     }
@@ -631,6 +665,7 @@ Kept KeepBefore(const std::string& dataDir, const std::string& fileName, std::st
                 long offset, WriteWay way, HistoryKind kind) {
   const std::string file = HistoryName(fileName);
   if (file.empty()) return {};
+  std::string lost;
   try {
     const std::string path = ResolvePath(dataDir, fileName);
     struct stat st;
@@ -641,10 +676,19 @@ Kept KeepBefore(const std::string& dataDir, const std::string& fileName, std::st
     if (FileHolds(path, bytes, offset)) return {};    // a write that changes nothing
     return KeepChange(dataDir, file, path, way, Before::kThere, kind);
   } catch (const std::exception& x) {
-    return {0, x.what(), false, {}};  // not even a name to note it under; the write goes on
+    lost = x.what();
   } catch (...) {
-    return {0, "unknown failure", false, {}};
+    lost = "unknown failure";
   }
+  // The write goes on; undo is to stop at it.
+  try {
+    if (kind != HistoryKind::kStartUp) NoteLostIn(dataDir, file, lost);
+  } catch (...) {
+    // Out of memory: only the warning tells.
+  }
+  Kept kept;
+  kept.lost = lost.empty() ? "unknown failure" : lost;
+  return kept;
 }
 
 /// After the write that event `number` was kept for has failed: the event
@@ -652,7 +696,8 @@ Kept KeepBefore(const std::string& dataDir, const std::string& fileName, std::st
 /// not there), so the history shows no change that did not happen. A write
 /// that changed part of the file before it failed keeps its event, the way
 /// back to before.
-void ForgetFailedChange(const std::string& dataDir, const std::string& fileName, long number) {
+void ForgetFailedChange(const std::string& dataDir, const std::string& fileName, const Kept& kept) {
+  const long number = kept.number;
   if (number == 0) return;
   try {
     std::string err;
@@ -666,7 +711,7 @@ void ForgetFailedChange(const std::string& dataDir, const std::string& fileName,
     const bool unchanged = events.back().missing
                                ? ::lstat(path.c_str(), &st) != 0 && errno == ENOENT
                                : CompareWithVersion(folder.fd, VersionName(events.back()), path) != Sameness::kDifferent;
-    if (unchanged) DropNewest(folder.fd, events, true);
+    if (unchanged) TakeBackNewest(folder.fd, events, kept.journalEnd);
   } catch (...) {
     // The history stays as it is; the failed write is what gets reported.
   }
@@ -758,7 +803,8 @@ bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& 
     *err = "the current " + e.file + " could not be kept, so nothing was changed: " + *err;
     return false;
   }
-  if (!AppendJournal(folder, e, newline, err)) {
+  long end = -1;
+  if (!AppendJournal(folder, e, newline, err, &end)) {
     if (!e.missing) fileCalls.unlinkat(folder, VersionName(e).c_str(), 0);
     *err = "the history could not note the " + std::string(kind == HistoryKind::kRedo ? "redo" : "undo") +
            ", so nothing was changed: " + *err;
@@ -771,7 +817,7 @@ bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& 
     else
       ReplaceWholeFile(dataDir, kUndoTemp, e.file, bytes);
   } catch (const FileError& x) {
-    DropNewest(folder, events, true);
+    TakeBackNewest(folder, events, end);
     *err = x.what();
     return false;
   }
@@ -806,7 +852,7 @@ void ReplaceKeepingHistory(Program& p, const std::string& tempName, const std::s
   try {
     ReplaceWholeFile(p.data_dir, tempName, fileName, bytes);
   } catch (...) {
-    ForgetFailedChange(p.data_dir, fileName, kept.number);
+    ForgetFailedChange(p.data_dir, fileName, kept);
     throw;
   }
   CompactAfter(p.data_dir, fileName, kept);
@@ -821,7 +867,7 @@ void WriteRecordKeepingHistory(Program& p, const std::string& fileName, int len,
   try {
     WriteRecord(p.data_dir, fileName, len, n, data);
   } catch (...) {
-    ForgetFailedChange(p.data_dir, fileName, kept.number);
+    ForgetFailedChange(p.data_dir, fileName, kept);
     throw;
   }
   CompactAfter(p.data_dir, fileName, kept);
