@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -349,4 +350,26 @@ TEST(HistoryFaults, ARefusedLinkKeepsTheVersionAsACopy) {
     for (const int error : {EXDEV, EPERM, EMLINK})
       runs += FailEachCallInTurn(op, Failing(K::kLink, error), 0600, LeftEvent::kRefused);
   if (runs == 0) GTEST_SKIP() << "the history makes its links past the file-call table";
+}
+
+// The newest line of a journal notes the creation of another year file that
+// never happened (a kill before the write); the next change takes it out,
+// but the journal's rewrite is refused. The line stays, and no change may
+// take its number: a later line with the same number is never read, and
+// undo would go past the change.
+TEST(HistoryFaults, AChangeIsNeverNumberedOverALineThatCouldNotBeTakenOut) {
+  Fixture f;
+  f.Build(0600);
+  {
+    std::ofstream journal(f.t.dir.path + "/" + kHistoryFolder + "/" + kHistoryJournal, std::ios::app);
+    journal << "4 1000 change 0 0 1997BKL.DAT absent\n";
+  }
+  {
+    FileFaults faults({Failing(K::kRename, EXDEV)});  // the rewrite, the first rename of the change
+    ReplaceKeepingHistory(f.t.p, kTemp, kFile, Content(4));
+    EXPECT_EQ(faults.hits(), 1);
+  }
+  std::string err;
+  ASSERT_TRUE(f.Undo(&err)) << err;
+  EXPECT_TRUE(f.Live() == Content(3)) << "undo went past the change";
 }
