@@ -453,19 +453,21 @@ void Prune(int folder, std::vector<HistoryEvent>& events, const std::string& fil
 
 /// Takes the newest event out of the journal and removes its version. When
 /// the journal cannot be rewritten, the event stays in events as it stays
-/// in the journal, so that no number of the journal is handed out again.
-void DropNewest(int folder, std::vector<HistoryEvent>& events, bool rewrite) {
+/// in the journal, so that no number of the journal is handed out again,
+/// and false is returned.
+bool DropNewest(int folder, std::vector<HistoryEvent>& events, bool rewrite) {
   const HistoryEvent e = events.back();
   events.pop_back();
-  if (!rewrite) return;
+  if (!rewrite) return true;
   std::string err;
   if (!RewriteJournal(folder, events, &err)) {
     events.push_back(e);
-    return;
+    return false;
   }
-  if (e.size < 0 || e.missing) return;
+  if (e.size < 0 || e.missing) return true;
   KeepWholeWhatNeeds(folder, events, e);
   RemoveVersion(folder, e);
+  return true;
 }
 
 /// Takes back the newest event, whose line AppendJournal ended at end, after
@@ -502,43 +504,41 @@ bool SourceBytes(const std::string& dataDir, const std::vector<HistoryEvent>& ev
 /// the very file the event kept, or a file with the kept bytes (for a
 /// put-back, and not those it was to put back), or still not there when
 /// the event kept its absence. The journal is rewritten when rewrite is
-/// set; else only events changes.
-void Settle(const std::string& dataDir, int folder, std::vector<HistoryEvent>& events, bool rewrite) {
-  if (events.empty()) return;
+/// set; else only events changes. False when the newest event never
+/// happened but its line could not be taken out, so it stays in events.
+bool Settle(const std::string& dataDir, int folder, std::vector<HistoryEvent>& events, bool rewrite) {
+  if (events.empty()) return true;
   const HistoryEvent& e = events.back();
-  if (e.size < 0) return;
+  if (e.size < 0) return true;
   const bool putBack = IsPutBack(e) || e.kind == HistoryKind::kRestore;
   std::string path;
   try {
     path = ResolvePath(dataDir, e.file);
   } catch (...) {
-    return;
+    return true;
   }
   struct stat live;
   const bool there = ::stat(path.c_str(), &live) == 0;
-  if (!there && errno != ENOENT) return;
+  if (!there && errno != ENOENT) return true;
   std::string source, bytes, err;
   bool sourceMissing = false;
   if (e.missing) {
-    if (there) return;
+    if (there) return true;
     // Both absent: a put-back of an absence onto an absence changed nothing and stands.
-    if (putBack && SourceBytes(dataDir, events, e, &source, &sourceMissing) && sourceMissing) return;
+    if (putBack && SourceBytes(dataDir, events, e, &source, &sourceMissing) && sourceMissing) return true;
     return DropNewest(folder, events, rewrite);
   }
   // Cheap first: the very file kept is still the live one (no bytes read).
   struct stat version;
-  if (::fstatat(folder, VersionName(e).c_str(), &version, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (::fstatat(folder, VersionName(e).c_str(), &version, AT_SYMLINK_NOFOLLOW) != 0) return true;
   if (there && version.st_dev == live.st_dev && version.st_ino == live.st_ino)
     return DropNewest(folder, events, rewrite);
   // A copy: the kept bytes still live (a write in place never made).
-  if (CompareWithVersion(folder, VersionName(e), path) != Sameness::kSameBytes) return;
+  if (CompareWithVersion(folder, VersionName(e), path) != Sameness::kSameBytes) return true;
   if (!putBack) return DropNewest(folder, events, rewrite);
-  if (!SourceBytes(dataDir, events, e, &source, &sourceMissing)) return;
-  if (sourceMissing) {
-    if (there) DropNewest(folder, events, rewrite);
-    return;
-  }
-  if (ReadLiveFile(path, &bytes, &err) && bytes != source) DropNewest(folder, events, rewrite);
+  if (!SourceBytes(dataDir, events, e, &source, &sourceMissing)) return true;
+  if (sourceMissing) return !there || DropNewest(folder, events, rewrite);
+  return !ReadLiveFile(path, &bytes, &err) || bytes == source || DropNewest(folder, events, rewrite);
 }
 
 /// Notes in the journal that a change of file went on without its version.
@@ -605,9 +605,12 @@ Kept KeepChange(const std::string& dataDir, const std::string& file, const std::
     bool newline = true;
     std::string err;
     if (!ReadJournal(folder.fd, &events, &newline, &err)) return lose(err);
-    Settle(dataDir, folder.fd, events, true);
-    auto newest = std::find_if(events.rbegin(), events.rend(),
-                               [&](const HistoryEvent& e) { return e.file == file && e.size >= 0; });
+    // An event left unsettled never happened: no version it kept stands for
+    // the file as it is, so a version of its own is kept.
+    const bool settled = Settle(dataDir, folder.fd, events, true);
+    auto newest = settled ? std::find_if(events.rbegin(), events.rend(),
+                                         [&](const HistoryEvent& e) { return e.file == file && e.size >= 0; })
+                          : events.rend();
     // The journal read here serves the pruning and compaction after the
     // write as well: the write changes no event, and the newest one is
     // settled already.
