@@ -15,13 +15,16 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "data/history/history.h"
+#include "data/history/history_store.h"
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 #include "support/file_faults.h"
 #include "support/test_program.h"
 
@@ -50,6 +53,16 @@ struct Fixture {
   std::map<long, std::string> kept;
 
   std::string Live() const { return t.ReadBytes(kFile); }
+
+  /// The journal as it lies on disk, before any reading settles it.
+  std::vector<HistoryEvent> JournalOnDisk() const {
+    std::vector<HistoryEvent> events;
+    std::string err;
+    bool newline = true;
+    UniqueFd folder(OpenHistoryFolder(t.dir.path, false, &err));
+    EXPECT_TRUE(folder.fd >= 0 && ReadJournal(folder.fd, &events, &newline, &err)) << err;
+    return events;
+  }
 
   std::vector<HistoryEvent> Events() const {
     std::vector<HistoryEvent> events;
@@ -210,6 +223,10 @@ void ExpectKeptPromises(Fixture& f, const Operation& op, const CallFault& fault,
       std::string kept, why;
       EXPECT_TRUE(ReadVersion(f.t.dir.path, events.back(), &kept, &why) && kept == live) << why;
     }
+    if (live == before && left == LeftEvent::kRefused) {
+      for (const HistoryEvent& e : f.JournalOnDisk())
+        EXPECT_TRUE(f.kept.count(e.number)) << "a failed operation left #" << e.number << " in the journal";
+    }
     // A record written in place is not one atomic step: a write that fails
     // halfway keeps its event, so undo puts the file back as it was.
     if (live != before && op.inPlace) {
@@ -316,11 +333,11 @@ TEST(HistoryFaults, AnUndoThatMeetsAFailingCallLeavesTheLiveFileAsItWas) { FailE
 TEST(HistoryFaults, ARedoThatMeetsAFailingCallLeavesTheLiveFileAsItWas) { FailEveryStepOf(kRedo); }
 
 // A replace whose temporary file meets a full disk takes back the event it
-// noted by rewriting the journal, which the full disk refuses too; when the
-// version is a copy (a live file readable by others is never linked), the
-// event stays, and history and undo show a change that never happened.
+// noted, though the full disk refuses the journal's rewrite too: the line is
+// cut off the journal instead, also when the version is a copy (a live file
+// readable by others is never linked), which reading would not tell from a
+// change that never happened once a later line stands after it.
 TEST(HistoryFaults, AReplaceThatFailsOnAFullDiskLeavesNoChangeInTheHistory) {
-  GTEST_SKIP() << "a change whose replace failed on a full disk stays in the journal when its version is a copy";
   for (const CallFault& fault : {Failing(K::kWrite, ENOSPC).Onward(), Failing(K::kWrite, ENOSPC).CutShort()})
     FailEachCallInTurn(kReplace, fault, 0644, LeftEvent::kRefused);
 }
@@ -333,4 +350,26 @@ TEST(HistoryFaults, ARefusedLinkKeepsTheVersionAsACopy) {
     for (const int error : {EXDEV, EPERM, EMLINK})
       runs += FailEachCallInTurn(op, Failing(K::kLink, error), 0600, LeftEvent::kRefused);
   if (runs == 0) GTEST_SKIP() << "the history makes its links past the file-call table";
+}
+
+// The newest line of a journal notes the creation of another year file that
+// never happened (a kill before the write); the next change takes it out,
+// but the journal's rewrite is refused. The line stays, and no change may
+// take its number: a later line with the same number is never read, and
+// undo would go past the change.
+TEST(HistoryFaults, AChangeIsNeverNumberedOverALineThatCouldNotBeTakenOut) {
+  Fixture f;
+  f.Build(0600);
+  {
+    std::ofstream journal(f.t.dir.path + "/" + kHistoryFolder + "/" + kHistoryJournal, std::ios::app);
+    journal << "4 1000 change 0 0 1997BKL.DAT absent\n";
+  }
+  {
+    FileFaults faults({Failing(K::kRename, EXDEV)});  // the rewrite, the first rename of the change
+    ReplaceKeepingHistory(f.t.p, kTemp, kFile, Content(4));
+    EXPECT_EQ(faults.hits(), 1);
+  }
+  std::string err;
+  ASSERT_TRUE(f.Undo(&err)) << err;
+  EXPECT_TRUE(f.Live() == Content(3)) << "undo went past the change";
 }

@@ -451,13 +451,36 @@ void Prune(int folder, std::vector<HistoryEvent>& events, const std::string& fil
   RemoveStrays(folder, events);
 }
 
-/// Takes the newest event out of the journal and removes its version.
-void DropNewest(int folder, std::vector<HistoryEvent>& events, bool rewrite) {
+/// Takes the newest event out of the journal and removes its version. When
+/// the journal cannot be rewritten, the event stays in events as it stays
+/// in the journal, so that no number of the journal is handed out again,
+/// and false is returned.
+bool DropNewest(int folder, std::vector<HistoryEvent>& events, bool rewrite) {
   const HistoryEvent e = events.back();
   events.pop_back();
-  if (!rewrite) return;
+  if (!rewrite) return true;
   std::string err;
-  if (!RewriteJournal(folder, events, &err) || e.size < 0 || e.missing) return;
+  if (!RewriteJournal(folder, events, &err)) {
+    events.push_back(e);
+    return false;
+  }
+  if (e.size < 0 || e.missing) return true;
+  KeepWholeWhatNeeds(folder, events, e);
+  RemoveVersion(folder, e);
+  return true;
+}
+
+/// Takes back the newest event, whose line AppendJournal ended at end, after
+/// the write it was noted for failed: by rewriting the journal, else (a full
+/// disk refuses the rewrite) by cutting its line off, which needs no room.
+void TakeBackNewest(int folder, std::vector<HistoryEvent>& events, long end) {
+  const HistoryEvent e = events.back();
+  DropNewest(folder, events, true);
+  std::string err;
+  if (events.empty() || events.back().number != e.number || end < 0 || !CutJournal(folder, e, end, &err))
+    return;
+  events.pop_back();
+  if (e.size < 0 || e.missing) return;
   KeepWholeWhatNeeds(folder, events, e);
   RemoveVersion(folder, e);
 }
@@ -481,43 +504,41 @@ bool SourceBytes(const std::string& dataDir, const std::vector<HistoryEvent>& ev
 /// the very file the event kept, or a file with the kept bytes (for a
 /// put-back, and not those it was to put back), or still not there when
 /// the event kept its absence. The journal is rewritten when rewrite is
-/// set; else only events changes.
-void Settle(const std::string& dataDir, int folder, std::vector<HistoryEvent>& events, bool rewrite) {
-  if (events.empty()) return;
+/// set; else only events changes. False when the newest event never
+/// happened but its line could not be taken out, so it stays in events.
+bool Settle(const std::string& dataDir, int folder, std::vector<HistoryEvent>& events, bool rewrite) {
+  if (events.empty()) return true;
   const HistoryEvent& e = events.back();
-  if (e.size < 0) return;
+  if (e.size < 0) return true;
   const bool putBack = IsPutBack(e) || e.kind == HistoryKind::kRestore;
   std::string path;
   try {
     path = ResolvePath(dataDir, e.file);
   } catch (...) {
-    return;
+    return true;
   }
   struct stat live;
   const bool there = ::stat(path.c_str(), &live) == 0;
-  if (!there && errno != ENOENT) return;
+  if (!there && errno != ENOENT) return true;
   std::string source, bytes, err;
   bool sourceMissing = false;
   if (e.missing) {
-    if (there) return;
+    if (there) return true;
     // Both absent: a put-back of an absence onto an absence changed nothing and stands.
-    if (putBack && SourceBytes(dataDir, events, e, &source, &sourceMissing) && sourceMissing) return;
+    if (putBack && SourceBytes(dataDir, events, e, &source, &sourceMissing) && sourceMissing) return true;
     return DropNewest(folder, events, rewrite);
   }
   // Cheap first: the very file kept is still the live one (no bytes read).
   struct stat version;
-  if (::fstatat(folder, VersionName(e).c_str(), &version, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (::fstatat(folder, VersionName(e).c_str(), &version, AT_SYMLINK_NOFOLLOW) != 0) return true;
   if (there && version.st_dev == live.st_dev && version.st_ino == live.st_ino)
     return DropNewest(folder, events, rewrite);
   // A copy: the kept bytes still live (a write in place never made).
-  if (CompareWithVersion(folder, VersionName(e), path) != Sameness::kSameBytes) return;
+  if (CompareWithVersion(folder, VersionName(e), path) != Sameness::kSameBytes) return true;
   if (!putBack) return DropNewest(folder, events, rewrite);
-  if (!SourceBytes(dataDir, events, e, &source, &sourceMissing)) return;
-  if (sourceMissing) {
-    if (there) DropNewest(folder, events, rewrite);
-    return;
-  }
-  if (ReadLiveFile(path, &bytes, &err) && bytes != source) DropNewest(folder, events, rewrite);
+  if (!SourceBytes(dataDir, events, e, &source, &sourceMissing)) return true;
+  if (sourceMissing) return !there || DropNewest(folder, events, rewrite);
+  return !ReadLiveFile(path, &bytes, &err) || bytes == source || DropNewest(folder, events, rewrite);
 }
 
 /// Notes in the journal that a change of file went on without its version.
@@ -541,9 +562,19 @@ void NoteLost(int folder, const std::string& file, const std::string& reason) {
   AppendJournal(folder, e, newline, &err);
 }
 
+/// The same when the folder could not be opened to keep the version: it is
+/// opened once more only to note the loss, never made (with no folder there
+/// is no history that undo could go back through), and checked as before.
+void NoteLostIn(const std::string& dataDir, const std::string& file, const std::string& reason) {
+  std::string err;
+  UniqueFd folder(OpenHistoryFolder(dataDir, false, &err));
+  if (folder.fd >= 0) NoteLost(folder.fd, file, reason);
+}
+
 /// What keeping a version before a write came to.
 struct Kept {
   long number = 0;   // the event it made, 0 when none was needed or made
+  long journalEnd = -1;  // the journal's length just after that event's line
   std::string lost;  // why no version could be kept; empty when one was (or none was needed)
   bool settled = false;              // events holds the journal as it now stands, settled
   std::vector<HistoryEvent> events;  // when settled, for the pruning and compaction after the write
@@ -559,8 +590,11 @@ Kept KeepChange(const std::string& dataDir, const std::string& file, const std::
                 WriteWay way, Before before, HistoryKind kind) {
   Kept kept;
   UniqueFd folder(OpenHistoryFolder(dataDir, true, &kept.lost));
-  if (folder.fd < 0) return kept;  // no folder: nowhere to note anything either
   // The run date of a start notes no lost change: undo passes it by anyway.
+  if (folder.fd < 0) {
+    if (kind != HistoryKind::kStartUp) NoteLostIn(dataDir, file, kept.lost);
+    return kept;
+  }
   auto lose = [&](const std::string& reason) {
     kept.lost = reason.empty() ? "unknown failure" : reason;
     if (kind != HistoryKind::kStartUp) NoteLost(folder.fd, file, kept.lost);
@@ -571,9 +605,12 @@ Kept KeepChange(const std::string& dataDir, const std::string& file, const std::
     bool newline = true;
     std::string err;
     if (!ReadJournal(folder.fd, &events, &newline, &err)) return lose(err);
-    Settle(dataDir, folder.fd, events, true);
-    auto newest = std::find_if(events.rbegin(), events.rend(),
-                               [&](const HistoryEvent& e) { return e.file == file && e.size >= 0; });
+    // An event left unsettled never happened: no version it kept stands for
+    // the file as it is, so a version of its own is kept.
+    const bool settled = Settle(dataDir, folder.fd, events, true);
+    auto newest = settled ? std::find_if(events.rbegin(), events.rend(),
+                                         [&](const HistoryEvent& e) { return e.file == file && e.size >= 0; })
+                          : events.rend();
     // The journal read here serves the pruning and compaction after the
     // write as well: the write changes no event, and the newest one is
     // settled already.
@@ -610,7 +647,7 @@ Kept KeepChange(const std::string& dataDir, const std::string& file, const std::
     } else if (!StoreVersion(folder.fd, VersionName(e), path, way, Existing::kRefuse, &e.size, &e.hash, &err)) {
       return lose(err);
     }
-    if (!AppendJournal(folder.fd, e, newline, &err)) {
+    if (!AppendJournal(folder.fd, e, newline, &err, &kept.journalEnd)) {
       if (!e.missing) fileCalls.unlinkat(folder.fd, VersionName(e).c_str(), 0);
       return lose(err);
     }
@@ -631,6 +668,7 @@ Kept KeepBefore(const std::string& dataDir, const std::string& fileName, std::st
                 long offset, WriteWay way, HistoryKind kind) {
   const std::string file = HistoryName(fileName);
   if (file.empty()) return {};
+  std::string lost;
   try {
     const std::string path = ResolvePath(dataDir, fileName);
     struct stat st;
@@ -641,10 +679,19 @@ Kept KeepBefore(const std::string& dataDir, const std::string& fileName, std::st
     if (FileHolds(path, bytes, offset)) return {};    // a write that changes nothing
     return KeepChange(dataDir, file, path, way, Before::kThere, kind);
   } catch (const std::exception& x) {
-    return {0, x.what(), false, {}};  // not even a name to note it under; the write goes on
+    lost = x.what();
   } catch (...) {
-    return {0, "unknown failure", false, {}};
+    lost = "unknown failure";
   }
+  // The write goes on; undo is to stop at it.
+  try {
+    if (kind != HistoryKind::kStartUp) NoteLostIn(dataDir, file, lost);
+  } catch (...) {
+    // Out of memory: only the warning tells.
+  }
+  Kept kept;
+  kept.lost = lost.empty() ? "unknown failure" : lost;
+  return kept;
 }
 
 /// After the write that event `number` was kept for has failed: the event
@@ -652,7 +699,8 @@ Kept KeepBefore(const std::string& dataDir, const std::string& fileName, std::st
 /// not there), so the history shows no change that did not happen. A write
 /// that changed part of the file before it failed keeps its event, the way
 /// back to before.
-void ForgetFailedChange(const std::string& dataDir, const std::string& fileName, long number) {
+void ForgetFailedChange(const std::string& dataDir, const std::string& fileName, const Kept& kept) {
+  const long number = kept.number;
   if (number == 0) return;
   try {
     std::string err;
@@ -666,7 +714,7 @@ void ForgetFailedChange(const std::string& dataDir, const std::string& fileName,
     const bool unchanged = events.back().missing
                                ? ::lstat(path.c_str(), &st) != 0 && errno == ENOENT
                                : CompareWithVersion(folder.fd, VersionName(events.back()), path) != Sameness::kDifferent;
-    if (unchanged) DropNewest(folder.fd, events, true);
+    if (unchanged) TakeBackNewest(folder.fd, events, kept.journalEnd);
   } catch (...) {
     // The history stays as it is; the failed write is what gets reported.
   }
@@ -758,7 +806,8 @@ bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& 
     *err = "the current " + e.file + " could not be kept, so nothing was changed: " + *err;
     return false;
   }
-  if (!AppendJournal(folder, e, newline, err)) {
+  long end = -1;
+  if (!AppendJournal(folder, e, newline, err, &end)) {
     if (!e.missing) fileCalls.unlinkat(folder, VersionName(e).c_str(), 0);
     *err = "the history could not note the " + std::string(kind == HistoryKind::kRedo ? "redo" : "undo") +
            ", so nothing was changed: " + *err;
@@ -771,7 +820,7 @@ bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& 
     else
       ReplaceWholeFile(dataDir, kUndoTemp, e.file, bytes);
   } catch (const FileError& x) {
-    DropNewest(folder, events, true);
+    TakeBackNewest(folder, events, end);
     *err = x.what();
     return false;
   }
@@ -808,7 +857,7 @@ void ReplaceKeepingHistory(Program& p, const std::string& tempName, const std::s
       p.history_warning = fileName + " is replaced, but its directory could not be flushed (" + std::strerror(errno) +
                           "): a crash before the system writes it may still bring the old file back";
   } catch (...) {
-    ForgetFailedChange(p.data_dir, fileName, kept.number);
+    ForgetFailedChange(p.data_dir, fileName, kept);
     throw;
   }
   CompactAfter(p.data_dir, fileName, kept);
@@ -823,7 +872,7 @@ void WriteRecordKeepingHistory(Program& p, const std::string& fileName, int len,
   try {
     WriteRecord(p.data_dir, fileName, len, n, data);
   } catch (...) {
-    ForgetFailedChange(p.data_dir, fileName, kept.number);
+    ForgetFailedChange(p.data_dir, fileName, kept);
     throw;
   }
   CompactAfter(p.data_dir, fileName, kept);

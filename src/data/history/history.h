@@ -12,7 +12,8 @@
 // told why (Program::history_warning), so the user can be told.
 //
 // A write that fails after its version was kept takes the version back, so
-// the history never shows a change that did not happen. Undo, redo and
+// the history never shows a change that did not happen; a journal that a
+// full disk will not let be rewritten has that event's line cut off. Undo, redo and
 // restore note their event before they replace the file; an event whose
 // replace never happened (the program was killed in between) is recognised
 // by the file it kept still being the live one, and is taken back the next

@@ -189,7 +189,13 @@ int OpenHistoryFolder(const std::string& dataDir, bool create, std::string* err)
     return -1;
   }
   struct stat st;
-  if (fileCalls.fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+  if (fileCalls.fstat(fd, &st) != 0) {
+    const int failure = errno;
+    ::close(fd);
+    *err = std::string(kHistoryFolder) + " cannot be checked: " + std::strerror(failure);
+    return -1;
+  }
+  if (st.st_uid != ::geteuid()) {
     ::close(fd);
     *err = std::string(kHistoryFolder) + " belongs to another user; versions are kept only in a folder of your own";
     return -1;
@@ -241,11 +247,34 @@ bool ReadJournal(int folder, std::vector<HistoryEvent>* events, bool* endsWithNe
   return true;
 }
 
-bool AppendJournal(int folder, const HistoryEvent& e, bool endsWithNewline, std::string* err) {
+bool AppendJournal(int folder, const HistoryEvent& e, bool endsWithNewline, std::string* err, long* end) {
   UniqueFd f(fileCalls.openat(folder, kHistoryJournal, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
   // After a line cut short, the next one starts on a line of its own.
   const std::string line = (endsWithNewline ? "" : "\n") + JournalLine(e);
   if (f.fd < 0 || !WriteFull(f.fd, line.data(), line.size())) {
+    *err = InFolder(kHistoryJournal) + ": " + Reason();
+    return false;
+  }
+  if (end) *end = static_cast<long>(::lseek(f.fd, 0, SEEK_CUR));
+  return true;
+}
+
+bool CutJournal(int folder, const HistoryEvent& e, long end, std::string* err) {
+  const std::string line = JournalLine(e);
+  const long start = end - static_cast<long>(line.size());
+  UniqueFd f(fileCalls.openat(folder, kHistoryJournal, O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0));
+  struct stat st;
+  std::string there(line.size(), '\0');
+  if (f.fd < 0 || fileCalls.fstat(f.fd, &st) != 0) {
+    *err = InFolder(kHistoryJournal) + ": " + Reason();
+    return false;
+  }
+  if (start < 0 || st.st_size != end ||
+      ReadFull(f.fd, there.data(), there.size(), start) != static_cast<ssize_t>(there.size()) || there != line) {
+    *err = InFolder(kHistoryJournal) + ": its last line is not the one to take back";
+    return false;
+  }
+  if (fileCalls.ftruncate(f.fd, start) != 0) {
     *err = InFolder(kHistoryJournal) + ": " + Reason();
     return false;
   }

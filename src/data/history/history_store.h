@@ -33,7 +33,13 @@ int OpenHistoryFolder(const std::string& dataDir, bool create, std::string* err)
 /// the next line needs a line break in front.
 bool ReadJournal(int folder, std::vector<HistoryEvent>* events, bool* endsWithNewline,
                  std::string* err);
-bool AppendJournal(int folder, const HistoryEvent& event, bool endsWithNewline, std::string* err);
+/// end, when given, gets the journal's length just after the line.
+bool AppendJournal(int folder, const HistoryEvent& event, bool endsWithNewline, std::string* err,
+                   long* end = nullptr);
+/// Takes back the line of event that AppendJournal ended at end, by cutting
+/// the journal to where it began: needs no room on the disk, unlike a
+/// rewrite. Refused unless the journal ends with just that line there.
+bool CutJournal(int folder, const HistoryEvent& event, long end, std::string* err);
 /// Writes the journal anew as exactly events, in one rename.
 bool RewriteJournal(int folder, const std::vector<HistoryEvent>& events, std::string* err);
 
