@@ -57,8 +57,8 @@ long CountWithCode(const std::vector<EntryRecord>& entries, const std::string& c
 }
 
 /// Says, from row on, how many entries carry a code. None: the code and name
-/// (label), "not found..." and a pause, and false. Else the count, foundText
-/// and "Please wait..." at waitRow, presented at once because the rewrite
+/// (label), "not found..." and a pause, and false. Else the count, found_text
+/// and "Please wait..." at wait_row, presented at once because the rewrite
 /// that follows can take a while, and true.
 bool ShowMatches(Program& p, int row, int wait_row, long count, const std::string& label,
                  const char* found_text) {
@@ -141,7 +141,7 @@ std::string Named(const CategoryRecord& c) {
   return Utf8(FieldText(c.code)) + " " + Utf8(TrimRight(FieldText(c.name)));
 }
 
-/// Shows how many entries carry oldCode and gives them newCode, the whole
+/// Shows how many entries carry old_code and gives them new_code, the whole
 /// file rewritten in one replace in its order, so it never holds some
 /// entries recoded and others not. True when entries were recoded ("Done!"
 /// is still to show). EntryBuffer is left holding the file's last record.

@@ -38,10 +38,10 @@ void EditCategory(Program& p);
 /// done before it.
 void RemoveCategory(Program& p);
 
-/// Gives every entry of the year data file whose code equals oldCode (case
-/// included) the code newCode, in one atomic rewrite of the file, and shows
+/// Gives every entry of the year data file whose code equals old_code (case
+/// included) the code new_code, in one atomic rewrite of the file, and shows
 /// how many entries that was. The names serve only the message shown when no
-/// entry carries oldCode.
+/// entry carries old_code.
 void RecodeEntries(Program& p, const std::string& old_name, const std::string& old_code,
                    const std::string& new_name, const std::string& new_code);
 

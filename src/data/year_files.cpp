@@ -22,7 +22,7 @@ long RecordCount(Program& p, const std::string& file_name, int record_length) {
 
 namespace {
 
-/// tempName in the directory of fileName (a scratch file's prefix included),
+/// temp_name in the directory of file_name (a scratch file's prefix included),
 /// so that the temporary file is renamed within one directory.
 std::string TempBeside(const std::string& file_name, const std::string& temp_name) {
   const size_t slash = file_name.find_last_of("/\\");

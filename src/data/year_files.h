@@ -38,7 +38,7 @@ std::string DataYearShort(const Program& p);
 /// ScratchPath followed directly by the name, with no separator added.
 std::string ScratchName(const Program& p, const std::string& name);
 
-/// The file's length divided by recordLength, halves to even. Opening a
+/// The file's length divided by record_length, halves to even. Opening a
 /// missing file creates it empty, so its count is 0.
 long RecordCount(Program& p, const std::string& file_name, int record_length);
 
@@ -57,7 +57,7 @@ void WriteCategory(Program& p, const std::string& file_name, long n);
 std::vector<EntryRecord> LoadEntries(Program& p, const std::string& file_name);
 std::vector<CategoryRecord> LoadCategories(Program& p, const std::string& file_name);
 
-/// Writes the records as the whole new content of fileName through a
+/// Writes the records as the whole new content of file_name through a
 /// temporary file renamed over it in one step.
 void SaveEntries(Program& p, const std::string& file_name, const std::vector<EntryRecord>& entries,
                  const std::string& temp_name = kOrderTemp);

@@ -19,7 +19,7 @@
 void MacroUtility(Program& p);
 
 /// Asks for the date and "       Continue? (Y/n)", then adds one entry per
-/// group of three data lines of fileName (a name in the data directory, or a
+/// group of three data lines of file_name (a name in the data directory, or a
 /// path) through InsertInOrder, showing each entry at row 9 first. The lines
 /// pass through the line store "tempmac.$$$", which is deleted at the end
 /// (and by the console when a signal ends the program during the play).
@@ -30,7 +30,7 @@ void MacroUtility(Program& p);
 /// before it stay.
 void PlayMacro(Program& p, const std::string& file_name);
 
-/// The entries that fileName's groups make with date, as PlayMacro adds
+/// The entries that file_name's groups make with date, as PlayMacro adds
 /// them but without its questions, boxes and insertion: for a macro played
 /// on a calendar. False, with err, when the file cannot be read or one of
 /// its amounts cannot be held; entries is then empty.
@@ -39,7 +39,7 @@ bool MacroEntries(Program& p, const std::string& file_name, const std::string& d
 
 /// Starts the line store "tempmac.$$$" and writes into it, as 80-byte
 /// records in file order, the data lines of the macro text read from fd
-/// (fileName names it in messages): comment and empty lines are skipped, a
+/// (file_name names it in messages): comment and empty lines are skipped, a
 /// line is cut to 80 characters, a Ctrl-Z ends the text. Reading stops once
 /// the store holds one group of three more than room entries (the extra
 /// group lets the play show that the year is full), after a group whose

@@ -7,9 +7,9 @@
 #include "export/csv_export.h"
 #include "export/journal.h"
 
-std::string ExportText(const YearData& y, ExportFormat format, char currency, CsvText csvText) {
+std::string ExportText(const YearData& y, ExportFormat format, char currency, CsvText csv_text) {
   switch (format) {
-    case ExportFormat::kCsv: return CsvExport(y, csvText);
+    case ExportFormat::kCsv: return CsvExport(y, csv_text);
     case ExportFormat::kJournal: return JournalExport(y, currency);
     case ExportFormat::kBeancount: return BeancountExport(y, currency);
   }

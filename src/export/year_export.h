@@ -17,4 +17,4 @@ enum class ExportFormat {
 /// settings' currency character (CP437, blank when there is none); csvText
 /// says how CSV writes its text cells (the journals have none). Throws
 /// DataError for an entry whose date cannot be read.
-std::string ExportText(const YearData& y, ExportFormat format, char currency, CsvText csvText);
+std::string ExportText(const YearData& y, ExportFormat format, char currency, CsvText csv_text);

@@ -324,11 +324,11 @@ std::vector<int> AmountColumns(const ImportRules& rules) {
 }
 
 void CheckRuleCodes(const ImportRules& rules, const std::string& name,
-                    const std::vector<CategoryRecord>& categories, const std::string& categoryFile) {
+                    const std::vector<CategoryRecord>& categories, const std::string& category_file) {
   auto check = [&](const std::string& code, int line) {
     if (KnownCode(categories, code).empty())
       throw DataError(name + " line " + std::to_string(line) + ": no category \"" + EscapeControlsCp437(code) +
-                      "\" in " + categoryFile);
+                      "\" in " + category_file);
   };
   for (const ImportRules::Pattern& pattern : rules.patterns) check(pattern.code, pattern.line);
   if (!rules.default_code.empty()) check(rules.default_code, rules.default_line);

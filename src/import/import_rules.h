@@ -50,9 +50,9 @@ bool DateFormHasYear(const ImportRules& rules);
 int WidestColumn(const ImportRules& rules);
 
 /// Throws DataError, naming the rules line, unless every code of the rules
-/// is a category of categories (the file categoryFile).
+/// is a category of categories (the file category_file).
 void CheckRuleCodes(const ImportRules& rules, const std::string& name,
-                    const std::vector<CategoryRecord>& categories, const std::string& categoryFile);
+                    const std::vector<CategoryRecord>& categories, const std::string& category_file);
 
 /// The amount cells of a row, for the choice of the decimal mark: the
 /// columns of the amount or of money out and in.

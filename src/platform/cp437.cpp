@@ -137,7 +137,7 @@ bool PlainAscii8(const char* s) {
   return ((w & k_high) | below_space | is_del) == 0;
 }
 
-// Appends the glyphs of text as UTF-8; with keepFormFeed a form feed stays
+// Appends the glyphs of text as UTF-8; with keep_form_feed a form feed stays
 // byte 12. Runs of plain ASCII, which are their own glyphs, are copied whole
 // (reports are mostly such runs).
 void AppendGlyphs(std::string* out, std::string_view text, bool keep_form_feed) {

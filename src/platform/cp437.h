@@ -24,7 +24,7 @@ enum class FormFeed {
 };
 
 /// Appends one CP437 line as written text: UTF-8, ended by CR LF, every
-/// byte as its glyph but the form feeds that formFeed keeps as byte 12.
+/// byte as its glyph but the form feeds that form_feed keeps as byte 12.
 void AppendOutputLine(std::string* out, std::string_view line, FormFeed form_feed);
 
 /// CP437 lines as written text (files, reports, printers): each line

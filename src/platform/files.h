@@ -74,7 +74,7 @@ inline constexpr const char* kNotRegular = "not a regular file";
 
 /// The one checked open of a file to be read (flags: O_RDONLY or O_RDWR,
 /// with O_CREAT to create a missing file 0600, with O_NOFOLLOW to refuse a
-/// link), path relative to the directory descriptor dirFd (AT_FDCWD for
+/// link), path relative to the directory descriptor dir_fd (AT_FDCWD for
 /// none). A name that is not a regular file is refused before it is opened,
 /// so no device sees an open; the open itself never blocks (O_NONBLOCK,
 /// cleared once the descriptor is confirmed regular by fstat). -1 with
@@ -134,14 +134,14 @@ std::string ReadWholeFile(const std::string& dir, const std::string& name);
 /// when it is missing; any other failure throws FileError.
 bool ReadFileIfExists(const std::string& dir, const std::string& name, std::string* bytes);
 
-/// Writes bytes as a fresh file tempName (a stale one is removed first; the
+/// Writes bytes as a fresh file temp_name (a stale one is removed first; the
 /// new one is created exclusively, never through a link), flushes it to disk
-/// and renames it over targetName in one step, so targetName is at every
+/// and renames it over target_name in one step, so target_name is at every
 /// instant either the old file or the new one, whole. The new file takes the
 /// permission bits of the one it replaces (0600 when there was none). When
-/// targetName is a symbolic link, the file it leads to is replaced and the
+/// target_name is a symbolic link, the file it leads to is replaced and the
 /// link stays: the temporary file is then made in that file's directory. On
-/// a failure the temporary file is removed and targetName is untouched.
+/// a failure the temporary file is removed and target_name is untouched.
 /// Returns whether the directory was flushed after the rename: false means
 /// the file is replaced, but a crash before the system writes the directory
 /// back may still bring the old one back.

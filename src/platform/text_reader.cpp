@@ -105,8 +105,8 @@ int OpenTextFile(const std::string& dir, const std::string& name) {
 void ReadTextLinesFrom(int fd, const std::string& name, size_t max_chars, int stop_byte,
                        const std::function<bool(const std::string& line)>& take) {
   const bool utf8 = TextIsUtf8(fd, name);
-  // The bytes that maxChars characters can take, and one character more, so
-  // that a cut inside a character still leaves maxChars whole ones.
+  // The bytes that max_chars characters can take, and one character more, so
+  // that a cut inside a character still leaves max_chars whole ones.
   const size_t keep = utf8 ? (max_chars + 1) * kMaxUtf8Length : max_chars;
   std::vector<char> buffer(kPieceSize);
   LineBytes line;

@@ -18,8 +18,8 @@ int OpenTextFile(const std::string& dir, const std::string& name);
 /// Reads the text behind fd from its start a line at a time. The whole text
 /// is first checked for UTF-8; each line is then given to take as CP437
 /// (converted from UTF-8 when the whole text is valid UTF-8, else its bytes
-/// as they are), without its LF or CR LF, and cut to its first maxChars
-/// characters. When stopByte (0-255) is in the text, the text ends just
+/// as they are), without its LF or CR LF, and cut to its first max_chars
+/// characters. When stop_byte (0-255) is in the text, the text ends just
 /// before it. Reading stops early when take returns false. A read error
 /// throws FileError naming name.
 void ReadTextLinesFrom(int fd, const std::string& name, size_t max_chars, int stop_byte,

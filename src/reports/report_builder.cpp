@@ -87,14 +87,14 @@ void ShowOnScreen(Program& p, const std::string& file, const std::string& text) 
 
 }  // namespace
 
-ReportOptions MakeReportOptions(Program& p, const std::string& firstMonth,
-                                const std::string& lastMonth, ReportKind reportKind,
+ReportOptions MakeReportOptions(Program& p, const std::string& first_month,
+                                const std::string& last_month, ReportKind report_kind,
                                 ReportDestination destination, const std::string& note) {
   const bool to_screen = destination == ReportDestination::kScreen;
   ReportOptions o;
-  o.first_month = firstMonth;
-  o.last_month = lastMonth;
-  o.full = reportKind == ReportKind::kFull;
+  o.first_month = first_month;
+  o.last_month = last_month;
+  o.full = report_kind == ReportKind::kFull;
   o.note = note;
   o.user_name = p.UserName;
   o.today = p.clock.Today();
@@ -147,9 +147,9 @@ bool SendReport(Program& p, const std::string& destination, const std::string& t
   return true;
 }
 
-void BuildReport(Program& p, const std::string& categoryList, const std::string& firstMonth,
-                 const std::string& lastMonth, ReportKind reportKind,
-                 const std::string& reportDestination) {
+void BuildReport(Program& p, const std::string& category_list, const std::string& first_month,
+                 const std::string& last_month, ReportKind report_kind,
+                 const std::string& report_destination) {
   const std::string note = AskForNote(p);
   InfoBox(p, 11, "Building report... please wait...");
   p.console.Present(p.screen);
@@ -157,9 +157,9 @@ void BuildReport(Program& p, const std::string& categoryList, const std::string&
   std::vector<EntryRecord> entries;
   ReportExtraction x;
   try {
-    categories = LoadCategories(p, categoryList);
+    categories = LoadCategories(p, category_list);
     entries = LoadEntries(p, p.YearDataFile);
-    x = ExtractReport(entries, categories, MonthNumber(firstMonth), MonthNumber(lastMonth));
+    x = ExtractReport(entries, categories, MonthNumber(first_month), MonthNumber(last_month));
     WriteSectionFile(p, kIncomeFile, x, entries, ReportSide::kIn);
     WriteSectionFile(p, kExpenseFile, x, entries, ReportSide::kOut);
   } catch (const FileError& e) {
@@ -172,18 +172,18 @@ void BuildReport(Program& p, const std::string& categoryList, const std::string&
 
   InfoBox(p, 15, "Printing report... hold on...");
   p.console.Present(p.screen);
-  const bool to_screen = reportDestination == ScratchName(p, kScreenReport);
+  const bool to_screen = report_destination == ScratchName(p, kScreenReport);
   const ReportOptions options =
-      MakeReportOptions(p, firstMonth, lastMonth, reportKind,
+      MakeReportOptions(p, first_month, last_month, report_kind,
                         to_screen ? ReportDestination::kScreen : ReportDestination::kPrinterOrFile, note);
   std::string text;
   text.reserve(4096 + (options.full ? ReportItemCount(x) * (80 + options.currency.size()) : 0));
   DestinationText sink(text);
   LayOutReport(sink, x, entries, categories, options);
   if (to_screen) {
-    ShowOnScreen(p, reportDestination, text);
+    ShowOnScreen(p, report_destination, text);
     return;
   }
   std::string err;
-  if (!SendReport(p, reportDestination, text, &err)) ShowFailure(p, err);
+  if (!SendReport(p, report_destination, text, &err)) ShowFailure(p, err);
 }

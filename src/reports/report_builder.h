@@ -34,8 +34,8 @@ constexpr int kReportNoteWidth = 76;
 
 /// The options for a report of the program's user, date, data year and
 /// currency.
-ReportOptions MakeReportOptions(Program& p, const std::string& firstMonth,
-                                const std::string& lastMonth, ReportKind reportKind,
+ReportOptions MakeReportOptions(Program& p, const std::string& first_month,
+                                const std::string& last_month, ReportKind report_kind,
                                 ReportDestination destination, const std::string& note = "");
 
 /// The report's lines (CP437, without line ends) for the entries of a year,
@@ -71,6 +71,6 @@ bool SendReport(Program& p, const std::string& destination, const std::string& t
 /// ScratchPath + "temp.$$$" (shown in the browser, then deleted), or any other
 /// name as a file appended to. A report that cannot be finished is
 /// abandoned with a notice naming the cause; lines already written stay.
-void BuildReport(Program& p, const std::string& categoryList, const std::string& firstMonth,
-                 const std::string& lastMonth, ReportKind reportKind,
-                 const std::string& reportDestination);
+void BuildReport(Program& p, const std::string& category_list, const std::string& first_month,
+                 const std::string& last_month, ReportKind report_kind,
+                 const std::string& report_destination);

@@ -87,4 +87,4 @@ struct ReportSink {
 /// Lays out the whole report into the sink.
 void LayOutReport(ReportSink& sink, const ReportExtraction& x,
                   const std::vector<EntryRecord>& entries,
-                  const std::vector<CategoryRecord>& categories, const ReportOptions& options);
+                  const std::vector<CategoryRecord>& categories, const ReportOptions& o);

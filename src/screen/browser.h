@@ -7,8 +7,8 @@
 
 #include "base/program.h"
 
-/// Shows fileName (found in the data directory first, then among the
-/// installed documents) with pageLength lines per window until Esc.
+/// Shows file_name (found in the data directory first, then among the
+/// installed documents) with page_length lines per window until Esc.
 void BrowseFile(Program& p, const std::string& file_name, int page_length);
 
 /// Where a document of the program is: the data directory's copy if there

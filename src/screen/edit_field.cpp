@@ -131,7 +131,7 @@ void EditField(Program& p, int mode, std::string& text, int row, int column, int
       f.RewriteFrom(position);
     } else {
       // Tab, the arrows up and down, the paging and function keys, control
-      // characters and 255 leave the field as Enter does, but lastKey stays.
+      // characters and 255 leave the field as Enter does, but last_key stays.
       editing = false;
     }
     position = std::clamp(position, 1, width);

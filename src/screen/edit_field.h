@@ -13,8 +13,8 @@ constexpr int kFieldNumeric = 1;
 /// Edits text in a field of width cells at (row, column) in the current
 /// colour, starting in overwrite mode on the first position; mode
 /// kFieldNumeric takes only digits, the point and the minus sign. Returns
-/// when Enter or Esc (which set lastKey to 13 or 27) or any other
-/// non-printable key (which leaves lastKey as it was) ends the edit; text
+/// when Enter or Esc (which set last_key to 13 or 27) or any other
+/// non-printable key (which leaves last_key as it was) ends the edit; text
 /// then holds the field with trailing blanks removed (Esc keeps the edit).
 void EditField(Program& p, int mode, std::string& text, int row, int column, int width, int& last_key);
 

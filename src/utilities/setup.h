@@ -15,7 +15,7 @@ void SetupScreen(Program& p);
 
 /// Reads one line typed at (row, column) in the current colour: printable
 /// characters are echoed where they are typed, Backspace takes the last one
-/// back, Esc clears the line and Enter ends it. At most maxLength characters
+/// back, Esc clears the line and Enter ends it. At most max_length characters
 /// are taken (a further one beeps). Other keys are ignored.
 std::string ReadEchoedLine(Program& p, int row, int column, int max_length);
 

@@ -245,9 +245,12 @@ void ExpectKeptPromises(Fixture& f, const Operation& op, const CallFault& fault,
   ExpectVersionsIntact(f, before);
   const std::string& warning = f.t.p.history_warning;
   std::string why;
-  if (warning.empty()) {
-    EXPECT_TRUE(op.takeBack(f, &why)) << "told nothing, yet cannot be taken back: " << why;
-    EXPECT_TRUE(f.Live() == before) << "told nothing, yet taken back to something else";
+  // A directory that could not be flushed after the rename is told too, but
+  // the version before the change was kept: it can be taken back as usual.
+  const bool unflushed = warning.find("its directory could not be flushed") != std::string::npos;
+  if (warning.empty() || unflushed) {
+    EXPECT_TRUE(op.takeBack(f, &why)) << "told nothing lost, yet cannot be taken back: " << why;
+    EXPECT_TRUE(f.Live() == before) << "told nothing lost, yet taken back to something else";
     return;
   }
   ASSERT_TRUE(op.keepsAVersion) << warning;

@@ -51,8 +51,8 @@ bool NextNumber(int folder, const std::vector<HistoryEvent>& events, long* numbe
 /// takes its change off the first; a redo puts it back; a new change, a
 /// restore or a lost change goes on top and ends what redo could do. The
 /// run date of a start is on neither: undo passes it by, and it ends nothing.
-void Replay(std::vector<HistoryEvent>& events, std::vector<size_t>* undoStack,
-            std::vector<size_t>* redoStack) {
+void Replay(std::vector<HistoryEvent>& events, std::vector<size_t>* undo_stack,
+            std::vector<size_t>* redo_stack) {
   std::vector<size_t> changes, undos;
   auto find = [&](long number) -> long {
     auto it = std::lower_bound(events.begin(), events.end(), number,
@@ -84,8 +84,8 @@ void Replay(std::vector<HistoryEvent>& events, std::vector<size_t>* undoStack,
       undos.clear();
     }
   }
-  if (undoStack) *undoStack = changes;
-  if (redoStack) *redoStack = undos;
+  if (undo_stack) *undo_stack = changes;
+  if (redo_stack) *redo_stack = undos;
 }
 
 std::string Which(const std::string& file, long number) {
@@ -249,8 +249,8 @@ void Compact(int folder, const std::vector<HistoryEvent>& events) {
     // The base for the next older version: kept whole in its file, or the
     // bytes rebuilt from its patch.
     const HistoryEvent* base = nullptr;
-    bool baseWhole = false;
-    std::string baseBytes, err;
+    bool base_whole = false;
+    std::string base_bytes, err;
     std::string done;  // a whole file made a patch, removed once it served as a base
     VersionCache cache;
     cache.most = 1;
@@ -266,16 +266,16 @@ void Compact(int folder, const std::vector<HistoryEvent>& events) {
       }
       if (base && whole && e.size <= kMaxPatchedSize && base->size <= kMaxPatchedSize) {
         PatchHead head;
-        std::string olderRest, newerRest, bytes, patch;
+        std::string older_rest, newer_rest, bytes, patch;
         bool made = false;
-        if (baseWhole) {
+        if (base_whole) {
           made = DiffVersionFiles(folder, VersionName(e), e.size, VersionName(*base), base->size, &head,
-                                  &olderRest, &newerRest, &err);
+                                  &older_rest, &newer_rest, &err);
           head.base = base->number;
-          made = made && MakePatch(head, olderRest, newerRest, &patch, &err);
+          made = made && MakePatch(head, older_rest, newer_rest, &patch, &err);
         } else {
           made = ReadVersionFile(folder, VersionName(e), &bytes, &err) &&
-                 static_cast<long>(bytes.size()) == e.size && MakePatch(bytes, baseBytes, base->number, &patch, &err);
+                 static_cast<long>(bytes.size()) == e.size && MakePatch(bytes, base_bytes, base->number, &patch, &err);
         }
         if (made && WriteVersionFile(folder, PatchName(e), patch, &err)) {
           if (!done.empty()) fileCalls.unlinkat(folder, done.c_str(), 0);
@@ -285,22 +285,22 @@ void Compact(int folder, const std::vector<HistoryEvent>& events) {
       // This version is the base of the next: whole when its file is, else rebuilt.
       if (whole) {
         base = &e;
-        baseWhole = true;
+        base_whole = true;
         cache.recent.clear();
         continue;
       }
       // A patch (or a version that cannot be read): rebuilt, from the base
       // at hand when it was made against that one.
-      if (base && baseWhole &&
-          (!ReadVersionFile(folder, VersionName(*base), &baseBytes, &err) ||
-           static_cast<long>(baseBytes.size()) != base->size))
+      if (base && base_whole &&
+          (!ReadVersionFile(folder, VersionName(*base), &base_bytes, &err) ||
+           static_cast<long>(base_bytes.size()) != base->size))
         base = nullptr;
-      if (base) ToCache(&cache, base->number, baseBytes);
+      if (base) ToCache(&cache, base->number, base_bytes);
       std::string bytes;
       if (!Rebuild(folder, e, &cache, &bytes, &err)) continue;  // no base
       base = &e;
-      baseWhole = false;
-      baseBytes = std::move(bytes);
+      base_whole = false;
+      base_bytes = std::move(bytes);
     }
     if (!done.empty()) fileCalls.unlinkat(folder, done.c_str(), 0);
   }
@@ -387,10 +387,10 @@ std::string CutReason() {
 /// names a version that is there at every instant.
 void Prune(int folder, std::vector<HistoryEvent>& events, const std::string& file) {
   std::vector<HistoryEvent> replayed = events;
-  std::vector<size_t> undoStack, redoStack;
-  Replay(replayed, &undoStack, &redoStack);
-  std::set<long> onRedo, drop, redone, present;
-  for (size_t i : redoStack) onRedo.insert(events[i].number);
+  std::vector<size_t> undo_stack, redo_stack;
+  Replay(replayed, &undo_stack, &redo_stack);
+  std::set<long> on_redo, drop, redone, present;
+  for (size_t i : redo_stack) on_redo.insert(events[i].number);
   for (const HistoryEvent& e : events) {
     present.insert(e.number);
     if (e.kind == HistoryKind::kRedo) redone.insert(e.ref);
@@ -406,8 +406,8 @@ void Prune(int folder, std::vector<HistoryEvent>& events, const std::string& fil
   for (size_t i = events.size(); i-- > 0;) {
     const HistoryEvent& e = events[i];
     if (e.file != file || e.kind != HistoryKind::kUndo) continue;
-    const bool changeKept = present.count(e.ref) && !drop.count(e.ref);
-    if (onRedo.count(e.number) || (!redone.count(e.number) && changeKept)) continue;
+    const bool change_kept = present.count(e.ref) && !drop.count(e.ref);
+    if (on_redo.count(e.number) || (!redone.count(e.number) && change_kept)) continue;
     auto redo = std::find_if(events.begin(), events.end(), [&](const HistoryEvent& r) {
       return r.kind == HistoryKind::kRedo && r.ref == e.number;
     });
@@ -487,13 +487,13 @@ void TakeBackNewest(int folder, std::vector<HistoryEvent>& events, long end) {
 
 /// The bytes an undo, redo or restore event was to put back; missing when
 /// that was the file's absence.
-bool SourceBytes(const std::string& dataDir, const std::vector<HistoryEvent>& events,
+bool SourceBytes(const std::string& data_dir, const std::vector<HistoryEvent>& events,
                  const HistoryEvent& e, std::string* bytes, bool* missing) {
   for (const HistoryEvent& from : events) {
     if (from.number != e.ref) continue;
     std::string err;
     *missing = from.missing;
-    return ReadVersion(dataDir, from, bytes, &err);
+    return ReadVersion(data_dir, from, bytes, &err);
   }
   return false;
 }
@@ -506,14 +506,14 @@ bool SourceBytes(const std::string& dataDir, const std::vector<HistoryEvent>& ev
 /// the event kept its absence. The journal is rewritten when rewrite is
 /// set; else only events changes. False when the newest event never
 /// happened but its line could not be taken out, so it stays in events.
-bool Settle(const std::string& dataDir, int folder, std::vector<HistoryEvent>& events, bool rewrite) {
+bool Settle(const std::string& data_dir, int folder, std::vector<HistoryEvent>& events, bool rewrite) {
   if (events.empty()) return true;
   const HistoryEvent& e = events.back();
   if (e.size < 0) return true;
-  const bool putBack = IsPutBack(e) || e.kind == HistoryKind::kRestore;
+  const bool put_back = IsPutBack(e) || e.kind == HistoryKind::kRestore;
   std::string path;
   try {
-    path = ResolvePath(dataDir, e.file);
+    path = ResolvePath(data_dir, e.file);
   } catch (...) {
     return true;
   }
@@ -521,11 +521,11 @@ bool Settle(const std::string& dataDir, int folder, std::vector<HistoryEvent>& e
   const bool there = ::stat(path.c_str(), &live) == 0;
   if (!there && errno != ENOENT) return true;
   std::string source, bytes, err;
-  bool sourceMissing = false;
+  bool source_missing = false;
   if (e.missing) {
     if (there) return true;
     // Both absent: a put-back of an absence onto an absence changed nothing and stands.
-    if (putBack && SourceBytes(dataDir, events, e, &source, &sourceMissing) && sourceMissing) return true;
+    if (put_back && SourceBytes(data_dir, events, e, &source, &source_missing) && source_missing) return true;
     return DropNewest(folder, events, rewrite);
   }
   // Cheap first: the very file kept is still the live one (no bytes read).
@@ -535,9 +535,9 @@ bool Settle(const std::string& dataDir, int folder, std::vector<HistoryEvent>& e
     return DropNewest(folder, events, rewrite);
   // A copy: the kept bytes still live (a write in place never made).
   if (CompareWithVersion(folder, VersionName(e), path) != Sameness::kSameBytes) return true;
-  if (!putBack) return DropNewest(folder, events, rewrite);
-  if (!SourceBytes(dataDir, events, e, &source, &sourceMissing)) return true;
-  if (sourceMissing) return !there || DropNewest(folder, events, rewrite);
+  if (!put_back) return DropNewest(folder, events, rewrite);
+  if (!SourceBytes(data_dir, events, e, &source, &source_missing)) return true;
+  if (source_missing) return !there || DropNewest(folder, events, rewrite);
   return !ReadLiveFile(path, &bytes, &err) || bytes == source || DropNewest(folder, events, rewrite);
 }
 
@@ -565,9 +565,9 @@ void NoteLost(int folder, const std::string& file, const std::string& reason) {
 /// The same when the folder could not be opened to keep the version: it is
 /// opened once more only to note the loss, never made (with no folder there
 /// is no history that undo could go back through), and checked as before.
-void NoteLostIn(const std::string& dataDir, const std::string& file, const std::string& reason) {
+void NoteLostIn(const std::string& data_dir, const std::string& file, const std::string& reason) {
   std::string err;
-  UniqueFd folder(OpenHistoryFolder(dataDir, false, &err));
+  UniqueFd folder(OpenHistoryFolder(data_dir, false, &err));
   if (folder.fd >= 0) NoteLost(folder.fd, file, reason);
 }
 
@@ -586,13 +586,13 @@ enum class Before { kThere, kMissing };
 /// Keeps the file at path as the version before a change by the program
 /// (its absence when it is missing), unless the newest version of the file
 /// already holds it.
-Kept KeepChange(const std::string& dataDir, const std::string& file, const std::string& path,
+Kept KeepChange(const std::string& data_dir, const std::string& file, const std::string& path,
                 WriteWay way, Before before, HistoryKind kind) {
   Kept kept;
-  UniqueFd folder(OpenHistoryFolder(dataDir, true, &kept.lost));
+  UniqueFd folder(OpenHistoryFolder(data_dir, true, &kept.lost));
   // The run date of a start notes no lost change: undo passes it by anyway.
   if (folder.fd < 0) {
-    if (kind != HistoryKind::kStartUp) NoteLostIn(dataDir, file, kept.lost);
+    if (kind != HistoryKind::kStartUp) NoteLostIn(data_dir, file, kept.lost);
     return kept;
   }
   auto lose = [&](const std::string& reason) {
@@ -607,7 +607,7 @@ Kept KeepChange(const std::string& dataDir, const std::string& file, const std::
     if (!ReadJournal(folder.fd, &events, &newline, &err)) return lose(err);
     // An event left unsettled never happened: no version it kept stands for
     // the file as it is, so a version of its own is kept.
-    const bool settled = Settle(dataDir, folder.fd, events, true);
+    const bool settled = Settle(data_dir, folder.fd, events, true);
     auto newest = settled ? std::find_if(events.rbegin(), events.rend(),
                                          [&](const HistoryEvent& e) { return e.file == file && e.size >= 0; })
                           : events.rend();
@@ -661,23 +661,23 @@ Kept KeepChange(const std::string& dataDir, const std::string& file, const std::
   }
 }
 
-/// Keeps fileName before bytes replace it whole (offset -1) or are written
+/// Keeps file_name before bytes replace it whole (offset -1) or are written
 /// in place at offset, unless the write would not change it; a file not
 /// there yet is kept as its absence, so that undo removes it again.
-Kept KeepBefore(const std::string& dataDir, const std::string& fileName, std::string_view bytes,
+Kept KeepBefore(const std::string& data_dir, const std::string& file_name, std::string_view bytes,
                 long offset, WriteWay way, HistoryKind kind) {
-  const std::string file = HistoryName(fileName);
+  const std::string file = HistoryName(file_name);
   if (file.empty()) return {};
   std::string lost;
   try {
-    const std::string path = ResolvePath(dataDir, fileName);
+    const std::string path = ResolvePath(data_dir, file_name);
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) {
       if (errno != ENOENT) return {};  // the write itself will tell
-      return KeepChange(dataDir, file, path, way, Before::kMissing, kind);
+      return KeepChange(data_dir, file, path, way, Before::kMissing, kind);
     }
     if (FileHolds(path, bytes, offset)) return {};    // a write that changes nothing
-    return KeepChange(dataDir, file, path, way, Before::kThere, kind);
+    return KeepChange(data_dir, file, path, way, Before::kThere, kind);
   } catch (const std::exception& x) {
     lost = x.what();
   } catch (...) {
@@ -685,7 +685,7 @@ Kept KeepBefore(const std::string& dataDir, const std::string& fileName, std::st
   }
   // The write goes on; undo is to stop at it.
   try {
-    if (kind != HistoryKind::kStartUp) NoteLostIn(dataDir, file, lost);
+    if (kind != HistoryKind::kStartUp) NoteLostIn(data_dir, file, lost);
   } catch (...) {
     // Out of memory: only the warning tells.
   }
@@ -699,17 +699,17 @@ Kept KeepBefore(const std::string& dataDir, const std::string& fileName, std::st
 /// not there), so the history shows no change that did not happen. A write
 /// that changed part of the file before it failed keeps its event, the way
 /// back to before.
-void ForgetFailedChange(const std::string& dataDir, const std::string& fileName, const Kept& kept) {
+void ForgetFailedChange(const std::string& data_dir, const std::string& file_name, const Kept& kept) {
   const long number = kept.number;
   if (number == 0) return;
   try {
     std::string err;
-    UniqueFd folder(OpenHistoryFolder(dataDir, false, &err));
+    UniqueFd folder(OpenHistoryFolder(data_dir, false, &err));
     std::vector<HistoryEvent> events;
     bool newline = true;
     if (folder.fd < 0 || !ReadJournal(folder.fd, &events, &newline, &err)) return;
     if (events.empty() || events.back().number != number) return;
-    const std::string path = ResolvePath(dataDir, fileName);
+    const std::string path = ResolvePath(data_dir, file_name);
     struct stat st;
     const bool unchanged = events.back().missing
                                ? ::lstat(path.c_str(), &st) != 0 && errno == ENOENT
@@ -720,23 +720,23 @@ void ForgetFailedChange(const std::string& dataDir, const std::string& fileName,
   }
 }
 
-/// After a write of fileName has happened: the history of the file is kept
+/// After a write of file_name has happened: the history of the file is kept
 /// within bounds and the versions are stored compactly. The write's own
 /// event stands now; when keeping left no settled journal behind, it is
 /// read and its newest event settled first. It never makes the write fail;
 /// a version not made a patch stays whole until the next write.
-void CompactAfter(const std::string& dataDir, const std::string& fileName, Kept& kept) {
-  const std::string file = HistoryName(fileName);
+void CompactAfter(const std::string& data_dir, const std::string& file_name, Kept& kept) {
+  const std::string file = HistoryName(file_name);
   if (file.empty()) return;
   try {
     std::string err;
-    UniqueFd folder(OpenHistoryFolder(dataDir, false, &err));
+    UniqueFd folder(OpenHistoryFolder(data_dir, false, &err));
     if (folder.fd < 0) return;
     std::vector<HistoryEvent>& events = kept.events;
     if (!kept.settled) {
       bool newline = true;
       if (!ReadJournal(folder.fd, &events, &newline, &err)) return;
-      Settle(dataDir, folder.fd, events, true);
+      Settle(data_dir, folder.fd, events, true);
     }
     if (kept.number != 0) Prune(folder.fd, events, file);
     Compact(folder.fd, events);
@@ -747,9 +747,9 @@ void CompactAfter(const std::string& dataDir, const std::string& fileName, Kept&
 
 /// The first reason of the run why a version could not be kept, for the
 /// user to be told.
-void NoteWarning(Program& p, const std::string& fileName, const std::string& lost) {
+void NoteWarning(Program& p, const std::string& file_name, const std::string& lost) {
   if (lost.empty() || !p.history_warning.empty()) return;
-  p.history_warning = "no earlier version of " + HistoryName(fileName) + " could be kept (" + lost +
+  p.history_warning = "no earlier version of " + HistoryName(file_name) + " could be kept (" + lost +
                       "); undo cannot take this change back";
 }
 
@@ -769,9 +769,9 @@ bool Writable(const std::string& path, std::string* reason) {
 }
 
 /// Removes a file that an event put back as not there.
-void RemoveLive(const std::string& dataDir, const std::string& fileName) {
-  DeleteFile(dataDir, fileName);
-  UniqueFd dir(::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+void RemoveLive(const std::string& data_dir, const std::string& file_name) {
+  DeleteFile(data_dir, file_name);
+  UniqueFd dir(::open(data_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.fd >= 0) fileCalls.fsync(dir.fd);  // the removal has happened; nothing more to make durable
 }
 
@@ -780,12 +780,12 @@ void RemoveLive(const std::string& dataDir, const std::string& fileName) {
 /// is in the journal before the file is replaced; a replace that fails
 /// takes it out again, and one that never happens (a kill) is taken out by
 /// Settle the next time.
-bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& events,
+bool PutBack(const std::string& data_dir, int folder, std::vector<HistoryEvent>& events,
              bool newline, size_t source, HistoryKind kind, HistoryEvent* made, std::string* err) {
   const HistoryEvent from = events[source];
   std::string bytes;
-  if (!ReadVersion(dataDir, from, &bytes, err)) return false;
-  const std::string path = ResolvePath(dataDir, from.file);
+  if (!ReadVersion(data_dir, from, &bytes, err)) return false;
+  const std::string path = ResolvePath(data_dir, from.file);
   std::string reason;
   if (!Writable(path, &reason)) {
     *err = std::string(FileError(from.file, reason).what()) + "; nothing was changed";
@@ -816,9 +816,9 @@ bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& 
   events.push_back(e);
   try {
     if (from.missing)
-      RemoveLive(dataDir, e.file);
+      RemoveLive(data_dir, e.file);
     else
-      ReplaceWholeFile(dataDir, kUndoTemp, e.file, bytes);
+      ReplaceWholeFile(data_dir, kUndoTemp, e.file, bytes);
   } catch (const FileError& x) {
     TakeBackNewest(folder, events, end);
     *err = x.what();
@@ -831,65 +831,65 @@ bool PutBack(const std::string& dataDir, int folder, std::vector<HistoryEvent>& 
 }
 
 /// Opens an existing history for undo, redo or restore.
-bool OpenForChange(const std::string& dataDir, UniqueFd* folder, std::vector<HistoryEvent>* events,
+bool OpenForChange(const std::string& data_dir, UniqueFd* folder, std::vector<HistoryEvent>* events,
                    bool* newline, std::string* err) {
-  folder->fd = OpenHistoryFolder(dataDir, false, err);
+  folder->fd = OpenHistoryFolder(data_dir, false, err);
   if (folder->fd < 0) {
     if (err->empty()) *err = "no history in this directory yet";
     return false;
   }
   if (!ReadJournal(folder->fd, events, newline, err)) return false;
-  Settle(dataDir, folder->fd, *events, true);
+  Settle(data_dir, folder->fd, *events, true);
   return true;
 }
 
 }  // namespace
 
-void ReplaceKeepingHistory(Program& p, const std::string& tempName, const std::string& fileName,
+void ReplaceKeepingHistory(Program& p, const std::string& temp_name, const std::string& file_name,
                            const std::string& bytes) {
   std::string refusal;
-  if (!HistoryName(fileName).empty() && !Writable(ResolvePath(p.data_dir, fileName), &refusal))
-    throw FileError(fileName, refusal);
-  Kept kept = KeepBefore(p.data_dir, fileName, bytes, -1, WriteWay::kReplaceWhole, HistoryKind::kChange);
-  NoteWarning(p, fileName, kept.lost);
+  if (!HistoryName(file_name).empty() && !Writable(ResolvePath(p.data_dir, file_name), &refusal))
+    throw FileError(file_name, refusal);
+  Kept kept = KeepBefore(p.data_dir, file_name, bytes, -1, WriteWay::kReplaceWhole, HistoryKind::kChange);
+  NoteWarning(p, file_name, kept.lost);
   try {
-    if (!ReplaceWholeFile(p.data_dir, tempName, fileName, bytes) && p.history_warning.empty())
-      p.history_warning = fileName + " is replaced, but its directory could not be flushed (" + std::strerror(errno) +
+    if (!ReplaceWholeFile(p.data_dir, temp_name, file_name, bytes) && p.history_warning.empty())
+      p.history_warning = file_name + " is replaced, but its directory could not be flushed (" + std::strerror(errno) +
                           "): a crash before the system writes it may still bring the old file back";
   } catch (...) {
-    ForgetFailedChange(p.data_dir, fileName, kept);
+    ForgetFailedChange(p.data_dir, file_name, kept);
     throw;
   }
-  CompactAfter(p.data_dir, fileName, kept);
+  CompactAfter(p.data_dir, file_name, kept);
 }
 
-void WriteRecordKeepingHistory(Program& p, const std::string& fileName, int len, long n,
+void WriteRecordKeepingHistory(Program& p, const std::string& file_name, int len, long n,
                                const void* data, HistoryKind kind) {
-  Kept kept = KeepBefore(p.data_dir, fileName,
+  Kept kept = KeepBefore(p.data_dir, file_name,
                          std::string_view(static_cast<const char*>(data), static_cast<size_t>(len)),
                          (n - 1) * len, WriteWay::kInPlace, kind);
-  NoteWarning(p, fileName, kept.lost);
+  NoteWarning(p, file_name, kept.lost);
   try {
-    WriteRecord(p.data_dir, fileName, len, n, data);
+    WriteRecord(p.data_dir, file_name, len, n, data);
   } catch (...) {
-    ForgetFailedChange(p.data_dir, fileName, kept);
+    ForgetFailedChange(p.data_dir, file_name, kept);
     throw;
   }
-  CompactAfter(p.data_dir, fileName, kept);
+  CompactAfter(p.data_dir, file_name, kept);
 }
 
-bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, std::string* err) {
+bool ReadHistory(const std::string& data_dir, std::vector<HistoryEvent>* events, std::string* err) {
   events->clear();
-  UniqueFd folder(OpenHistoryFolder(dataDir, false, err));
+  UniqueFd folder(OpenHistoryFolder(data_dir, false, err));
   if (folder.fd < 0) return err->empty();
   bool newline = true;
   if (!ReadJournal(folder.fd, events, &newline, err)) return false;
-  Settle(dataDir, folder.fd, *events, false);
+  Settle(data_dir, folder.fd, *events, false);
   Replay(*events, nullptr, nullptr);
   return true;
 }
 
-bool ReadVersion(const std::string& dataDir, const HistoryEvent& event, std::string* bytes,
+bool ReadVersion(const std::string& data_dir, const HistoryEvent& event, std::string* bytes,
                  std::string* err, VersionCache* cache) {
   if (event.size < 0) {
     *err = "#" + std::to_string(event.number) + " kept no version of " + event.file;
@@ -902,7 +902,7 @@ bool ReadVersion(const std::string& dataDir, const HistoryEvent& event, std::str
   bool checked = false;
   if (FromCache(cache, event.number, bytes, &checked) && checked) return true;
   std::string e;
-  UniqueFd folder(OpenHistoryFolder(dataDir, false, &e));
+  UniqueFd folder(OpenHistoryFolder(data_dir, false, &e));
   if (folder.fd < 0) {
     *err = Which(event.file, event.number) + " cannot be read: " + (e.empty() ? "no history folder" : e);
     return false;
@@ -910,7 +910,7 @@ bool ReadVersion(const std::string& dataDir, const HistoryEvent& event, std::str
   return Rebuild(folder.fd, event, cache, bytes, err);
 }
 
-bool ReadVersionAfter(const std::string& dataDir, const std::vector<HistoryEvent>& events,
+bool ReadVersionAfter(const std::string& data_dir, const std::vector<HistoryEvent>& events,
                       size_t index, std::string* bytes, std::string* err, VersionCache* cache) {
   for (size_t i = index + 1; i < events.size(); ++i) {
     if (events[i].file != events[index].file) continue;
@@ -918,16 +918,16 @@ bool ReadVersionAfter(const std::string& dataDir, const std::vector<HistoryEvent
       *err = "not known: the next change of " + events[i].file + " kept no version";
       return false;
     }
-    return ReadVersion(dataDir, events[i], bytes, err, cache);
+    return ReadVersion(data_dir, events[i], bytes, err, cache);
   }
-  return ReadLiveFile(ResolvePath(dataDir, events[index].file), bytes, err);
+  return ReadLiveFile(ResolvePath(data_dir, events[index].file), bytes, err);
 }
 
-std::vector<std::string> CheckHistory(const std::string& dataDir, const std::string& year) {
+std::vector<std::string> CheckHistory(const std::string& data_dir, const std::string& year) {
   std::vector<std::string> findings;
   std::vector<HistoryEvent> events;
   std::string err;
-  if (!ReadHistory(dataDir, &events, &err)) return {"history: " + err};
+  if (!ReadHistory(data_dir, &events, &err)) return {"history: " + err};
   // Newest first, so that each version is rebuilt from the one after it.
   VersionCache cache;
   for (size_t i = events.size(); i-- > 0;) {
@@ -935,7 +935,7 @@ std::vector<std::string> CheckHistory(const std::string& dataDir, const std::str
     if (!year.empty() && file != year + "BKL.DAT" && file != year + "CATS.DAT" && file != "PERSONAL.DAT")
       continue;
     std::string bytes;
-    if (events[i].size >= 0 && !ReadVersion(dataDir, events[i], &bytes, &err, &cache))
+    if (events[i].size >= 0 && !ReadVersion(data_dir, events[i], &bytes, &err, &cache))
       findings.push_back("history: " + err + "; it cannot be put back");
   }
   return findings;
@@ -955,11 +955,11 @@ long NextRedo(const std::vector<HistoryEvent>& events) {
   return redo.empty() ? 0 : copy[redo.back()].number;
 }
 
-bool UndoLastChange(const std::string& dataDir, HistoryEvent* made, std::string* err) {
+bool UndoLastChange(const std::string& data_dir, HistoryEvent* made, std::string* err) {
   UniqueFd folder;
   std::vector<HistoryEvent> events;
   bool newline = true;
-  if (!OpenForChange(dataDir, &folder, &events, &newline, err)) return false;
+  if (!OpenForChange(data_dir, &folder, &events, &newline, err)) return false;
   std::vector<size_t> undo;
   Replay(events, &undo, nullptr);
   if (undo.empty()) {
@@ -973,35 +973,35 @@ bool UndoLastChange(const std::string& dataDir, HistoryEvent* made, std::string*
            change.reason + ")";
     return false;
   }
-  return PutBack(dataDir, folder.fd, events, newline, undo.back(), HistoryKind::kUndo, made, err);
+  return PutBack(data_dir, folder.fd, events, newline, undo.back(), HistoryKind::kUndo, made, err);
 }
 
-bool RedoLastUndo(const std::string& dataDir, HistoryEvent* made, std::string* err) {
+bool RedoLastUndo(const std::string& data_dir, HistoryEvent* made, std::string* err) {
   UniqueFd folder;
   std::vector<HistoryEvent> events;
   bool newline = true;
-  if (!OpenForChange(dataDir, &folder, &events, &newline, err)) return false;
+  if (!OpenForChange(data_dir, &folder, &events, &newline, err)) return false;
   std::vector<size_t> redo;
   Replay(events, nullptr, &redo);
   if (redo.empty()) {
     *err = "nothing to redo";
     return false;
   }
-  return PutBack(dataDir, folder.fd, events, newline, redo.back(), HistoryKind::kRedo, made, err);
+  return PutBack(data_dir, folder.fd, events, newline, redo.back(), HistoryKind::kRedo, made, err);
 }
 
-bool RestoreVersion(const std::string& dataDir, long number, HistoryEvent* made, std::string* err) {
+bool RestoreVersion(const std::string& data_dir, long number, HistoryEvent* made, std::string* err) {
   UniqueFd folder;
   std::vector<HistoryEvent> events;
   bool newline = true;
-  if (!OpenForChange(dataDir, &folder, &events, &newline, err)) return false;
+  if (!OpenForChange(data_dir, &folder, &events, &newline, err)) return false;
   for (size_t i = 0; i < events.size(); ++i) {
     if (events[i].number != number) continue;
     if (events[i].size < 0) {
       *err = "#" + std::to_string(number) + " kept no version of " + events[i].file;
       return false;
     }
-    return PutBack(dataDir, folder.fd, events, newline, i, HistoryKind::kRestore, made, err);
+    return PutBack(data_dir, folder.fd, events, newline, i, HistoryKind::kRestore, made, err);
   }
   *err = "no version #" + std::to_string(number) + " in the history";
   return false;

@@ -54,27 +54,27 @@ inline constexpr const char* kUndoTemp = "tempundo.$$$";
 /// p.data_dir is replaced as a whole: the content it has is kept as a
 /// version (its absence when the file is missing; nothing when the replace
 /// would change nothing or the newest version already holds it), then bytes
-/// are written as tempName and renamed over it in one step. Keeping the
+/// are written as temp_name and renamed over it in one step. Keeping the
 /// version never stops the replace: when it cannot be kept, the first such
 /// reason of the run is put in p.history_warning. A file that cannot be
 /// written (read-only) is refused with FileError, as a write in place would
 /// refuse it; the replace throws FileError as ReplaceWholeFile does, and
 /// then leaves no event behind.
-void ReplaceKeepingHistory(Program& p, const std::string& tempName, const std::string& fileName,
+void ReplaceKeepingHistory(Program& p, const std::string& temp_name, const std::string& file_name,
                            const std::string& bytes);
 
 /// The one way a record of len bytes is written in place as record n (from
 /// 1; count + 1 appends) of such a file, its content kept first likewise.
 /// kind is kChange, or kStartUp for the run date every start writes into
 /// the settings, which undo passes by.
-void WriteRecordKeepingHistory(Program& p, const std::string& fileName, int len, long n,
+void WriteRecordKeepingHistory(Program& p, const std::string& file_name, int len, long n,
                                const void* data, HistoryKind kind = HistoryKind::kChange);
 
-/// The journal of dataDir, oldest event first, with `undone` worked out;
+/// The journal of data_dir, oldest event first, with `undone` worked out;
 /// an undo, redo or restore whose replace never happened is left out.
 /// No history folder is an empty history. False, with err saying what is
 /// wrong with the folder or the journal, when the history cannot be read.
-bool ReadHistory(const std::string& dataDir, std::vector<HistoryEvent>* events, std::string* err);
+bool ReadHistory(const std::string& data_dir, std::vector<HistoryEvent>* events, std::string* err);
 
 /// The versions rebuilt last, so that reading the versions of a history one
 /// after the other, newest first, rebuilds each from the one before it.
@@ -89,21 +89,21 @@ struct VersionCache {
 };
 
 /// The content kept by an event: its file as it was just before it.
-bool ReadVersion(const std::string& dataDir, const HistoryEvent& event, std::string* bytes,
+bool ReadVersion(const std::string& data_dir, const HistoryEvent& event, std::string* bytes,
                  std::string* err, VersionCache* cache = nullptr);
 
 /// The content of events[index]'s file just after it: the version kept by
 /// the next event of the same file, or the file as it is now (missing reads
 /// as empty). False when that next event kept no version.
-bool ReadVersionAfter(const std::string& dataDir, const std::vector<HistoryEvent>& events,
+bool ReadVersionAfter(const std::string& data_dir, const std::vector<HistoryEvent>& events,
                       size_t index, std::string* bytes, std::string* err,
                       VersionCache* cache = nullptr);
 
-/// What is wrong with the history of dataDir, one line each: a folder or
+/// What is wrong with the history of data_dir, one line each: a folder or
 /// journal that cannot be read, a kept version that cannot be rebuilt (with
 /// the reason; undo stops at it). With a year, only the versions of its two
 /// files and of PERSONAL.DAT. Empty when all is well or there is none.
-std::vector<std::string> CheckHistory(const std::string& dataDir, const std::string& year = "");
+std::vector<std::string> CheckHistory(const std::string& data_dir, const std::string& year = "");
 
 /// The events that undo and redo would take back next (0 when none). The
 /// run date of a start (kStartUp) is never taken back by undo.
@@ -115,11 +115,11 @@ long NextRedo(const std::vector<HistoryEvent>& events);
 /// The content it overwrites is kept first, so redo can take it back. made
 /// is the undo's own event. False, with err, and nothing changed when there
 /// is nothing to undo or the change's version was not kept.
-bool UndoLastChange(const std::string& dataDir, HistoryEvent* made, std::string* err);
+bool UndoLastChange(const std::string& data_dir, HistoryEvent* made, std::string* err);
 
 /// Redo: takes back the newest undo, as long as no change came after it.
-bool RedoLastUndo(const std::string& dataDir, HistoryEvent* made, std::string* err);
+bool RedoLastUndo(const std::string& data_dir, HistoryEvent* made, std::string* err);
 
 /// Puts back the version kept by event `number`, whatever came after it; a
 /// change like any other, undone by the next undo.
-bool RestoreVersion(const std::string& dataDir, long number, HistoryEvent* made, std::string* err);
+bool RestoreVersion(const std::string& data_dir, long number, HistoryEvent* made, std::string* err);

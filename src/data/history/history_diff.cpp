@@ -49,18 +49,18 @@ bool SameRecords(const Records<Record>& a, const Records<Record>& b) {
 /// are set aside first: the difference is the same without them, and after
 /// an insert or a delete that leaves almost nothing to sort.
 template <typename Record>
-void MultisetDiff(const Records<Record>& allBefore, const Records<Record>& allAfter,
+void MultisetDiff(const Records<Record>& all_before, const Records<Record>& all_after,
                   Records<Record>* removed, Records<Record>* added) {
   size_t front = 0, back = 0;
-  const size_t shorter = std::min(allBefore.size(), allAfter.size());
-  while (front < shorter && Same(allBefore[front], allAfter[front])) ++front;
+  const size_t shorter = std::min(all_before.size(), all_after.size());
+  while (front < shorter && Same(all_before[front], all_after[front])) ++front;
   while (back < shorter - front &&
-         Same(allBefore[allBefore.size() - 1 - back], allAfter[allAfter.size() - 1 - back]))
+         Same(all_before[all_before.size() - 1 - back], all_after[all_after.size() - 1 - back]))
     ++back;
-  const Records<Record> before(allBefore.begin() + static_cast<long>(front),
-                               allBefore.end() - static_cast<long>(back));
-  const Records<Record> after(allAfter.begin() + static_cast<long>(front),
-                              allAfter.end() - static_cast<long>(back));
+  const Records<Record> before(all_before.begin() + static_cast<long>(front),
+                               all_before.end() - static_cast<long>(back));
+  const Records<Record> after(all_after.begin() + static_cast<long>(front),
+                              all_after.end() - static_cast<long>(back));
   auto minus = [](const Records<Record>& a, const Records<Record>& b, Records<Record>* out) {
     Records<Record> sorted = b;
     std::sort(sorted.begin(), sorted.end(), Less<Record>);

@@ -5,8 +5,8 @@
 
 #include "platform/ascii_case.h"
 
-std::string HistoryName(const std::string& fileName) {
-  const std::string name = UpperAsciiText(fileName);
+std::string HistoryName(const std::string& file_name) {
+  const std::string name = UpperAsciiText(file_name);
   if (name == "PERSONAL.DAT") return name;
   size_t digits = 0;
   while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;

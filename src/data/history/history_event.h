@@ -21,7 +21,7 @@ constexpr int kMaxVersionsPerFile = 100;
 /// file ("1996BKL.DAT"), a year category file ("1996CATS.DAT") or
 /// "PERSONAL.DAT". Empty for every other name: temporary and scratch files,
 /// names with a directory in them.
-std::string HistoryName(const std::string& fileName);
+std::string HistoryName(const std::string& file_name);
 
 enum class HistoryKind {
   kChange,   // the program changed the file

@@ -38,15 +38,15 @@ size_t MostPatchBytes(long size);
 /// than kMaxPatchedSize.
 bool MakePatch(std::string_view older, std::string_view newer, long base, std::string* patch,
                std::string* err);
-/// The same from what the two versions do not share: head holds the numbers
-/// and the hash of the older version, olderRest and newerRest the bytes of
-/// each between its first head and its last tail bytes.
-bool MakePatch(const PatchHead& head, std::string_view olderRest, std::string_view newerRest,
+/// The same from what the two versions do not share: h holds the numbers
+/// and the hash of the older version, rest and prefix the bytes of the older
+/// and the newer version between their first head and last tail bytes.
+bool MakePatch(const PatchHead& h, std::string_view rest, std::string_view prefix,
                std::string* patch, std::string* err);
 
 /// Reads the head of a patch (its first kPatchHeadSize bytes are enough);
 /// false when the bytes are not the head of a patch or do not add up.
-bool ReadPatchHead(std::string_view patch, PatchHead* head);
+bool ReadPatchHead(std::string_view patch, PatchHead* h);
 
 /// The version rebuilt from a whole patch and its base's bytes. False, with
 /// err saying what is wrong, when the patch is damaged or cut short or the

@@ -163,9 +163,9 @@ bool SameStream(int a, int b) {
 
 }  // namespace
 
-int OpenHistoryFolder(const std::string& dataDir, bool create, std::string* err) {
+int OpenHistoryFolder(const std::string& data_dir, bool create, std::string* err) {
   err->clear();
-  const std::string path = dataDir + "/" + kHistoryFolder;
+  const std::string path = data_dir + "/" + kHistoryFolder;
   if (create && fileCalls.mkdirat(AT_FDCWD, path.c_str(), 0700) != 0 && errno != EEXIST) {
     *err = std::string(kHistoryFolder) + " cannot be made: " + Reason();
     return -1;
@@ -204,10 +204,10 @@ int OpenHistoryFolder(const std::string& dataDir, bool create, std::string* err)
   return fd;
 }
 
-bool ReadJournal(int folder, std::vector<HistoryEvent>* events, bool* endsWithNewline,
+bool ReadJournal(int folder, std::vector<HistoryEvent>* events, bool* ends_with_newline,
                  std::string* err) {
   events->clear();
-  *endsWithNewline = true;
+  *ends_with_newline = true;
   UniqueFd f(OpenInFolder(folder, kHistoryJournal, err));
   if (f.fd < 0 && errno == ENOENT) {
     err->clear();
@@ -219,7 +219,7 @@ bool ReadJournal(int folder, std::vector<HistoryEvent>* events, bool* endsWithNe
     *err = InFolder(kHistoryJournal) + ": " + Reason();
     return false;
   }
-  *endsWithNewline = text.empty() || text.back() == '\n';
+  *ends_with_newline = text.empty() || text.back() == '\n';
   size_t start = 0;
   while (start < text.size()) {
     const size_t end = text.find('\n', start);
@@ -247,10 +247,10 @@ bool ReadJournal(int folder, std::vector<HistoryEvent>* events, bool* endsWithNe
   return true;
 }
 
-bool AppendJournal(int folder, const HistoryEvent& e, bool endsWithNewline, std::string* err, long* end) {
+bool AppendJournal(int folder, const HistoryEvent& e, bool ends_with_newline, std::string* err, long* end) {
   UniqueFd f(fileCalls.openat(folder, kHistoryJournal, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
   // After a line cut short, the next one starts on a line of its own.
-  const std::string line = (endsWithNewline ? "" : "\n") + JournalLine(e);
+  const std::string line = (ends_with_newline ? "" : "\n") + JournalLine(e);
   if (f.fd < 0 || !WriteFull(f.fd, line.data(), line.size())) {
     *err = InFolder(kHistoryJournal) + ": " + Reason();
     return false;
@@ -454,15 +454,15 @@ bool ReadVersionFile(int folder, const std::string& name, std::string* bytes, st
   return true;
 }
 
-bool DiffVersionFiles(int folder, const std::string& older, long olderSize, const std::string& newer,
-                      long newerSize, PatchHead* d, std::string* olderRest, std::string* newerRest,
+bool DiffVersionFiles(int folder, const std::string& older, long older_size, const std::string& newer,
+                      long newer_size, PatchHead* d, std::string* older_rest, std::string* newer_rest,
                       std::string* err) {
   UniqueFd a(OpenInFolder(folder, older, err));
   UniqueFd b(a.fd < 0 ? -1 : OpenInFolder(folder, newer, err));
   if (a.fd < 0 || b.fd < 0) return false;
   struct stat sa, sb;
-  if (fileCalls.fstat(a.fd, &sa) != 0 || fileCalls.fstat(b.fd, &sb) != 0 || sa.st_size != olderSize ||
-      sb.st_size != newerSize) {
+  if (fileCalls.fstat(a.fd, &sa) != 0 || fileCalls.fstat(b.fd, &sb) != 0 || sa.st_size != older_size ||
+      sb.st_size != newer_size) {
     *err = "a version file has not the length the journal gives";
     return false;
   }
@@ -471,12 +471,12 @@ bool DiffVersionFiles(int folder, const std::string& older, long olderSize, cons
     *err = std::string(kHistoryFolder) + ": " + Reason();
     return false;
   };
-  const long most = std::min(olderSize, newerSize);
+  const long most = std::min(older_size, newer_size);
   // The older file whole, through the hash, and the start both share.
   VersionHasher hasher;
   long head = -1;
-  for (long at = 0; at < olderSize;) {
-    const ssize_t n = ReadFull(a.fd, x, static_cast<size_t>(std::min<long>(kChunk, olderSize - at)), at);
+  for (long at = 0; at < older_size;) {
+    const ssize_t n = ReadFull(a.fd, x, static_cast<size_t>(std::min<long>(kChunk, older_size - at)), at);
     if (n <= 0) return failed();
     hasher.Add(std::string_view(x, static_cast<size_t>(n)));
     if (head < 0) {
@@ -491,11 +491,11 @@ bool DiffVersionFiles(int folder, const std::string& older, long olderSize, cons
   if (head < 0) head = 0;  // the older file is empty
   // The end both share, from the back.
   long tail = 0;
-  const long tailMost = most - head;
-  while (tail < tailMost) {
-    const long n = std::min<long>(kChunk, tailMost - tail);
-    if (ReadFull(a.fd, x, static_cast<size_t>(n), olderSize - tail - n) != n ||
-        ReadFull(b.fd, y, static_cast<size_t>(n), newerSize - tail - n) != n)
+  const long tail_most = most - head;
+  while (tail < tail_most) {
+    const long n = std::min<long>(kChunk, tail_most - tail);
+    if (ReadFull(a.fd, x, static_cast<size_t>(n), older_size - tail - n) != n ||
+        ReadFull(b.fd, y, static_cast<size_t>(n), newer_size - tail - n) != n)
       return failed();
     long i = std::memcmp(x, y, static_cast<size_t>(n)) == 0 ? n : 0;
     while (i < n && x[n - 1 - i] == y[n - 1 - i]) ++i;
@@ -506,9 +506,9 @@ bool DiffVersionFiles(int folder, const std::string& older, long olderSize, cons
     out->resize(static_cast<size_t>(size - head - tail));
     return ReadFull(fd, out->data(), out->size(), head) == static_cast<ssize_t>(out->size());
   };
-  if (!rest(a.fd, olderSize, olderRest) || !rest(b.fd, newerSize, newerRest)) return failed();
-  d->size = olderSize;
-  d->base_size = newerSize;
+  if (!rest(a.fd, older_size, older_rest) || !rest(b.fd, newer_size, newer_rest)) return failed();
+  d->size = older_size;
+  d->base_size = newer_size;
   d->head = head;
   d->tail = tail;
   d->hash = hasher.Hash();

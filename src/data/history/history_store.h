@@ -23,29 +23,29 @@
 #include "data/history/history_patch.h"
 #include "platform/unique_fd.h"
 
-/// Opens the history folder of dataDir, making it (mode 0700) when create is
+/// Opens the history folder of data_dir, making it (mode 0700) when create is
 /// set. -1 with err on failure; -1 with err empty when there is none and
 /// create is not set. A folder not the user's own is refused.
-int OpenHistoryFolder(const std::string& dataDir, bool create, std::string* err);
+int OpenHistoryFolder(const std::string& data_dir, bool create, std::string* err);
 
 /// The journal's events, oldest first; a line cut short by a crash, and
-/// lines that cannot be read, are left out. endsWithNewline tells whether
+/// lines that cannot be read, are left out. ends_with_newline tells whether
 /// the next line needs a line break in front.
-bool ReadJournal(int folder, std::vector<HistoryEvent>* events, bool* endsWithNewline,
+bool ReadJournal(int folder, std::vector<HistoryEvent>* events, bool* ends_with_newline,
                  std::string* err);
 /// end, when given, gets the journal's length just after the line.
-bool AppendJournal(int folder, const HistoryEvent& event, bool endsWithNewline, std::string* err,
+bool AppendJournal(int folder, const HistoryEvent& e, bool ends_with_newline, std::string* err,
                    long* end = nullptr);
 /// Takes back the line of event that AppendJournal ended at end, by cutting
 /// the journal to where it began: needs no room on the disk, unlike a
 /// rewrite. Refused unless the journal ends with just that line there.
-bool CutJournal(int folder, const HistoryEvent& event, long end, std::string* err);
+bool CutJournal(int folder, const HistoryEvent& e, long end, std::string* err);
 /// Writes the journal anew as exactly events, in one rename.
 bool RewriteJournal(int folder, const std::vector<HistoryEvent>& events, std::string* err);
 
 /// The name of the version file of an event, kept whole, and of its patch.
-std::string VersionName(const HistoryEvent& event);
-std::string PatchName(const HistoryEvent& event);
+std::string VersionName(const HistoryEvent& e);
+std::string PatchName(const HistoryEvent& e);
 
 /// Whether something of that name is in the folder (a link to nothing too).
 bool IsInFolder(int folder, const std::string& name);
@@ -99,8 +99,8 @@ bool ReadVersionFile(int folder, const std::string& name, std::string* bytes, st
 /// share at the start and the end, and the older one's hash; the rests get
 /// the bytes between. False, with err, when a file cannot be read or has
 /// not the length expected.
-bool DiffVersionFiles(int folder, const std::string& older, long olderSize, const std::string& newer,
-                      long newerSize, PatchHead* d, std::string* olderRest, std::string* newerRest,
+bool DiffVersionFiles(int folder, const std::string& older, long older_size, const std::string& newer,
+                      long newer_size, PatchHead* d, std::string* older_rest, std::string* newer_rest,
                       std::string* err);
 
 /// Writes bytes as the file name of the folder, under a fresh name renamed
