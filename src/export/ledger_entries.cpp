@@ -28,19 +28,6 @@ bool KeepInAccount(unsigned char b, AccountStyle style) {
          IsCp437Letter(b, style);
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // A letter of the PC as a capital, in UTF-8 (a capital or a digit stays).
 std::string Capital(unsigned char b) {
   const char32_t cp = Cp437ToUnicode(b);

@@ -13,6 +13,9 @@ char32_t Cp437ToUnicode(uint8_t byte);
 /// The CP437 byte of a code point, if it has one.
 std::optional<uint8_t> UnicodeToCp437(char32_t cp);
 
+/// Appends the UTF-8 form of code point cp.
+void AppendUtf8(std::string& out, char32_t cp);
+
 /// CP437 bytes to UTF-8.
 std::string Cp437ToUtf8(std::string_view cp437);
 
