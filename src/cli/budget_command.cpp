@@ -55,9 +55,7 @@ int RunBudget(CliContext& c, const BudgetArgs& b) {
 
 CommandRun AddBudget(CLI::App& budget) {
   auto b = std::make_shared<BudgetArgs>();
-  budget.add_option("--year", b->year, "The year (default: this year)")
-      ->check(Checked(CheckYear))
-      ->type_name("YEAR");
+  AddYearOption(budget, b->year, "The year (default: this year)");
   budget.add_option("--months", b->months, "First and last month (default 1-12)")->type_name("A-B");
   budget.add_option("--format", b->format, "text (default) or html (one page to open in a browser)")
       ->check(CLI::IsMember({"text", "html"}))

@@ -89,9 +89,7 @@ int RunCheck(CliContext& c, const std::string& year) {
 
 CommandRun AddCheck(CLI::App& check) {
   auto year = std::make_shared<std::string>();
-  check.add_option("--year", *year, "Only this year (default: every year of the directory)")
-      ->check(Checked(CheckYear))
-      ->type_name("YEAR");
+  AddYearOption(check, *year, "Only this year (default: every year of the directory)");
   return [year](CliContext& c) { return RunCheck(c, *year); };
 }
 

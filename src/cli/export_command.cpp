@@ -46,9 +46,7 @@ CommandRun AddExport(CLI::App& exporter) {
   };
   auto year = std::make_shared<std::string>();
   for (const auto& [format, word] : words)
-    word->add_option("--year", *year, "The year (default: this year)")
-        ->check(Checked(CheckYear))
-        ->type_name("YEAR");
+    AddYearOption(*word, *year, "The year (default: this year)");
   auto raw = std::make_shared<bool>(false);
   words[0].second->add_flag("--raw", *raw,
                             "Text cells as they are, even one a spreadsheet would run as a formula");

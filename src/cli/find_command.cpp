@@ -85,9 +85,7 @@ CommandRun AddFind(CLI::App& find) {
       "year, a day, or days such as date:2026-03-01..2026-03-31), and plain words (in\n"
       "the note or the category name, any case). Every word must match.\n"
       "\nExit status: 0 when an entry matched, 1 when none did (as grep), 2 for bad arguments.");
-  CLI::Option* year = find.add_option("--year", a->year, "The year (default: this year)")
-                          ->check(Checked(CheckYear))
-                          ->type_name("YEAR");
+  CLI::Option* year = AddYearOption(find, a->year, "The year (default: this year)");
   find.add_flag("--all-years", a->all_years, "Every year of the directory")->excludes(year);
   return [a](CliContext& c) { return RunFind(c, *a); };
 }

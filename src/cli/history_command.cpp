@@ -98,9 +98,7 @@ int ListHistory(CliContext& c, const HistoryArgs& h) {
 
 CommandRun AddHistory(CLI::App& history) {
   auto h = std::make_shared<HistoryArgs>();
-  CLI::Option* year = history.add_option("--year", h->year, "Only the two files of this year")
-                          ->check(Checked(CheckYear))
-                          ->type_name("YEAR");
+  CLI::Option* year = AddYearOption(history, h->year, "Only the two files of this year");
   history.add_option("--file", h->file, "Only this file (YYYYBKL.DAT, YYYYCATS.DAT, PERSONAL.DAT)")
       ->check(Checked(CheckFile))
       ->type_name("NAME")

@@ -262,10 +262,8 @@ CommandRun AddImport(CLI::App& importer) {
   csv->add_option("FILE", a->file, "The CSV statement; - reads standard input")
       ->required()
       ->type_name("FILE");
-  csv->add_option("--year", a->year,
-                  "The year of the entries (default: the year of each row's date, when the date form holds one)")
-      ->check(Checked(CheckYear))
-      ->type_name("YEAR");
+  AddYearOption(*csv, a->year,
+                "The year of the entries (default: the year of each row's date, when the date form holds one)");
   csv->add_option("--rules", a->rules, "The rules file (see below); - reads standard input")
       ->required()
       ->type_name("RULES");

@@ -1,7 +1,10 @@
 // --year and --months: their checks and their values.
 #include "cli/period_options.h"
 
+#include <CLI/CLI.hpp>
+
 #include "cli/cli_error.h"
+#include "cli/option_checks.h"
 #include "data/year_read.h"
 #include "platform/ascii_case.h"
 #include "reports/report_rules.h"
@@ -53,4 +56,8 @@ void ParseMonths(const std::string& option, std::string* first, std::string* las
     throw CliError("--months: \"" + option + "\" is not a range of months such as 1-12 or 3-5");
   *first = PaddedMonth(a);
   *last = PaddedMonth(b);
+}
+
+CLI::Option* AddYearOption(CLI::App& app, std::string& year, const char* help) {
+  return app.add_option("--year", year, help)->check(Checked(CheckYear))->type_name("YEAR");
 }

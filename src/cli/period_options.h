@@ -6,6 +6,11 @@
 
 #include "platform/clock.h"
 
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
 /// True when text is a year the --year option takes; else false, with why
 /// ("\"96\" is not a four-digit year").
 bool CheckYear(const std::string& text, std::string* why);
@@ -21,3 +26,7 @@ std::string YearOrToday(const std::string& option, Clock& clock);
 /// ("3" becomes "03"). Throws CliError for a range that is not 1-12 or runs
 /// backwards.
 void ParseMonths(const std::string& option, std::string* first, std::string* last);
+
+/// Adds --year to a command, bound to year and checked by CheckYear, with
+/// its line of help.
+CLI::Option* AddYearOption(CLI::App& app, std::string& year, const char* help);

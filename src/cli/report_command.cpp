@@ -122,9 +122,7 @@ int RunReportView(CliContext& c, const ReportArgs& a) {
 
 CommandRun AddReport(CLI::App& report) {
   auto a = std::make_shared<ReportArgs>();
-  report.add_option("--year", a->year, "The year (default: this year)")
-      ->check(Checked(CheckYear))
-      ->type_name("YEAR");
+  AddYearOption(report, a->year, "The year (default: this year)");
   report.add_option("--months", a->months, "First and last month (default 1-12)")
       ->check(Checked(CheckMonths))
       ->type_name("A-B");
