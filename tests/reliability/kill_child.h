@@ -48,6 +48,21 @@ inline int KillAfter(pid_t pid, std::chrono::steady_clock::time_point start, lon
   return status;
 }
 
+/// Like KillAfter, but the delay counts from when the parent first sees
+/// sign() hold (a file the work writes has changed), so that a kill lands
+/// just after that step however slowly the machine runs the steps before.
+inline int KillAfterSign(pid_t pid, std::chrono::steady_clock::time_point start, const std::function<bool()>& sign,
+                         long delay, long* at_us = nullptr) {
+  int status = 0;
+  while (!sign())
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      if (at_us) *at_us = MicrosSince(start);
+      return status;
+    }
+  const long seen = MicrosSince(start);
+  return KillAfter(pid, start, seen + delay, at_us);
+}
+
 /// Chooses when to kill, for a test that sorts what each kill left into
 /// stages numbered in the order the work passes them (0 when nothing was
 /// done, the last when all was) and wants some of them hit. One kill in
@@ -73,16 +88,27 @@ class KillPlan {
   long Next() { return kills_ % 3 == 0 ? Spread() : Aim(); }
   /// Anywhere in the run as it has been seen to last, and a little past it.
   long Spread() { return std::uniform_int_distribution<long>(0, span_)(rng_); }
-  /// Between the kills that left the stage nearest either side of the
-  /// wanted stage hit least, and a quarter as wide again around them.
+  /// At the wanted stage hit least: every other time near the instants
+  /// that hit it already, if any did, and otherwise between the kills that
+  /// left the stages nearest either side of it, and a quarter as wide
+  /// again around them. (On a loaded machine one slow run can leave an
+  /// earlier stage later than a fast run left a later one.)
   long Aim() {
     int target = wanted_.front();
     for (int s : wanted_)
       if (Hits(s) < Hits(target)) target = s;
-    long lo = 0, up = -1;
+    long lo = 0, up = -1, first_hit = -1, last_hit = -1;
     for (const auto& [at, stage] : seen_) {
       if (stage < target) lo = std::max(lo, at);
       if (stage > target && (up < 0 || at < up)) up = at;
+      if (stage == target) {
+        first_hit = first_hit < 0 ? at : std::min(first_hit, at);
+        last_hit = std::max(last_hit, at);
+      }
+    }
+    if (first_hit >= 0 && ++aims_ % 2 == 0) {
+      const long margin = (last_hit - first_hit) / 2 + span_ / 40;
+      return std::uniform_int_distribution<long>(std::max(0L, first_hit - margin), last_hit + margin)(rng_);
     }
     if (up < 0) {
       // Nothing seen past the stage: up to the end of the run, and when
@@ -110,6 +136,7 @@ class KillPlan {
   std::vector<int> wanted_;
   int planned_;
   int kills_ = 0;
+  int aims_ = 0;
   std::vector<int> hits_;
   std::vector<std::pair<long, int>> seen_;
   std::mt19937 rng_;

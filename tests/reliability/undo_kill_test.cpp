@@ -103,15 +103,30 @@ void KillRepeatedly(bool redo, int kills) {
   ASSERT_EQ(ReadFile(dir.path + "/" + kDataFile), done);
 
   // Stages: not done, not done with its event noted, done. The kills aim
-  // at the noted one, between the noting and the replace.
+  // at the noted one, between the noting and the replace; and every fourth
+  // comes shortly after the journal has grown.
   KillPlan plan(run_us, 3, {1, 2}, kills, redo ? 11 : 7);
+  const std::string journal_path = dir.path + "/" + kHistoryFolder + "/" + kHistoryJournal;
+  Lay(dir.path, b, redo);
+  const auto laid_journal = fs::file_size(journal_path);
+  const auto grown = [&] {
+    std::error_code ec;
+    const auto size = fs::file_size(journal_path, ec);
+    return !ec && size > laid_journal;
+  };
+  // How long after the noting to kill: narrowed while those kills find
+  // the work done, widened while they find it not.
+  std::mt19937 rng(redo ? 13 : 17);
+  long after_noting = run_us / 10;
   int before = 0, pending = 0, after = 0, finished = 0, broken = 0;
   while (plan.More()) {
     Lay(dir.path, b, redo);
-    const long delay = plan.Next();
+    const bool watch = plan.Kills() % 4 == 3;
+    const long delay = watch ? std::uniform_int_distribution<long>(0, after_noting)(rng) : plan.Next();
     long at = 0;
     start = Clock::now();
-    status = KillAfter(Start(dir.path, redo), start, delay, &at);
+    status = watch ? KillAfterSign(Start(dir.path, redo), start, grown, delay, &at)
+                   : KillAfter(Start(dir.path, redo), start, delay, &at);
     finished += WIFEXITED(status);
 
     const std::string file = ReadFile(dir.path + "/" + kDataFile);
@@ -121,6 +136,7 @@ void KillRepeatedly(bool redo, int kills) {
     const bool change_undone = !events.empty() && events.front().undone;
     const long next_undo = NextUndo(events), next_redo = NextRedo(events);
     HistoryEvent made;
+    if (watch) after_noting = file == done ? std::max(20L, after_noting * 2 / 3) : after_noting * 5 / 4;
     if (file == done) {
       ++after;
       plan.Saw(at, 2);
