@@ -67,9 +67,8 @@ inline int KillAfterSign(pid_t pid, std::chrono::steady_clock::time_point start,
 /// stages numbered in the order the work passes them (0 when nothing was
 /// done, the last when all was) and wants some of them hit. One kill in
 /// three is spread over the run; the others aim at the wanted stage hit
-/// least so far, uniformly between the latest instant that left an earlier
-/// stage and the earliest that left a later one, so that a narrow window is
-/// found wherever a loaded machine moves it. Past the planned number of
+/// least so far (see Aim), so that a narrow window is found wherever a
+/// loaded machine moves it. Past the planned number of
 /// kills the test goes on, up to four times that number, until every
 /// wanted stage was hit once.
 class KillPlan {
