@@ -151,15 +151,18 @@ TEST(HistoryCompactKillTest, AKillWhileVersionsBecomePatchesLosesNoVersionAndThe
   ASSERT_EQ(done.whole, 1) << "one run to the end leaves only the newest version whole";
   ASSERT_EQ(done.wrong + done.lost, 0) << done.first_lost;
 
-  std::mt19937 rng(1996);
-  std::uniform_int_distribution<long> at(0, run_us + run_us / 10);
+  // Stages: the file old; new with the versions still whole; new in the
+  // middle of making patches; new with all made. The kills aim at the
+  // middle.
+  KillPlan plan(run_us, 4, {0, 2}, kKills, 1996);
   int before = 0, after = 0, midway = 0, followed = 0;
-  for (int k = 0; k < kKills; ++k) {
+  while (plan.More()) {
     Lay(dir.path, states);
-    const long delay = at(rng);
+    const long delay = plan.Next();
+    long at = 0;
     start = SteadyClock::now();
-    status = KillAfter(Start(dir.path, to), start, delay);
-    SCOPED_TRACE("killed after " + std::to_string(delay) + " us");
+    status = KillAfter(Start(dir.path, to), start, delay, &at);
+    SCOPED_TRACE("killed after " + std::to_string(at) + " us");
     const std::string file = ReadFile(live);
     const Look look = LookAt(dir.path, states);
     EXPECT_EQ(look.wrong, 0);
@@ -168,8 +171,10 @@ TEST(HistoryCompactKillTest, AKillWhileVersionsBecomePatchesLosesNoVersionAndThe
       ++after;
       EXPECT_TRUE(look.changed) << "the change was made, so its version is recorded";
       midway += look.patches > 0 && look.whole > 1;
+      plan.Saw(at, look.whole == 1 ? 3 : look.patches > 0 ? 2 : 1);
     } else {
       ++before;
+      plan.Saw(at, 0);
       EXPECT_EQ(file, states[kKept]) << "the year file is neither before nor after";
       EXPECT_FALSE(look.changed) << "a change that did not happen is not in the history";
     }
@@ -186,7 +191,7 @@ TEST(HistoryCompactKillTest, AKillWhileVersionsBecomePatchesLosesNoVersionAndThe
   }
   std::printf("[ figures  ] %d kills (run %ld us): not done %d, done %d (%d of them in the middle of "
               "making patches), %d followed by the next write\n",
-              kKills, run_us, before, after, midway, followed);
+              plan.Kills(), run_us, before, after, midway, followed);
   EXPECT_GT(before, 0);
   EXPECT_GT(midway, 0) << "no kill came while the versions were being made patches";
 }

@@ -101,23 +101,26 @@ TEST(HistoryPruneKillTest, AKilledWriteInPlaceAtTheLimitLeavesAConsistentHistory
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_EQ(ReadFile(dir.path + "/" + kDataFile), after);
 
-  std::mt19937 rng(1996);
-  // Every other kill comes in the last part of the run, where the record is
-  // written, the oldest version pruned and the newest made a patch.
-  std::uniform_int_distribution<long> at(0, run_us + run_us / 10), late(run_us / 2, run_us + run_us / 10);
+  // Stages: the old file; the new one with the oldest version kept; the
+  // new one with it pruned (and the rest being made patches). The kills
+  // aim at the first and the last.
+  KillPlan plan(run_us, 3, {0, 2}, kKills, 1996);
   int old_file = 0, new_file = 0, noted = 0, pruned = 0, undone_old = 0, undone_new = 0;
-  for (int k = 0; k < kKills; ++k) {
+  while (plan.More()) {
     Copy(laid.path, dir.path);
-    const long delay = k % 2 ? late(rng) : at(rng);
+    const long delay = plan.Next();
+    long at = 0;
     status = KillAfter(RunInChild([&] {
                          WriteInPlace(dir.path);
                          return true;
                        }),
-                       SteadyClock::now(), delay);
-    SCOPED_TRACE("killed after " + std::to_string(delay) + " us");
+                       SteadyClock::now(), delay, &at);
+    SCOPED_TRACE("killed after " + std::to_string(at) + " us");
     const std::string file = ReadFile(dir.path + "/" + kDataFile);
     const std::string journal = ReadFile(dir.path + "/" + kHistoryFolder + "/" + kHistoryJournal);
-    pruned += journal.find(" lost ") != std::string::npos;
+    const bool lost = journal.find(" lost ") != std::string::npos;
+    pruned += lost;
+    plan.Saw(at, file == before ? 0 : lost ? 2 : 1);
     EXPECT_EQ(CheckHistory(dir.path), std::vector<std::string>{});
     std::vector<HistoryEvent> events;
     std::string err;
@@ -155,7 +158,7 @@ TEST(HistoryPruneKillTest, AKilledWriteInPlaceAtTheLimitLeavesAConsistentHistory
   }
   std::printf("[ figures  ] %d kills (run %ld us): old file %d (%d with the change noted), new file %d, "
               "%d with the oldest version pruned\n",
-              kKills, run_us, old_file, noted, new_file, pruned);
+              plan.Kills(), run_us, old_file, noted, new_file, pruned);
   EXPECT_GT(old_file, 0);
   EXPECT_GT(new_file, 0);
   EXPECT_GT(pruned, 0);

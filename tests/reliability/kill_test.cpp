@@ -104,18 +104,26 @@ void KillRepeatedly(WholeFileOp op, int kills = kKillsPerOperation) {
   ASSERT_EQ(YearStateOf(ReadDirFiles(dir.path)), states.back());
 
   std::mt19937 rng(static_cast<unsigned>(op) + 7);
-  // A third of the kills anywhere in the run (and a little past it), the
-  // rest at a moment after the temporary file has shown, over the stretch
-  // that writes, flushes and renames it, and as long again after it.
+  // Of the planned kills, a third anywhere in the run (and a little past
+  // it), the rest at a moment after the temporary file has shown, over the
+  // stretch that writes, flushes and renames it, and as long again after
+  // it. Where that missed the old files, the new ones or a state between
+  // two replaces (a loaded machine runs the work slower than it was timed),
+  // more kills aim between the instants that left the states either side.
   const long window = 2 * (timing.temp_last_us - timing.temp_us) + 100;
-  std::uniform_int_distribution<long> anywhere(0, timing.end_us + timing.end_us / 20);
   std::uniform_int_distribution<long> writing(0, window);
+  std::vector<int> wanted;
+  for (size_t s = 0; s < states.size(); ++s) wanted.push_back(static_cast<int>(s));
+  KillPlan plan(timing.end_us, static_cast<int>(states.size()), wanted, kills,
+                static_cast<unsigned>(op) + 7);
   Figures f;
-  for (int k = 0; k < kills; ++k) {
-    const bool from_start = k % 3 == 0;
-    const long delay = from_start ? anywhere(rng) : writing(rng);
+  while (plan.More()) {
+    const bool planned = plan.Kills() < kills;
+    const bool from_start = !planned || plan.Kills() % 3 == 0;
+    const long delay = !planned ? plan.Aim() : from_start ? plan.Spread() : writing(rng);
     RestoreDirFiles(dir.path, c.before);
-    auto start = Clock::now();
+    const auto forked = Clock::now();
+    auto start = forked;
     const pid_t pid = StartChild(c.op, dir.path);
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -127,6 +135,7 @@ void KillRepeatedly(WholeFileOp op, int kills = kKillsPerOperation) {
     }
     while (!reaped && MicrosSince(start) < delay) {
     }
+    const long at = MicrosSince(forked);
     if (!reaped) {
       kill(pid, SIGKILL);
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -141,6 +150,7 @@ void KillRepeatedly(WholeFileOp op, int kills = kKillsPerOperation) {
     const YearState state = YearStateOf(after);
     const auto found = std::find(states.begin(), states.end(), state);
     const bool left_temp = AnyExists(dir.path, c.temps);
+    plan.Saw(at, found == states.end() ? 0 : static_cast<int>(found - states.begin()));
     if (c.keeps_categories && EntriesWithoutCategory(state) != 0) {
       ++f.broken;
       ADD_FAILURE() << c.name << " killed " << delay << " us left " << EntriesWithoutCategory(state)
@@ -188,6 +198,9 @@ void KillRepeatedly(WholeFileOp op, int kills = kKillsPerOperation) {
   // The instants must have landed on both sides of the replace.
   EXPECT_GT(f.old_clean + f.old_temp, 0) << c.name;
   EXPECT_GT(f.fresh, 0) << c.name;
+  if (states.size() > 2) {
+    EXPECT_GT(f.between, 0) << c.name << ": no kill came between two replaces";
+  }
 }
 
 }  // namespace

@@ -92,38 +92,32 @@ TEST(ScheduleKillTest, AKilledPostingLeavesEachOccurrencePostedOnceOrDue) {
   ASSERT_TRUE(whole.due.empty());
   ASSERT_EQ(std::count(whole.held.begin(), whole.held.end(), 1), 100);
 
-  std::mt19937 rng(22);
-  std::uniform_int_distribution<long> at(0, run_us + run_us / 10);
+  // Stages: nothing posted, one year posted, all posted. The window
+  // between the two year files is narrow, and the kills aim at it.
+  KillPlan plan(run_us, 3, {0, 1, 2}, 80, 22);
   int none = 0, some = 0, all = 0;
-  // The window between the two year files is narrow, and a loaded machine
-  // shifts it: after the first kills, every third one aims between the
-  // latest kill that posted nothing and the earliest that posted all, and
-  // the run goes on (up to 240 kills) until a kill has landed in it.
-  long latest_none = 0, earliest_all = run_us + run_us / 10;
-  int kills = 0;
-  for (int k = 0; k < 80 || (some == 0 && k < 240); ++k, ++kills) {
+  while (plan.More()) {
     Lay(t);
-    const bool aim = k >= 20 && k % 3 == 2 && earliest_all > latest_none + 1;
-    const long delay = aim ? std::uniform_int_distribution<long>(latest_none, earliest_all)(rng) : at(rng);
+    const long delay = plan.Next();
+    long at = 0;
     start = Clock::now();
-    KillAfter(RunInChild([&] { return PostEverything(t.dir.path); }), start, delay);
+    KillAfter(RunInChild([&] { return PostEverything(t.dir.path); }), start, delay, &at);
     const Outcome o = Look(t);
     int posted = 0;
     for (int day = 0; day < 100; ++day) {
-      ASSERT_LE(o.held[day], 1) << "day " << day << " twice, killed after " << delay << " us";
-      ASSERT_EQ(o.held[day] == 0, o.due.count(day) == 1) << "day " << day << ", killed after " << delay << " us";
+      ASSERT_LE(o.held[day], 1) << "day " << day << " twice, killed after " << at << " us";
+      ASSERT_EQ(o.held[day] == 0, o.due.count(day) == 1) << "day " << day << ", killed after " << at << " us";
       posted += o.held[day];
     }
     (posted == 0 ? none : posted == 100 ? all : some) += 1;
-    if (posted == 0) latest_none = std::max(latest_none, delay);
-    if (posted == 100) earliest_all = std::min(earliest_all, delay);
+    plan.Saw(at, posted == 0 ? 0 : posted == 100 ? 2 : 1);
     // Posting again finishes the work: every day once.
     ASSERT_TRUE(PostEverything(t.dir.path));
     const Outcome again = Look(t);
     EXPECT_TRUE(again.due.empty());
-    EXPECT_EQ(std::count(again.held.begin(), again.held.end(), 1), 100) << "killed after " << delay << " us";
+    EXPECT_EQ(std::count(again.held.begin(), again.held.end(), 1), 100) << "killed after " << at << " us";
   }
-  std::printf("[ figures  ] %d kills (run %ld us): nothing posted %d, one year posted %d, all posted %d\n", kills,
+  std::printf("[ figures  ] %d kills (run %ld us): nothing posted %d, one year posted %d, all posted %d\n", plan.Kills(),
               run_us, none, some, all);
   EXPECT_GT(none, 0);
   EXPECT_GT(some, 0) << "no kill came between the two year files";

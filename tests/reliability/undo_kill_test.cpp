@@ -102,19 +102,31 @@ void KillRepeatedly(bool redo, int kills) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_EQ(ReadFile(dir.path + "/" + kDataFile), done);
 
-  std::mt19937 rng(redo ? 11 : 7);
-  // A third of the kills come in the last part of the run, and a third
-  // between the latest kill that left the file undone and the earliest that
-  // left it done: where the event is noted and the file replaced.
-  std::uniform_int_distribution<long> at(0, run_us + run_us / 10), late(run_us / 2, run_us + run_us / 10);
-  long latest_undone = 0, earliest_done = run_us + run_us / 10;
+  // Stages: not done, not done with its event noted, done. The kills aim
+  // at the noted one, between the noting and the replace; and every fourth
+  // comes shortly after the journal has grown.
+  KillPlan plan(run_us, 3, {1, 2}, kills, redo ? 11 : 7);
+  const std::string journal_path = dir.path + "/" + kHistoryFolder + "/" + kHistoryJournal;
+  Lay(dir.path, b, redo);
+  const auto laid_journal = fs::file_size(journal_path);
+  const auto grown = [&] {
+    std::error_code ec;
+    const auto size = fs::file_size(journal_path, ec);
+    return !ec && size > laid_journal;
+  };
+  // How long after the noting to kill: narrowed while those kills find
+  // the work done, widened while they find it not.
+  std::mt19937 rng(redo ? 13 : 17);
+  long after_noting = run_us / 10;
   int before = 0, pending = 0, after = 0, finished = 0, broken = 0;
-  for (int k = 0; k < kills; ++k) {
+  while (plan.More()) {
     Lay(dir.path, b, redo);
-    std::uniform_int_distribution<long> between(std::min(latest_undone, earliest_done), earliest_done);
-    const long delay = k % 3 == 0 ? at(rng) : k % 3 == 1 ? late(rng) : between(rng);
+    const bool watch = plan.Kills() % 4 == 3;
+    const long delay = watch ? std::uniform_int_distribution<long>(0, after_noting)(rng) : plan.Next();
+    long at = 0;
     start = Clock::now();
-    status = KillAfter(Start(dir.path, redo), start, delay);
+    status = watch ? KillAfterSign(Start(dir.path, redo), start, grown, delay, &at)
+                   : KillAfter(Start(dir.path, redo), start, delay, &at);
     finished += WIFEXITED(status);
 
     const std::string file = ReadFile(dir.path + "/" + kDataFile);
@@ -124,38 +136,41 @@ void KillRepeatedly(bool redo, int kills) {
     const bool change_undone = !events.empty() && events.front().undone;
     const long next_undo = NextUndo(events), next_redo = NextRedo(events);
     HistoryEvent made;
+    if (watch) after_noting = file == done ? std::max(20L, after_noting * 2 / 3) : after_noting * 5 / 4;
     if (file == done) {
       ++after;
-      earliest_done = std::min(earliest_done, delay);
+      plan.Saw(at, 2);
       // Recorded as done: the way back is the one the history offers.
-      EXPECT_EQ(change_undone, !redo) << "killed after " << delay << " us";
+      EXPECT_EQ(change_undone, !redo) << "killed after " << at << " us";
       if (after > kFollowUps) continue;
       ASSERT_TRUE(redo ? UndoLastChange(dir.path, &made, &err) : RedoLastUndo(dir.path, &made, &err))
           << err << " (killed after " << delay << " us)";
       EXPECT_EQ(ReadFile(dir.path + "/" + kDataFile), undone);
     } else if (file == undone) {
       ++before;
-      latest_undone = std::max(latest_undone, delay);
       // Killed after its event was noted but before its replace: still in
       // the journal, and recognised as not done.
       const std::string journal = ReadFile(dir.path + "/" + kHistoryFolder + "/" + kHistoryJournal);
-      pending += std::count(journal.begin(), journal.end(), '\n') > (redo ? 2 : 1);
+      const bool noted = std::count(journal.begin(), journal.end(), '\n') > (redo ? 2 : 1);
+      pending += noted;
+      plan.Saw(at, noted ? 1 : 0);
       // Recorded as not done: the operation can simply be run again.
-      EXPECT_EQ(change_undone, redo) << "killed after " << delay << " us";
-      EXPECT_EQ(redo ? next_redo : next_undo, redo ? 2 : 1) << "killed after " << delay << " us";
+      EXPECT_EQ(change_undone, redo) << "killed after " << at << " us";
+      EXPECT_EQ(redo ? next_redo : next_undo, redo ? 2 : 1) << "killed after " << at << " us";
       if (before > kFollowUps) continue;
       ASSERT_TRUE(redo ? RedoLastUndo(dir.path, &made, &err) : UndoLastChange(dir.path, &made, &err))
           << err << " (killed after " << delay << " us)";
       EXPECT_EQ(ReadFile(dir.path + "/" + kDataFile), done);
     } else {
       ++broken;
-      ADD_FAILURE() << "killed after " << delay << " us: the year file is neither before nor after";
+      plan.Saw(at, 0);
+      ADD_FAILURE() << "killed after " << at << " us: the year file is neither before nor after";
     }
   }
   std::printf(
       "[ figures  ] %s: %d kills (run %ld us): not done %d (%d with its event noted), done %d (%d "
       "finished first), broken %d\n",
-      redo ? "redo" : "undo", kills, run_us, before, pending, after, finished, broken);
+      redo ? "redo" : "undo", plan.Kills(), run_us, before, pending, after, finished, broken);
   EXPECT_EQ(broken, 0);
   EXPECT_GT(before, 0);
   EXPECT_GT(pending, 0) << "no kill came between the noting and the replace";
