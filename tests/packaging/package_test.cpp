@@ -1,10 +1,10 @@
-// The Debian package, made as the README says (a Release build of the program
-// alone in a fresh build directory, then cpack): lintian finds no error or
-// warning in it, and unpacked into a scratch root with dpkg -x (no superuser
-// needed) the program runs from there: its version, its man page, and its
-// manual found beside it in share/ledgerwise by the help screen of the real
-// program in tmux. And two builds of the same sources in different
-// directories give the same program, byte for byte.
+// Two builds of the same sources in different directories give the same
+// program, byte for byte; and the Debian package of the first, made as the
+// README says (a Release build of the program alone in a fresh build
+// directory, then cpack), passes lintian without an error or warning, and
+// unpacked into a scratch root with dpkg -x (no superuser needed) the program
+// runs from there: its version, its man page, and its manual found beside it
+// in share/ledgerwise by the help screen of the real program in tmux.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -104,14 +104,45 @@ struct InstalledProgram {
 
 }  // namespace
 
-TEST(Package, TheDebPassesLintianInstallsIntoAScratchRootAndTheProgramRunsAndFindsItsManual) {
+// The package is made from the first of two builds of the same sources in
+// different directories, so that the three builds these checks need cost two:
+// the two programs are the same, byte for byte, and the package of the first
+// passes lintian, installs and runs.
+TEST(Package, TwoBuildsInDifferentDirectoriesGiveTheSameProgramAndItsDebPassesLintianInstallsAndRuns) {
   std::string out;
   ASSERT_EQ(Shell("command -v cmake && command -v cpack && command -v dpkg-deb && command -v lintian && "
                   "command -v tmux", &out), 0)
       << "cmake, cpack, dpkg-deb, lintian and tmux are needed: " << out;
   ScopedTempDir scratch;
-  const std::string build = scratch.path + "/build-pkg", root = scratch.path + "/root";
-  ASSERT_TRUE(BuildProgram(LEDGERWISE_SOURCE_DIR, build, "", &out)) << Tail(out);
+  // Copies of the source tree (its build directories and .git left out) at
+  // paths of different lengths, each built in a build directory of its own.
+  const std::string first = scratch.path + "/a/ledgerwise";
+  const std::string second = scratch.path + "/another-place/deeper/ledgerwise";
+  for (const std::string& source : {first, second})
+    ASSERT_EQ(Shell("mkdir -p " + Quote(source) + " && tar -C " + Quote(LEDGERWISE_SOURCE_DIR) +
+                        " --exclude=./.git --exclude='./build*' -cf - . | tar -C " + Quote(source) + " -xf -",
+                    &out), 0) << out;
+  // The two builds run side by side: the test waits for the slower only.
+  std::string out_first, out_second;
+  bool built_first = false, built_second = false;
+  std::thread other([&] { built_second = BuildProgram(second, second + "/build", "ledgerwise", &out_second); });
+  built_first = BuildProgram(first, first + "/build", "", &out_first);
+  other.join();
+  ASSERT_TRUE(built_first) << Tail(out_first);
+  ASSERT_TRUE(built_second) << Tail(out_second);
+  const std::string a = ReadFile(first + "/build/ledgerwise"), b = ReadFile(second + "/build/ledgerwise");
+  ASSERT_FALSE(a.empty());
+  Shell("cmp " + Quote(first + "/build/ledgerwise") + " " + Quote(second + "/build/ledgerwise"), &out);
+  EXPECT_TRUE(a == b) << "the two programs differ: " << out;
+  EXPECT_EQ(a.find(scratch.path), std::string::npos);
+  EXPECT_EQ(b.find(scratch.path), std::string::npos);
+  // The build ID is part of what is compared: it is there, and the same.
+  ASSERT_EQ(Shell("readelf -n " + Quote(first + "/build/ledgerwise"), &out), 0) << out;
+  EXPECT_NE(out.find("Build ID: "), std::string::npos) << out;
+
+  // The first build is the README's package build (every target of the
+  // program alone); its package is the one checked.
+  const std::string build = first + "/build", root = scratch.path + "/root";
   ASSERT_EQ(Shell("cd " + Quote(build) + " && cpack -G DEB", &out), 0) << out;
   const std::string deb = build + "/ledgerwise_1.1_" + Architecture() + ".deb";
   ASSERT_TRUE(fs::exists(deb)) << out;
@@ -176,34 +207,4 @@ TEST(Package, TheDebPassesLintianInstallsIntoAScratchRootAndTheProgramRunsAndFin
   ASSERT_TRUE(run.WaitFor("Function Keys")) << run.Capture();
   run.Tmux("send-keys -t main M");
   EXPECT_TRUE(run.WaitFor("INSTALLED COPY OF THE MANUAL")) << run.Capture();
-}
-
-TEST(Package, TwoBuildsOfTheSameSourcesInDifferentDirectoriesGiveTheSameProgram) {
-  std::string out;
-  ScopedTempDir scratch;
-  // Copies of the source tree (its build directories and .git left out) at
-  // paths of different lengths, each built in a build directory of its own.
-  const std::string first = scratch.path + "/a/ledgerwise";
-  const std::string second = scratch.path + "/another-place/deeper/ledgerwise";
-  for (const std::string& source : {first, second})
-    ASSERT_EQ(Shell("mkdir -p " + Quote(source) + " && tar -C " + Quote(LEDGERWISE_SOURCE_DIR) +
-                        " --exclude=./.git --exclude='./build*' -cf - . | tar -C " + Quote(source) + " -xf -",
-                    &out), 0) << out;
-  // The two builds run side by side: the test waits for the slower only.
-  std::string out_first, out_second;
-  bool built_first = false, built_second = false;
-  std::thread other([&] { built_second = BuildProgram(second, second + "/build", "ledgerwise", &out_second); });
-  built_first = BuildProgram(first, first + "/build", "ledgerwise", &out_first);
-  other.join();
-  ASSERT_TRUE(built_first) << Tail(out_first);
-  ASSERT_TRUE(built_second) << Tail(out_second);
-  const std::string a = ReadFile(first + "/build/ledgerwise"), b = ReadFile(second + "/build/ledgerwise");
-  ASSERT_FALSE(a.empty());
-  Shell("cmp " + Quote(first + "/build/ledgerwise") + " " + Quote(second + "/build/ledgerwise"), &out);
-  EXPECT_TRUE(a == b) << "the two programs differ: " << out;
-  EXPECT_EQ(a.find(scratch.path), std::string::npos);
-  EXPECT_EQ(b.find(scratch.path), std::string::npos);
-  // The build ID is part of what is compared: it is there, and the same.
-  ASSERT_EQ(Shell("readelf -n " + Quote(first + "/build/ledgerwise"), &out), 0) << out;
-  EXPECT_NE(out.find("Build ID: "), std::string::npos) << out;
 }
