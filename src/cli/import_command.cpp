@@ -14,6 +14,7 @@
 #include "cli/cli_error.h"
 #include "cli/cli_program.h"
 #include "data/settings.h"
+#include "data/year_categories.h"
 #include "cli/entry_line.h"
 #include "cli/history_warning.h"
 #include "cli/option_checks.h"
@@ -87,17 +88,10 @@ YearPlan PlanYear(Program& p, int year, const ImportRules& rules, const std::str
     if (plan.categories.empty()) throw CliError(plan.category_file + " holds no categories: add them first");
   } else {
     plan.is_new = true;
-    std::vector<std::string> years = YearsInDirectory(p.data_dir);
-    std::reverse(years.begin(), years.end());
-    for (const std::string& earlier : years) {
-      if (std::stoi(earlier) >= year) continue;
-      if (ReadFileIfExists(p.data_dir, earlier + "CATS.DAT", &bytes) &&
-          !(plan.categories = CategoryRecordsOf(bytes)).empty()) {
-        plan.copied_from = earlier;
-        break;
-      }
-    }
-    if (plan.categories.empty())
+    int from_year = 0;
+    if (CategoriesOfNearestEarlierYear(p.data_dir, year, &plan.categories, &from_year))
+      plan.copied_from = std::to_string(from_year);
+    else
       throw CliError("no year before " + std::to_string(year) + " has categories to start it with: open " +
                      std::to_string(year) + " in ledgerwise (F9) and add its categories, then import again");
   }

@@ -33,12 +33,8 @@ void BlankListArea(Program& p) {
 void ShowStatusLine(Program& p, long matches, const std::string& name, bool in_range, Money total) {
   TextScreen& s = p.screen;
   SetColor(s, Color(p, kSecondary), Color(p, kMainBg));
-  PrintAt(s, 24, 2, FormatNumber(matches) + " " + DataYear(p) + " records for category -> " + name +
-                        " (Totaling " + p.CurrencyChar);
-  SetColor(s, Color(p, total < 0 ? kNegative : kPositive), Color(p, kMainBg));
-  Print(s, TotalText(in_range, total));
-  SetColor(s, Color(p, kSecondary), Color(p, kMainBg));
-  Print(s, ")");
+  PrintAt(s, 24, 2, FormatNumber(matches) + " " + DataYear(p) + " records for category -> " + name);
+  PrintTotaling(p, Color(p, kMainBg), in_range, total);
 }
 
 void ShowNoRecords(Program& p, const std::string& name) {

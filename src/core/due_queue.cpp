@@ -98,12 +98,7 @@ void DrawDueBox(Program& p, const ScheduleBook& book, const std::vector<Posting>
   const bool in_range = PostingTotal(rest, &total);
   SetColor(s, Color(p, kInfoFg), Color(p, kInfoBg));
   PrintAt(s, kTotalRow, kDateColumn, FormatNumber(static_cast<long>(left)) + "due ");
-  SetColor(s, Color(p, kSecondary), Color(p, kInfoBg));
-  Print(s, " (Totaling " + p.CurrencyChar);
-  SetColor(s, Color(p, total < 0 ? kNegative : kPositive), Color(p, kInfoBg));
-  Print(s, TotalText(in_range, total));
-  SetColor(s, Color(p, kSecondary), Color(p, kInfoBg));
-  Print(s, ")");
+  PrintTotaling(p, Color(p, kInfoBg), in_range, total);
   SetColor(s, Color(p, kInfoFg), Color(p, kInfoBg));
   PrintAt(s, kKeysRow, kDateColumn, left == 0 ? " <ESC> BACK " : walking ? WalkKeys() : AllKeys());
   if (walking && left > 0) {

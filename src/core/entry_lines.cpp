@@ -11,6 +11,16 @@ std::string TotalText(bool in_range, Money total) {
   return in_range ? ScreenAbsAmount(total) : kAmountOverflowMark;
 }
 
+void PrintTotaling(Program& p, int bg, bool in_range, Money total) {
+  TextScreen& s = p.screen;
+  SetColor(s, Color(p, kSecondary), bg);
+  Print(s, " (Totaling " + p.CurrencyChar);
+  SetColor(s, Color(p, total < 0 ? kNegative : kPositive), bg);
+  Print(s, TotalText(in_range, total));
+  SetColor(s, Color(p, kSecondary), bg);
+  Print(s, ")");
+}
+
 void ShowEntryLines(Program& p, const std::string& file_name, int& row, int column, long& first,
                     long& last) {
   TextScreen& s = p.screen;

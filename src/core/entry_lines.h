@@ -18,6 +18,11 @@ void ShowEntryLines(Program& p, const std::string& file_name, int& row, int colu
 /// up in range.
 std::string TotalText(bool in_range, Money total);
 
+/// Prints " (Totaling ", the currency, TotalText in the colour of the
+/// total's sign and ")" at the cursor on background bg, the words in the
+/// secondary colour, which stays set after it.
+void PrintTotaling(Program& p, int bg, bool in_range, Money total);
+
 /// Entries on a page of the entry lists: record first on row 3, first + 19 on row 22.
 constexpr long kEntryPageLength = 20;
 constexpr int kEntryListTopRow = 3;

@@ -37,12 +37,7 @@ void ShowStatusLine(Program& p, long count, bool in_range, Money total) {
   SetColor(s, Color(p, kMainFg), Color(p, kMainBg));
   PrintAt(s, 24, 1, std::string(kScreenCols, ' '));
   PrintAt(s, 24, 8, FormatNumber(count) + " " + DataYear(p) + " records for all categories ");
-  SetColor(s, Color(p, kSecondary), Color(p, kMainBg));
-  Print(s, " (Totaling " + p.CurrencyChar);
-  SetColor(s, Color(p, total < 0 ? kNegative : kPositive), Color(p, kMainBg));
-  Print(s, TotalText(in_range, total));
-  SetColor(s, Color(p, kSecondary), Color(p, kMainBg));
-  Print(s, ")");
+  PrintTotaling(p, Color(p, kMainBg), in_range, total);
   SetColor(s, Color(p, kMainFg), Color(p, kMainBg));
 }
 

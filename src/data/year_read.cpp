@@ -42,7 +42,7 @@ std::vector<std::string> YearsInDirectory(const std::string& dir) {
       continue;
     years.push_back(name.substr(0, 4));
   }
-  if (ec) throw DataError(dir + ": " + ec.message());
+  if (ec) throw FileError(dir, ec.message());
   std::sort(years.begin(), years.end());
   years.erase(std::unique(years.begin(), years.end()), years.end());
   return years;

@@ -33,7 +33,7 @@ struct YearData {
 YearData ReadYear(Program& p, const std::string& year);
 
 /// The four-digit years whose entry file or category file stands in dir,
-/// in ascending order. Throws DataError when dir cannot be listed.
+/// in ascending order. Throws FileError when dir cannot be listed.
 std::vector<std::string> YearsInDirectory(const std::string& dir);
 
 /// The two characters of a code as a map key.
