@@ -1,0 +1,62 @@
+#include "data/category_edit.h"
+
+#include <algorithm>
+
+#include "data/ordering.h"
+#include "data/year_files.h"
+#include "platform/ascii_case.h"
+
+namespace {
+
+constexpr size_t kCodeWidth = sizeof(CategoryRecord::code);
+constexpr size_t kNameWidth = sizeof(CategoryRecord::name);
+
+bool NameFits(std::string_view name, std::string* why) {
+  if (name.size() <= kNameWidth) return true;
+  *why = "the name is longer than the " + std::to_string(kNameWidth) + " characters a category name holds";
+  return false;
+}
+
+CategoryRecord* WithCode(std::vector<CategoryRecord>& categories, const std::string& code) {
+  for (CategoryRecord& c : categories)
+    if (UpperAsciiText(FieldText(c.code)) == code) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
+bool AddCategoryRecord(std::vector<CategoryRecord>& categories, std::string_view code,
+                       std::string_view name, std::string* why) {
+  const std::string upper = UpperAsciiText(code);
+  if (upper.size() != kCodeWidth || upper.find(' ') != std::string::npos) {
+    *why = "a category code is two characters other than blanks";
+    return false;
+  }
+  if (!NameFits(name, why)) return false;
+  if (WithCode(categories, upper) != nullptr) {
+    *why = "a category with the code " + upper + " is there already";
+    return false;
+  }
+  if (static_cast<long>(categories.size()) >= kMaxRecords) {
+    *why = "the category file holds " + std::to_string(kMaxRecords) + " categories, the most it can";
+    return false;
+  }
+  CategoryRecord added{};
+  SetField(added.code, upper);
+  SetField(added.name, name);
+  categories.push_back(added);
+  SortCategoryRecords(categories);
+  return true;
+}
+
+bool RenameCategoryRecord(std::vector<CategoryRecord>& categories, std::string_view code,
+                          std::string_view name, std::string* why) {
+  if (!NameFits(name, why)) return false;
+  CategoryRecord* found = WithCode(categories, UpperAsciiText(code));
+  if (found == nullptr) {
+    *why = "no category has the code " + UpperAsciiText(code);
+    return false;
+  }
+  SetField(found->name, name);
+  return true;
+}
