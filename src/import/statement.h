@@ -32,6 +32,7 @@ struct StatementRow {
   std::string bank_id;    // the bank's own id: OFX FITID, CAMT AcctSvcrRef or NtryRef
   std::string account;    // the account the row belongs to (OFX ACCTID, CAMT IBAN or Othr/Id)
   long line = 0;          // where the row starts in the file, for messages
+  std::optional<Money> balance;  // the running balance after the row, where the statement gives one
 };
 
 /// A balance the statement states, with its day when it gives one.
