@@ -30,10 +30,11 @@ build() {
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
   # Every library module but the program entry, the terminal backend and the
-  # command line's parser and completions.
+  # command line (no target reaches it, and its parser's header is half the
+  # compile time of the library).
   local sources
   sources=$(cd "$source_dir" && find src -name '*.cpp' ! -name main.cpp ! -name 'console_ncurses*' \
-              ! -path src/cli/command_line.cpp ! -path src/cli/completion.cpp | sort)
+              ! -path 'src/cli/*' | sort)
   # The version header, as CMake's configure_file makes it from the project
   # version.
   local version
