@@ -35,16 +35,36 @@ std::string Page(const std::string& title, const MonthTableHeading& h, const std
 /// The style of a page with a forecast: hatched columns and cells.
 extern const char* const kForecastStyle;
 
+/// A value axis of nice round steps (1, 2, 2.5 or 5 times a power of ten)
+/// from lo to hi, both on a step and zero between them.
+struct Axis {
+  double lo = 0, hi = 1, step = 1;
+  /// Where v stands, from 0 (lo) to 1 (hi).
+  double At(double v) const { return (v - lo) / (hi - lo); }
+  /// The values of the ticks, lo to hi.
+  std::vector<double> Ticks() const;
+};
+
+/// The axis over values from lo to hi (zero always on it), in about five steps.
+Axis NiceAxis(double lo, double hi);
+
+/// A tick of an axis of money: the currency and the whole amount with
+/// thousands separators ("-$1,500"); cents only when the step has them.
+std::string TickMoney(const MonthTableHeading& h, double value, double step);
+
 /// One bar of a bar chart.
 struct Bar {
   std::string label;   // HTML
-  std::string figure;  // HTML
+  std::string figure;  // HTML, printed beside the bar
+  std::string hover;   // HTML, the bar's title
   double value = 0;
   const char* cls = "out";
 };
 
-/// A bar per item, its length the share of the largest value (or of full
-/// when larger), its label and figure beside it; a dashed line at limit
-/// when it is above zero.
-std::string BarChart(const std::vector<Bar>& bars, const std::string& title, double full = 0,
-                     double limit = 0);
+/// A bar per item over the value axis axis, its gridlines and ticks
+/// (labelled by ticks, one per axis tick), each bar's figure printed beside
+/// it or inside it, and a dashed line at limit when limit is above zero.
+/// The drawing stretches to the page's width; the text stays in HTML, so it
+/// keeps the page's size on any screen.
+std::string BarChart(const std::vector<Bar>& bars, const std::string& title, const Axis& axis,
+                     const std::vector<std::string>& ticks, double limit = 0);

@@ -2,6 +2,8 @@
 // money in, then the balance.
 #include "export/report_html.h"
 
+#include <algorithm>
+
 #include "export/html_page.h"
 #include "platform/cp437.h"
 
@@ -27,13 +29,23 @@ std::string SummaryHtml(const ReportSummary& s, const std::vector<CategoryRecord
       if (sub == 0) continue;
       const std::string name = Html(Trim(FieldText(listed[k].name))), figure = PageAmount(h, sub);
       const std::string share = Percent(section.percent[k]);
-      bars.push_back({name, figure + " (" + share + ")", AsDouble(sub), in ? "in" : "out"});
+      bars.push_back({name, figure + " (" + share + ")", name + ": " + figure + " (" + share + ")", AsDouble(sub),
+                      in ? "in" : "out"});
       table += "<tr><td class=\"name\">" + name + "</td>" + NumberCell(figure) + NumberCell(share) + "</tr>\n";
     }
     table += "<tr class=\"total\"><td class=\"name\">Total Money " + std::string(in ? "IN" : "OUT") + "</td>" +
              NumberCell(PageAmount(h, section.total)) + NumberCell("") + "</tr>\n</table>\n";
+    // The chart has the largest first; the table keeps the report's order.
+    std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.value > b.value; });
+    double lo = 0, hi = 0;
+    for (const Bar& b : bars) lo = std::min(lo, b.value), hi = std::max(hi, b.value);
+    const Axis axis = NiceAxis(lo, hi);
+    std::vector<std::string> ticks;
+    for (const double t : axis.Ticks()) ticks.push_back(TickMoney(h, t, axis.step));
     body += std::string("<h2>Money that ") + (in ? "came IN" : "went OUT") + "</h2>\n" +
-            BarChart(bars, in ? "Money in by category" : "Money out by category") + table;
+            BarChart(bars, in ? "Money in by category, largest first" : "Money out by category, largest first",
+                     axis, ticks) +
+            table;
   }
   if (s.balance != 0) {
     const bool surplus = s.balance > 0;
