@@ -176,6 +176,7 @@ constexpr const char* kMonthStyle = R"(
 .yticks span { position: absolute; right: 0; transform: translateY(-50%); white-space: nowrap; }
 .vval { display: none; position: absolute; font-size: 12px; white-space: nowrap; writing-mode: vertical-rl;
         transform: translateX(-50%) rotate(180deg); }
+.vval.inside { color: #1a1a1a; text-shadow: none; background: rgba(255, 255, 255, 0.85); border-radius: 2px; }
 .vmonths { display: grid; font-size: 12px; text-align: center; padding-top: 4px; }
 .vmonths b { font-weight: normal; display: inline-block; writing-mode: vertical-rl; transform: rotate(180deg); }
 .vmonths i.vnet { display: none; font-style: normal; color: #2a4d9b; white-space: nowrap; }

@@ -10,6 +10,7 @@
 
 #include "cli/cli_run.h"
 #include "cli/external_tool.h"
+#include "export/html_page.h"
 #include "support/headless_browser.h"
 #include "support/test_program.h"
 
@@ -94,6 +95,28 @@ std::string Tables(const std::string& html) {
     at = end;
   }
   return tables;
+}
+
+TEST(ValueAxis, RunsInRoundStepsFromNoughtOrBelowToTheHighestValueOrAbove) {
+  struct Case {
+    double lo, hi;
+    Axis axis;
+  };
+  for (const Case& c : {Case{0, 3626.18, {0, 4000, 1000}}, Case{-250, 900, {-250, 1000, 250}},
+                        Case{0, 5000, {0, 5000, 1000}}, Case{0, 100, {0, 100, 20}}, Case{0, 157.48, {0, 200, 50}},
+                        Case{-0.3, 0, {-0.3, 0, 0.1}}, Case{12, 40, {0, 40, 10}}, Case{0, 0, {0, 1, 0.2}}}) {
+    const Axis a = NiceAxis(c.lo, c.hi);
+    EXPECT_NEAR(a.lo, c.axis.lo, 1e-9) << c.lo << ".." << c.hi;
+    EXPECT_NEAR(a.hi, c.axis.hi, 1e-9) << c.lo << ".." << c.hi;
+    EXPECT_NEAR(a.step, c.axis.step, 1e-9) << c.lo << ".." << c.hi;
+  }
+  EXPECT_EQ(NiceAxis(-250, 900).Ticks(), (std::vector<double>{-250, 0, 250, 500, 750, 1000}));
+  const MonthTableHeading h{"", "", "$", ""};
+  EXPECT_EQ(TickMoney(h, -1500, 500), "-$1,500");
+  EXPECT_EQ(TickMoney(h, 1250000, 250000), "$1,250,000");
+  EXPECT_EQ(TickMoney(h, 0.2, 0.2), "$0.20");
+  EXPECT_EQ(TickMoney(h, -1e-12, 0.1), "$0.00");
+  EXPECT_EQ(PageAmount(h, -315926 * (kMoneyUnit / 100)), "-$3,159.26");
 }
 
 struct HtmlPage : ::testing::Test {
