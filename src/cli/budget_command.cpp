@@ -12,7 +12,7 @@
 #include "cli/cli_program.h"
 #include "cli/forecast_book.h"
 #include "data/settings.h"
-#include "export/html_page.h"
+#include "export/budget_html.h"
 #include "cli/option_checks.h"
 #include "cli/period_options.h"
 #include "platform/cp437.h"

@@ -2,7 +2,7 @@
 // by month over any span of months, also across years, as a table of
 // categories by months with row totals, column totals and the net of each
 // month (by the report's rules), and its text layout. The CSV layout is
-// export/month_table_csv, the web page export/html_page.
+// export/month_table_csv, the web page export/month_table_html.
 #pragma once
 
 #include <string>

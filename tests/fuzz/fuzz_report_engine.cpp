@@ -6,7 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "export/html_page.h"
+#include "export/month_table_html.h"
+#include "export/report_html.h"
 #include "export/month_table_csv.h"
 #include "fuzz/support.h"
 #include "reports/report_builder.h"

@@ -223,7 +223,8 @@ void HeadlessBrowser::OnEvent(const Json& event) {
   }
 }
 
-PageLook HeadlessBrowser::Look(const std::string& path, PageAction action, int width, int height) {
+PageLook HeadlessBrowser::Look(const std::string& path, PageAction action, int width, int height,
+                               const std::string& expression) {
   PageLook look;
   Json m;
   std::string target;
@@ -262,11 +263,17 @@ PageLook HeadlessBrowser::Look(const std::string& path, PageAction action, int w
         look.bytes = Base64Decoded(m["result"]["data"].text);
         break;
       case PageAction::kDom:
-        ok = Call("Runtime.evaluate",
-                  "{\"expression\":\"document.documentElement.outerHTML\",\"returnByValue\":true}",
+      case PageAction::kEvaluate: {
+        const std::string what = action == PageAction::kDom ? "document.documentElement.outerHTML" : expression;
+        ok = Call("Runtime.evaluate", "{\"expression\":" + JsonQuoted(what) + ",\"returnByValue\":true}",
                   session_, &m);
+        if (ok && m["result"].Has("exceptionDetails")) {
+          look.error = "the expression failed: " + m["result"]["exceptionDetails"]["exception"]["description"].text;
+          ok = false;
+        }
         look.bytes = m["result"]["result"]["value"].text;
         break;
+      }
     }
   }
   look.console = console_;

@@ -22,7 +22,10 @@
 /// PATH; empty when there is none.
 std::string BrowserProgram();
 
-enum class PageAction { kScreenshot, kPrintToPdf, kDom };
+/// kEvaluate runs an expression in the loaded page (from outside: the page
+/// itself runs no script) and gives its value as text: a way to measure the
+/// layout the browser made.
+enum class PageAction { kScreenshot, kPrintToPdf, kDom, kEvaluate };
 
 /// What one look at a page gave.
 struct PageLook {
@@ -33,7 +36,7 @@ struct PageLook {
   /// calls, uncaught errors, and the browser's own entries for the page
   /// (a resource refused or not found, a policy violation), one an entry.
   std::vector<std::string> console;
-  /// The PNG or PDF bytes, or the DOM as HTML text.
+  /// The PNG or PDF bytes, the DOM as HTML text, or the expression's value.
   std::string bytes;
 };
 
@@ -51,8 +54,10 @@ class HeadlessBrowser {
   const std::string& error() const { return error_; }
 
   /// Loads the file at path in a fresh tab of width x height CSS pixels,
-  /// waits for its load event, takes the action and closes the tab.
-  PageLook Look(const std::string& path, PageAction action, int width = 800, int height = 600);
+  /// waits for its load event, takes the action and closes the tab;
+  /// expression is what kEvaluate runs.
+  PageLook Look(const std::string& path, PageAction action, int width = 800, int height = 600,
+                const std::string& expression = "");
 
  private:
   /// Sends one command (params a JSON object, session empty for the

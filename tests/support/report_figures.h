@@ -178,9 +178,14 @@ inline ReportFigures HtmlFigures(const std::string& html, const std::string& cur
       cells.push_back((*it)[1]);
     // The summary's rows end in the share (or an empty cell); the month rows in the total.
     const bool summary = line.find(" %</td>") != std::string::npos || tail.find("<td class=\"num\"></td>") != std::string::npos;
-    const std::string figure = summary ? cells.front() : cells.back();
-    const std::optional<WideMoney> cents =
+    // The pages write the sign before the currency: "-$3,159.26".
+    const std::string cell = summary ? cells.front() : cells.back();
+    const bool negative = cell.rfind("-", 0) == 0;
+    const std::string figure = negative ? cell.substr(1) : cell;
+    const std::optional<WideMoney> unsigned_cents =
         figure.rfind(currency, 0) == 0 ? PictureCents(figure.substr(currency.size())) : std::nullopt;
+    const std::optional<WideMoney> cents =
+        unsigned_cents && negative ? std::optional<WideMoney>(-*unsigned_cents) : unsigned_cents;
     if (name == "Total Money OUT" || name == "Total Money IN") {
       if (!cents) f.complete = false;
       (name == "Total Money IN" ? f.in_total : f.out_total) = cents;
