@@ -632,12 +632,17 @@ bool CsvStatementRow(const CsvRow& row, const ImportRules& rules, const RowReadi
 
 namespace {
 
-// Whether a pattern matches a row, its note and payee CP437 text.
-bool Matches(const ImportRules::Pattern& p, const std::string& note, const std::string& payee, Money amount) {
+// A row's texts as the patterns see them: CP437, and folded for the
+// patterns of plain text.
+struct MatchTexts {
+  std::string note, payee, folded_note, folded_payee;
+};
+
+bool Matches(const ImportRules::Pattern& p, const MatchTexts& t, Money amount) {
   if (p.on == ImportRules::Pattern::On::kAmount) return amount >= p.least && amount <= p.most;
-  const std::string& text = p.on == ImportRules::Pattern::On::kPayee ? payee : note;
-  if (!p.regex) return FoldCase(text).find(p.folded) != std::string::npos;
-  const std::string cut = FoldBeyondAscii(text.substr(0, kMaxMatchedBytes));
+  const bool payee = p.on == ImportRules::Pattern::On::kPayee;
+  if (!p.regex) return (payee ? t.folded_payee : t.folded_note).find(p.folded) != std::string::npos;
+  const std::string cut = FoldBeyondAscii((payee ? t.payee : t.note).substr(0, kMaxMatchedBytes));
   return std::regex_search(cut, p.regex->expression);
 }
 
@@ -663,7 +668,13 @@ bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules,
   // A quoted cell may hold line ends and tabs; in a note they are blanks.
   for (char& ch : note)
     if (static_cast<unsigned char>(ch) < 32) ch = ' ';
-  const std::string payee_cp437 = Utf8ToCp437Counting(payee, 0, &ignored);
+  MatchTexts texts;
+  if (!rules.patterns.empty()) {
+    texts.payee = Utf8ToCp437Counting(payee, 0, &ignored);
+    texts.note = note;
+    texts.folded_note = FoldCase(note);
+    texts.folded_payee = FoldCase(texts.payee);
+  }
 
   std::string code;
   if (!row.category.empty()) {
@@ -675,7 +686,7 @@ bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules,
     }
   }
   for (size_t k = 0; code.empty() && k < rules.patterns.size(); ++k)
-    if (Matches(rules.patterns[k], note, payee_cp437, row.amount))
+    if (Matches(rules.patterns[k], texts, row.amount))
       code = KnownCode(categories, rules.patterns[k].code);
   if (code.empty() && !rules.default_code.empty()) code = KnownCode(categories, rules.default_code);
   if (code.empty()) {
