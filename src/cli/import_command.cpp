@@ -136,6 +136,7 @@ int RunImport(CliContext& c, const ImportArgs& a) {
   CsvReader csv;
   csv.name = file_name;
   csv.separator = rules.separator;
+  csv.skip = rules.skip;
   csv.keep = static_cast<size_t>(WidestColumn(rules));
   if (IsStandardInput(a.file)) {
     OpenCsvStandardInput(csv);
@@ -146,23 +147,24 @@ int RunImport(CliContext& c, const ImportArgs& a) {
   RowReading how;
   std::string why;
   how.mark = SettleMark(csv, rules, file_name, &why);
-  how.utf8 = CsvIsUtf8(csv);
+  how.encoding = rules.encoding;
   how.year = fixed_year;
 
   // The second pass: every row to an entry of its year, or a bad row.
   RewindCsv(csv);
   CsvRow row;
-  long bad = 0, held = 0;
-  for (long k = 0; NextCsvRow(csv, &row); ++k) {
-    if (k < rules.skip) continue;
+  long bad = 0, held = 0, unmappable = 0;
+  while (NextCsvRow(csv, &row)) {
     int year = 0;
     EntryRecord e;
+    StatementRow statement_row;
     std::string problem;
     bool good = RowYear(row, rules, how, &year, &problem);
     if (good) {
       auto it = plans.find(year);
       if (it == plans.end()) it = plans.emplace(year, PlanYear(p, year, rules, rules_name)).first;
-      good = RowToEntry(row, rules, how, year, it->second.categories, &e, &problem);
+      good = CsvStatementRow(row, rules, how, &statement_row, &problem) &&
+             StatementRowToEntry(statement_row, rules, it->second.categories, &e, &unmappable, &problem);
       if (good) {
         it->second.rows.push_back(e);
         if (static_cast<long>(it->second.rows.size()) > kMaxRecords)
@@ -240,6 +242,15 @@ int RunImport(CliContext& c, const ImportArgs& a) {
               " already there";
   }
   if (bad > 0) summary += ", " + Plural(bad, "bad row", "bad rows") + " skipped";
+  if (csv.blank_count > 0) {
+    std::string lines;
+    for (int line : csv.blank_lines) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    if (csv.blank_count > static_cast<long>(csv.blank_lines.size())) lines += ", ...";
+    summary += ", " + Plural(csv.blank_count, "empty line", "empty lines") + " skipped (line" +
+               (csv.blank_count == 1 ? " " : "s ") + lines + ")";
+  }
+  if (unmappable > 0)
+    summary += ", " + Plural(unmappable, "character", "characters") + " shown as ? (none in CP437)";
   summary += std::string("; decimal mark \"") + how.mark + "\" " + why;
   if (a.dry_run) summary += " (dry run: nothing written)";
   c.out << summary << "\n";
