@@ -163,7 +163,7 @@ void ReadQifStatement(const ImportArgs& a, ImportRun& run, BadRows& bad, std::ve
     if (!scan) throw CliError(a.file + ": cannot be read");
     std::string err;
     if (!DecideQifDateOrder(ScanQifDates(scan), run.settings.file_name, &options.order, &err))
-      throw CliError(err + " (--date-order mdy, dmy or ymd says which)");
+      throw CliError(err + " with --date-order");
     *order_text = std::string("date order ") + DateOrderName(options.order) + " as the dates show";
   }
   std::ifstream in(path, std::ios::binary);

@@ -24,9 +24,11 @@ const std::vector<KnownRow>* RowsOf(const BankIdIndex& index, const std::string&
   return i == a->second.ids.end() ? nullptr : &i->second;
 }
 
-// A name or id with '%' and the bytes outside '!'..'~' as %XX.
+// A name or id with '%' and the bytes outside '!'..'~' as %XX; the empty
+// text as a lone '%'.
 std::string Escaped(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
+  if (text.empty()) return "%";
   std::string out;
   for (char ch : text) {
     const auto b = static_cast<unsigned char>(ch);
@@ -49,7 +51,7 @@ int HexDigit(char c) {
 
 bool Unescaped(std::string_view text, std::string* out) {
   out->clear();
-  if (text.empty()) return false;
+  if (text == "%") return true;
   for (size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b <= ' ' || b >= 127) return false;

@@ -16,8 +16,8 @@
 // line gives its last closing balance, the day it was taken ("-" for none)
 // and the amount in ten-thousandths; each id line one row imported from it:
 // its day, its amount in ten-thousandths and the bank's id. Names and ids are
-// written with '%' and every byte outside '!'..'~' as %XX, so that no field
-// holds a blank or a line end.
+// written with '%' and every byte outside '!'..'~' as %XX (the empty name as
+// a lone '%'), so that no field holds a blank or a line end.
 #pragma once
 
 #include <cstddef>
