@@ -25,7 +25,6 @@
 #include "import/import_pipeline.h"
 #include "import/ofx_reader.h"
 #include "import/qif_reader.h"
-#include "import/rules_bridge.h"
 #include "import/statement_mark.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -101,12 +100,13 @@ struct BadRows {
   }
 };
 
-void ReadCsv(const ImportArgs& a, ImportRun& run, BadRows& bad, int fixed_year,
-             std::string* mark_text) {
-  const ImportRules& rules = run.rules.rules;
+void ReadCsv(const ImportArgs& a, ImportRun& run, BadRows& bad, int fixed_year, std::string* mark_text,
+             std::string* blank_text) {
+  const ImportRules& rules = run.rules;
   CsvReader csv;
   csv.name = run.settings.file_name;
   csv.separator = rules.separator;
+  csv.skip = rules.skip;
   csv.keep = static_cast<size_t>(WidestColumn(rules));
   if (IsStandardInput(a.file)) {
     OpenCsvStandardInput(csv);
@@ -117,19 +117,24 @@ void ReadCsv(const ImportArgs& a, ImportRun& run, BadRows& bad, int fixed_year,
   RowReading how;
   std::string why;
   how.mark = SettleMark(csv, rules, run.settings.file_name, &why);
-  how.utf8 = CsvIsUtf8(csv);
+  how.encoding = rules.encoding;
   how.year = fixed_year;
   *mark_text = std::string("decimal mark \"") + how.mark + "\" " + why;
 
   RewindCsv(csv);
   CsvRow row;
-  for (long k = 0; NextCsvRow(csv, &row); ++k) {
-    if (k < rules.skip) continue;
+  while (NextCsvRow(csv, &row)) {
     StatementRow srow;
     std::string problem;
-    if (BridgeCsvStatementRow(row, run.rules, how, &srow, &problem) && TakeStatementRow(run, srow, &problem))
-      continue;
+    if (CsvStatementRow(row, rules, how, &srow, &problem) && TakeStatementRow(run, srow, &problem)) continue;
     bad.Note(row.line, problem);
+  }
+  if (csv.blank_count > 0) {
+    std::string lines;
+    for (int line : csv.blank_lines) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    if (csv.blank_count > static_cast<long>(csv.blank_lines.size())) lines += ", ...";
+    *blank_text = Plural(csv.blank_count, "empty line", "empty lines") + " skipped (line" +
+                  (csv.blank_count == 1 ? " " : "s ") + lines + ")";
   }
 }
 
@@ -152,7 +157,8 @@ void ReadQifStatement(const ImportArgs& a, ImportRun& run, BadRows& bad, std::ve
   const std::string path = StatementPath(a.file);
   QifOptions options;
   options.file = run.settings.file_name;
-  if (run.rules.rules.decimal != 0) options.decimal = run.rules.rules.decimal;
+  if (run.rules.decimal != 0) options.decimal = run.rules.decimal;
+  options.encoding = run.rules.encoding;
   options.bad = [&bad](long line, const std::string& why) { bad.Note(line, why); };
   if (!a.date_order.empty()) {
     if (!ParseDateOrder(a.date_order, &options.order))
@@ -194,15 +200,15 @@ int RunImport(CliContext& c, const ImportArgs& a) {
   settings.code = a.code;
   settings.dry_run = a.dry_run;
   settings.force = a.force;
-  const BridgeRules rules =
-      a.rules.empty() ? BridgeRules{}
-                      : ParseBridgeRules(ReadInputLines(a.rules), settings.rules_name,
-                                         a.format == Format::kCsv ? RulesUse::kCsv : RulesUse::kStatement);
-  BridgeRules with_code = rules;
-  if (!a.code.empty()) with_code.rules.default_code = a.code;
+  const ImportRules rules =
+      a.rules.empty() ? ImportRules{}
+                      : ParseRules(ReadInputLines(a.rules), settings.rules_name,
+                                   a.format == Format::kCsv ? RulesUse::kCsv : RulesUse::kStatement);
+  ImportRules with_code = rules;
+  if (!a.code.empty()) with_code.default_code = a.code;
   const int fixed_year = a.year.empty() ? 0 : std::stoi(YearOrToday(a.year, c.clock));
-  if (a.format == Format::kCsv && fixed_year == 0 && !DateFormHasYear(rules.rules))
-    throw CliError("--year is needed: the date form " + EscapeControlsCp437(rules.rules.date_format) + " of " +
+  if (a.format == Format::kCsv && fixed_year == 0 && !DateFormHasYear(rules))
+    throw CliError("--year is needed: the date form " + EscapeControlsCp437(rules.date_format) + " of " +
                    settings.rules_name + " holds no four-digit year");
 
   // Taken before a year file is read, so that no running program can change
@@ -216,11 +222,12 @@ int RunImport(CliContext& c, const ImportArgs& a) {
 
   BadRows bad{c, settings.file_name, a.skip_bad};
   std::vector<StatementPart> parts;
-  std::string read_text;  // how the statement was read, for the summary
+  std::string read_text;   // how the statement was read, for the summary
+  std::string blank_text;  // the empty lines of a CSV statement
   std::string err;
   switch (a.format) {
     case Format::kCsv: {
-      ReadCsv(a, run, bad, fixed_year, &read_text);
+      ReadCsv(a, run, bad, fixed_year, &read_text, &blank_text);
       StatementPart whole;
       whole.rows = run.statement_rows.amounts.size();
       parts.push_back(whole);
@@ -293,12 +300,13 @@ int RunImport(CliContext& c, const ImportArgs& a) {
               Plural(static_cast<long>(run.years.size()), "year", "years") + "; " + AlreadyThere(by_id, by_content);
   }
   if (bad.count > 0) summary += ", " + Plural(bad.count, "bad row", "bad rows") + " skipped";
+  if (!blank_text.empty()) summary += ", " + blank_text;
   if (run.unbooked > 0) summary += ", " + Plural(run.unbooked, "entry not booked", "entries not booked") + " skipped";
   if (run.shared_ids > 0)
     summary += ", " + Plural(run.shared_ids, "row shares", "rows share") +
                " a bank id with a row of another day or amount (kept)";
   if (run.unmappable > 0)
-    summary += ", " + Plural(run.unmappable, "character", "characters") + " without a CP437 form written as ?";
+    summary += ", " + Plural(run.unmappable, "character", "characters") + " shown as ? (none in CP437)";
   if (!run.not_adding_up.empty()) summary += ", imported with --force although it does not add up";
   if (!read_text.empty()) summary += "; " + read_text;
   if (a.dry_run) summary += " (dry run: nothing written)";
@@ -357,7 +365,7 @@ CommandRun AddImport(CLI::App& importer) {
   AddCommonOptions(*camt, *camt_args);
 
   CLI::App* qif = importer.add_subcommand(
-      "qif", "A QIF statement's banking records: the category from L (a code or a category's name)");
+      "qif", "A QIF statement's banking records: the category from L when it is a category code");
   qif->add_option("FILE", qif_args->file, "The QIF statement")->required()->type_name("FILE");
   qif->add_option("--rules", qif_args->rules, rules_help)->type_name("RULES");
   qif->add_option("--date-order", qif_args->date_order,

@@ -37,13 +37,35 @@ size_t WholeSequences(std::string_view bytes) {
   return continuation + 1 < need ? i - 1 : bytes.size();
 }
 
+// Moves the line and column of the UTF-8 check past bytes found sound.
+void PassChecked(CsvReader& r, std::string_view bytes) {
+  const size_t last = bytes.rfind('\n');
+  if (last == std::string_view::npos) {
+    r.utf8_column += static_cast<long>(bytes.size());
+    return;
+  }
+  r.utf8_line += static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n'));
+  r.utf8_column = static_cast<long>(bytes.size() - last - 1);
+}
+
 void CheckUtf8(CsvReader& r, std::string_view bytes, bool last) {
   if (r.utf8_known || !r.utf8) return;
   const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0; });
-  if (ascii && r.utf8_tail.empty()) return;
+  if (ascii && r.utf8_tail.empty()) {
+    PassChecked(r, bytes);
+    return;
+  }
   std::string piece = r.utf8_tail + std::string(bytes);
   const size_t whole = last ? piece.size() : WholeSequences(piece);
-  r.utf8 = IsUtf8(std::string_view(piece).substr(0, whole));
+  const std::string_view checked = std::string_view(piece).substr(0, whole);
+  Utf8Fault fault;
+  if (!FindBadUtf8(checked, r.utf8_line, &fault)) {
+    r.utf8 = false;
+    if (fault.line == r.utf8_line) fault.byte += r.utf8_column;
+    r.utf8_fault = fault;
+  } else {
+    PassChecked(r, checked);
+  }
   r.utf8_tail = piece.substr(whole);
 }
 
@@ -62,15 +84,15 @@ bool Refill(CsvReader& r) {
     r.at_end = n == 0;
   }
   r.bytes += static_cast<long long>(r.data.size());
+  if (!r.started && !r.data.empty()) {
+    r.started = true;
+    if (r.data.substr(0, 3) == "\xEF\xBB\xBF") r.data.remove_prefix(3);  // a byte order mark
+  }
   CheckUtf8(r, r.data, r.at_end);
   if (r.at_end) {
     r.utf8_known = true;
     if (r.first_pass >= 0 && r.bytes != r.first_pass)
       throw DataError(r.name + ": the file changed while it was read");
-  }
-  if (!r.started && !r.data.empty()) {
-    r.started = true;
-    if (r.data.substr(0, 3) == "\xEF\xBB\xBF") r.data.remove_prefix(3);  // a byte order mark
   }
   return !r.data.empty() || Refill(r);
 }
@@ -189,9 +211,17 @@ void RewindCsv(CsvReader& r) {
   r.data = {};
   r.at_end = r.started = false;
   r.line = 1;
+  r.blank_lines.clear();
+  r.blank_count = 0;
 }
 
 bool NextCsvRow(CsvReader& r, CsvRow* row) {
+  // The lines the rules skip, as they stand: a preamble need not be CSV.
+  while (r.line <= r.skip && Peek(r) >= 0) {
+    const size_t end = r.data.find('\n');
+    r.data.remove_prefix(end == std::string_view::npos ? r.data.size() : end + 1);
+    if (end != std::string_view::npos) ++r.line;
+  }
   std::string field;
   for (;;) {
     if (Peek(r) < 0) return false;
@@ -214,6 +244,8 @@ bool NextCsvRow(CsvReader& r, CsvRow* row) {
     ++r.line;
     const bool empty_line = row->columns == 1 && (row->fields.empty() || Trim(row->fields[0]).empty());
     if (!empty_line) return true;
+    if (r.blank_lines.size() < kNamedBlankLines) r.blank_lines.push_back(row->line);
+    ++r.blank_count;
   }
 }
 

@@ -1,8 +1,9 @@
 // The CSV reader of bank statements: RFC 4180 records read one at a time
 // from a file (or from text in memory), so that a statement of any size
 // costs only the record at hand, and of that record only the fields the
-// rules read. It notes whether the whole statement is UTF-8, which says how
-// its cells are to be taken: UTF-8, or old CP437 text.
+// rules read. It notes whether the whole statement is UTF-8, and where it
+// first is not, so that a statement in another encoding that the rules do
+// not name is refused rather than guessed.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/text_encoding.h"
 #include "platform/unique_fd.h"
 
 /// A field longer than this is kept only that far (and one byte more, so
@@ -30,6 +32,7 @@ inline bool CellTooLong(const std::string& field) { return field.size() > kMaxCe
 struct CsvReader {
   std::string name;  // for messages
   char separator = ',';
+  int skip = 0;  // lines at the top passed over as they stand, blank ones included
   size_t keep = static_cast<size_t>(-1);  // how many fields of a record are kept
   // The source: a regular file, or text in memory.
   UniqueFd file;
@@ -46,7 +49,17 @@ struct CsvReader {
   bool utf8 = true;
   bool utf8_known = false;
   std::string utf8_tail;  // a sequence cut at the end of a chunk
+  Utf8Fault utf8_fault;   // where the first bad sequence is, when utf8 is false
+  long utf8_line = 1;     // the line at the start of the bytes not yet checked
+  long utf8_column = 0;   // and the bytes of that line before them
+  // The blank lines after the skipped ones, which are no records (the first
+  // kNamedBlankLines of them by number), in this pass.
+  std::vector<int> blank_lines;
+  long blank_count = 0;
 };
+
+/// The most blank lines a reader names; the rest are counted.
+constexpr size_t kNamedBlankLines = 20;
 
 /// Opens the statement at path for reading (without waiting on a FIFO);
 /// throws DataError unless it is a regular file that can be read.
@@ -60,13 +73,15 @@ void OpenCsvText(CsvReader& r, std::string_view text);
 void RewindCsv(CsvReader& r);
 
 /// The next record: separators inside quotes, doubled quotes and line ends
-/// in quoted fields are taken; empty lines are left out; a leading byte
-/// order mark is skipped. False at the end. Throws DataError for a quote
-/// that is never closed, or a file that changed between passes.
+/// in quoted fields are taken; the first `skip` lines are passed over as
+/// they stand (a quote in them opens nothing); empty lines after them are
+/// left out and noted in blank_lines; a leading byte order mark is skipped.
+/// False at the end. Throws DataError for a quote that is never closed, or
+/// a file that changed between passes.
 bool NextCsvRow(CsvReader& r, CsvRow* row);
 
 /// True when every byte so far (the whole statement, after one pass) is
-/// UTF-8; otherwise the statement is old CP437 text.
+/// UTF-8; otherwise r.utf8_fault says where the first bad sequence is.
 inline bool CsvIsUtf8(const CsvReader& r) { return r.utf8; }
 
 /// A cell as UTF-8 text (for messages and amounts) and as CP437 text (for

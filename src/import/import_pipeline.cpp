@@ -195,11 +195,11 @@ ImportYear& PlanYear(ImportRun& run, int year) {
                       std::to_string(year) + " in ledgerwise (F9) and add its categories, then import again");
   }
   std::string why;
-  if (!BridgeApplyDefines(run.rules, plan.categories, &plan.defined, &why))
+  if (!ApplyDefines(run.rules, plan.categories, &plan.defined, &why))
     throw DataError(run.settings.rules_name + " " + why + " (in " + plan.category_file + ")");
   if (plan.categories.empty()) throw DataError(plan.category_file + " holds no categories: add them first");
   if (!run.settings.rules_name.empty())
-    CheckRuleCodes(run.rules.rules, run.settings.rules_name, plan.categories, plan.category_file);
+    CheckRuleCodes(run.rules, run.settings.rules_name, plan.categories, plan.category_file);
   if (!run.settings.code.empty() && !HasCode(plan.categories, run.settings.code))
     throw DataError("--code " + EscapeControlsCp437(run.settings.code) + ": no category \"" +
                     EscapeControlsCp437(run.settings.code) + "\" in " + plan.category_file);
@@ -225,7 +225,7 @@ bool TakeStatementRow(ImportRun& run, const StatementRow& row, std::string* prob
   }
   ImportYear& plan = PlanYear(run, row.date.year);
   PendingRow pending;
-  if (!BridgeStatementRowToEntry(row, run.rules, plan.categories, &pending.entry, &run.unmappable, problem))
+  if (!StatementRowToEntry(row, run.rules, plan.categories, &pending.entry, &run.unmappable, problem))
     return false;
   pending.known = known;
   pending.bank_id = row.bank_id;

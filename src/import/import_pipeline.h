@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/program.h"
-#include "import/rules_bridge.h"
+#include "import/import_rules.h"
 #include "import/statement.h"
 #include "import/statement_balance.h"
 #include "import/statement_ids.h"
@@ -64,10 +64,10 @@ struct ImportYear {
 };
 
 struct ImportRun {
-  ImportRun(Program& p, const BridgeRules& rules, const ImportSettings& settings)
+  ImportRun(Program& p, const ImportRules& rules, const ImportSettings& settings)
       : p(p), rules(rules), settings(settings) {}
   Program& p;
-  const BridgeRules& rules;
+  const ImportRules& rules;
   ImportSettings settings;
   BankIdIndex index;
   std::map<int, ImportYear> years;

@@ -5,11 +5,17 @@
 #include "import/import_rules.h"
 
 #include <algorithm>
+#include <regex>
 #include <sstream>
 
+#include "data/category_edit.h"
 #include "import/import_amount.h"
 #include "data/money.h"
 #include "platform/ascii_case.h"
+
+struct RulesRegex {
+  std::regex expression;
+};
 
 std::string RulesHelp() {
   std::string text =
@@ -17,7 +23,8 @@ std::string RulesHelp() {
 lines and lines that begin with # are skipped. Columns count from 1.
 
   separator ;          the field separator: one character, or tab (default ,)
-  skip 1               rows at the top that are no entries, such as a heading
+  skip 1               lines at the top of the file that are no entries, such
+                       as a heading, counted as they stand, blank ones too
   date 1 DD.MM.YYYY    the date column and its form: YYYY or YY, MM or M,
                        DD or D, other characters as they stand; with YYYY
                        each row goes into the year of its date and --year
@@ -25,26 +32,47 @@ lines and lines that begin with # are skipped. Columns count from 1.
   amount 3             a signed amount: below zero is money out
   out 3  /  in 4       instead of amount: money out and money in in two
                        columns (signs ignored; an empty cell counts nothing)
+  balance 5            the running balance after each row (may be empty)
   decimal ,            the decimal mark, . or ,; without it the statement
                        decides: a cell that reads only one way (-45,10 or
                        1,234.56) sets it, cells that disagree refuse the
                        file, and when none decides it is .
   note 2 5             the note: these columns joined by a blank (@ kept)
   code 6               a column that holds the category code itself
-  category FD grocer   a note that contains "grocer" (in any case) goes under
-                       FD; the first category line that matches wins
+  encoding latin1      the statement's encoding: utf-8 (the default),
+                       cp1252, latin1 or cp437; a statement that is not
+                       UTF-8 is refused unless this line names its encoding
+  category FD grocer   a note that contains "grocer" (in any case) goes under FD
+  category FD /^rewe\b/ a note the regular expression (ECMAScript, any case)
+                       matches goes under FD
+  payee RE landlord    the same on the payee (OFX, CAMT and QIF statements
+  payee RE /^acme /    name one; a CSV statement has none)
+  amount RE < -500     an amount below -500 goes under RE; also > 100, and
+  amount FD -80..-20   a range with both ends in (plain decimals with a .)
   default MI           the code of a row that nothing else places; without
                        it such a row is a bad row
+  define FD Food       the category FD, named Food, made in each year
+                       imported into that has no FD (an FD there keeps its name)
 
+The category, payee and amount lines are tried in the order of the file and
+the first that matches wins. A regular expression holds at most {R} bytes
+and is matched against the first {M} bytes of the text; back references, counts
+above 20 and a repeated group that itself repeats or holds | are refused, so
+that no expression can take long.
 An amount has one sign (- or + before or after, the minus sign, or
 parentheses), at most one currency sign or three-letter code, and group
 marks (the other of . and ,, a blank, an apostrophe) only between groups of
 three digits; any other cell is a bad row. date and amount (or out and in)
-are required. Every code must be a category of each year imported into. A
-row takes its code from the code column when that cell is not empty, else
-from the first matching category line, else from default.
+are required. Every code must be a category of each year imported into or
+one a define line makes. A row takes its code from the code column when
+that cell is not empty, else from the first matching category, payee or
+amount line, else from default. For OFX, CAMT and QIF statements the column
+settings (separator, skip, date, amount N, out, in, balance, note, code) are
+refused; a QIF L that names a category code of the year places its row.
 )";
   text.replace(text.find('@'), 1, std::to_string(sizeof(EntryRecord{}.note)));
+  text.replace(text.find("{R}"), 3, std::to_string(kMaxRegexBytes));
+  text.replace(text.find("{M}"), 3, std::to_string(kMaxMatchedBytes));
   return text;
 }
 
@@ -65,14 +93,22 @@ struct RuleLine {
   size_t number;
   const std::string& text;  // trimmed
   const std::vector<std::string>& words;
+  RulesUse use;
 };
 
 [[noreturn]] void Fail(const RuleLine& l, const std::string& why) {
   throw DataError(l.name + " line " + std::to_string(l.number) + ": " + why);
 }
 
+// A setting that names columns, which only a CSV statement has.
+void CsvOnly(const RuleLine& l) {
+  if (l.use == RulesUse::kStatement)
+    Fail(l, Lower(l.words[0]) + " is a setting of CSV statements; this statement names its own fields");
+}
+
 // The column number of word k (from 1, at most four digits).
 int Column(const RuleLine& l, size_t k) {
+  CsvOnly(l);
   const std::string word = k < l.words.size() ? l.words[k] : "";
   if (word.empty() || word.size() > 4 || !std::all_of(word.begin(), word.end(), IsDigit) ||
       std::stoi(word) == 0)
@@ -81,6 +117,7 @@ int Column(const RuleLine& l, size_t k) {
 }
 
 void SetSeparator(ImportRules& r, const RuleLine& l) {
+  CsvOnly(l);
   const bool tab = l.words.size() == 2 && Lower(l.words[1]) == "tab";
   const bool one = l.words.size() == 2 && l.words[1].size() == 1 && l.words[1][0] > ' ' &&
                    static_cast<unsigned char>(l.words[1][0]) < 127;
@@ -90,9 +127,10 @@ void SetSeparator(ImportRules& r, const RuleLine& l) {
 }
 
 void SetSkip(ImportRules& r, const RuleLine& l) {
+  CsvOnly(l);
   if (l.words.size() != 2 || !std::all_of(l.words[1].begin(), l.words[1].end(), IsDigit) ||
       l.words[1].size() > 6)
-    Fail(l, "skip takes a number of rows");
+    Fail(l, "skip takes a number of lines");
   r.skip = std::stoi(l.words[1]);
 }
 
@@ -104,7 +142,7 @@ void SetDate(ImportRules& r, const RuleLine& l) {
   r.date_format = l.words[2];
 }
 
-void SetAmount(ImportRules& r, const RuleLine& l) { r.amount_column = Column(l, 1); }
+void SetBalance(ImportRules& r, const RuleLine& l) { r.balance_column = Column(l, 1); }
 void SetOut(ImportRules& r, const RuleLine& l) { r.out_column = Column(l, 1); }
 void SetIn(ImportRules& r, const RuleLine& l) { r.in_column = Column(l, 1); }
 void SetCode(ImportRules& r, const RuleLine& l) { r.code_column = Column(l, 1); }
@@ -123,11 +161,178 @@ void CheckCodeText(const RuleLine& l, const std::string& code) {
   if (code.size() > 2) Fail(l, "\"" + EscapeControlsCp437(code) + "\" is no category code (one or two characters)");
 }
 
-void SetCategory(ImportRules& r, const RuleLine& l) {
-  if (l.words.size() < 3) Fail(l, "category takes a code and a text");
-  CheckCodeText(l, l.words[1]);
+// The text of a line after its first two words, trimmed.
+std::string TextAfterCode(const RuleLine& l) {
   const size_t text_start = l.text.find(l.words[1], l.text.find_first_of(" \t")) + l.words[1].size();
-  r.patterns.push_back({l.words[1], FoldCase(Trim(l.text.substr(text_start))), static_cast<int>(l.number)});
+  return Trim(l.text.substr(text_start));
+}
+
+// The bytes of CP437 text beyond ASCII folded, as FoldCase folds them; the
+// ASCII ones stay, so that a regular expression keeps its escapes (\D, \W)
+// and its ASCII letters are folded by the expression's own icase.
+std::string FoldBeyondAscii(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) c = FoldCase(std::string_view(&c, 1))[0];
+  return text;
+}
+
+// Whether an expression's shape keeps its matching short: no back
+// reference, no repetition of a group that itself repeats or holds
+// alternatives (the shapes that backtrack without end, as (a+)+ or (a|a)*),
+// and counts of at most 20; false with why.
+bool TameExpression(const std::string& pattern, std::string* why) {
+  constexpr int kMaxCount = 20;
+  std::vector<bool> group_wild = {false};  // by open group: it repeats or alternates inside
+  bool closed_wild = false;                // the atom just before is a group that does
+  bool after_quantifier = false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    bool quantifier = false;
+    bool closed = false;
+    if (c == '\\') {
+      if (i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+        *why = "a back reference (\\" + std::string(1, pattern[i + 1]) + ") is not allowed";
+        return false;
+      }
+      ++i;
+    } else if (c == '[') {
+      for (++i; i < pattern.size() && pattern[i] != ']'; ++i)
+        if (pattern[i] == '\\') ++i;
+    } else if (c == '(') {
+      group_wild.push_back(false);
+      if (i + 2 < pattern.size() && pattern[i + 1] == '?') i += 2;  // (?: (?= (?!
+    } else if (c == ')') {
+      if (group_wild.size() > 1) {
+        closed_wild = group_wild.back();
+        group_wild.pop_back();
+        group_wild.back() = group_wild.back() || closed_wild;
+        closed = true;
+      }
+    } else if (c == '|') {
+      group_wild.back() = true;
+    } else if (c == '*' || c == '+' || c == '?' || c == '{') {
+      quantifier = !(c == '?' && after_quantifier);  // *? is one lazy quantifier
+      if (c == '{') {
+        const size_t end = pattern.find('}', i);
+        const std::string inside = pattern.substr(i + 1, end == std::string::npos ? 0 : end - i - 1);
+        for (size_t k = 0; k < inside.size();) {
+          size_t n = 0;
+          while (k + n < inside.size() && IsDigit(inside[k + n])) ++n;
+          if (n > 2 || (n > 0 && std::stoi(inside.substr(k, n)) > kMaxCount)) {
+            *why = "a count above " + std::to_string(kMaxCount) + " is not allowed";
+            return false;
+          }
+          k += n + 1;
+        }
+        if (end != std::string::npos) i = end;
+      }
+    }
+    if (quantifier) {
+      // An optional group (?) is tried twice at most; any other repetition
+      // of a wild group is the endless kind.
+      if (closed_wild && c != '?') {
+        *why = "a group that repeats or holds | cannot itself repeat";
+        return false;
+      }
+      group_wild.back() = true;
+    }
+    after_quantifier = quantifier;
+    if (!closed && !quantifier) closed_wild = false;
+  }
+  return true;
+}
+
+std::shared_ptr<const RulesRegex> CompileExpression(const RuleLine& l, const std::string& slashed) {
+  const std::string pattern = slashed.substr(1, slashed.size() - 2);
+  if (pattern.size() > kMaxRegexBytes)
+    Fail(l, "the regular expression is longer than " + std::to_string(kMaxRegexBytes) + " bytes");
+  std::string why;
+  if (!TameExpression(pattern, &why)) Fail(l, "regular expression /" + EscapeControlsCp437(pattern) + "/: " + why);
+  auto flags = std::regex::ECMAScript | std::regex::icase;
+#ifdef __GLIBCXX__
+  flags |= std::regex_constants::__polynomial;  // matched without backtracking
+#endif
+  try {
+    return std::make_shared<const RulesRegex>(RulesRegex{std::regex(FoldBeyondAscii(pattern), flags)});
+  } catch (const std::regex_error& e) {
+    Fail(l, "/" + EscapeControlsCp437(pattern) + "/ is no regular expression: " + e.what());
+  }
+}
+
+bool IsSlashed(const std::string& text) { return text.size() >= 2 && text.front() == '/' && text.back() == '/'; }
+
+// category CODE TEXT and payee CODE TEXT: a text the note (or the payee)
+// contains, or a regular expression between slashes.
+void AddTextPattern(ImportRules& r, const RuleLine& l, ImportRules::Pattern::On on) {
+  if (l.words.size() < 3) Fail(l, Lower(l.words[0]) + " takes a code and a text (or /regular expression/)");
+  CheckCodeText(l, l.words[1]);
+  ImportRules::Pattern p;
+  p.on = on;
+  p.code = l.words[1];
+  p.line = static_cast<int>(l.number);
+  const std::string text = TextAfterCode(l);
+  if (IsSlashed(text))
+    p.regex = CompileExpression(l, text);
+  else
+    p.folded = FoldCase(text);
+  r.patterns.push_back(std::move(p));
+}
+
+void SetCategory(ImportRules& r, const RuleLine& l) { AddTextPattern(r, l, ImportRules::Pattern::On::kNote); }
+void SetPayee(ImportRules& r, const RuleLine& l) { AddTextPattern(r, l, ImportRules::Pattern::On::kPayee); }
+
+Money RuleAmount(const RuleLine& l, const std::string& text) {
+  Money m = 0;
+  if (!ParsePlainAmount(text, '.', &m))
+    Fail(l, "\"" + EscapeControlsCp437(text) + "\" is no amount (a plain decimal such as -500 or 12.50)");
+  return m;
+}
+
+// amount N, the amount column; or amount CODE < X, amount CODE > X and
+// amount CODE LOW..HIGH, a range of amounts.
+void SetAmount(ImportRules& r, const RuleLine& l) {
+  if (l.words.size() == 2) {
+    r.amount_column = Column(l, 1);
+    return;
+  }
+  const bool compare = l.words.size() == 4 && (l.words[2] == "<" || l.words[2] == ">");
+  const size_t dots = l.words.size() == 3 ? l.words[2].find("..") : std::string::npos;
+  if (!compare && dots == std::string::npos)
+    Fail(l, "amount takes a column, or a code and a range: < -500, > 100 or -500..-100");
+  CheckCodeText(l, l.words[1]);
+  ImportRules::Pattern p;
+  p.on = ImportRules::Pattern::On::kAmount;
+  p.code = l.words[1];
+  p.line = static_cast<int>(l.number);
+  if (compare) {
+    const Money bound = RuleAmount(l, l.words[3]);
+    // Amounts are whole units of Money, so that < X is at most X less one.
+    if (l.words[2] == "<") p.most = bound - 1;
+    if (l.words[2] == ">") p.least = bound + 1;
+  } else {
+    p.least = RuleAmount(l, l.words[2].substr(0, dots));
+    p.most = RuleAmount(l, l.words[2].substr(dots + 2));
+    if (p.least > p.most) Fail(l, "the range " + EscapeControlsCp437(l.words[2]) + " runs from high to low");
+  }
+  r.patterns.push_back(std::move(p));
+}
+
+void SetEncoding(ImportRules& r, const RuleLine& l) {
+  if (l.words.size() != 2 || !ParseTextEncoding(l.words[1], &r.encoding))
+    Fail(l, "encoding takes utf-8, cp1252, latin1 or cp437");
+  r.encoding_given = true;
+}
+
+void SetDefine(ImportRules& r, const RuleLine& l) {
+  if (l.words.size() < 3) Fail(l, "define takes a code and a name");
+  const std::string code = UpperAsciiText(l.words[1]);
+  for (const ImportRules::Define& d : r.defines)
+    if (d.code == code) Fail(l, code + " is defined on line " + std::to_string(d.line) + " already");
+  std::vector<CategoryRecord> scratch;
+  std::string why;
+  const std::string name = TextAfterCode(l);
+  if (!AddCategoryRecord(scratch, code, name, &why)) Fail(l, why);
+  r.defines.push_back({code, name, static_cast<int>(l.number)});
 }
 
 void SetDefault(ImportRules& r, const RuleLine& l) {
@@ -146,7 +351,8 @@ constexpr Setting kSettings[] = {
     {"separator", SetSeparator}, {"skip", SetSkip},       {"date", SetDate},
     {"amount", SetAmount},       {"out", SetOut},         {"in", SetIn},
     {"decimal", SetDecimal},     {"note", SetNote},       {"code", SetCode},
-    {"category", SetCategory},   {"default", SetDefault},
+    {"category", SetCategory},   {"default", SetDefault},   {"payee", SetPayee},
+    {"balance", SetBalance},     {"encoding", SetEncoding}, {"define", SetDefine},
 };
 
 // A code as the category file holds it: the exact code, else one that
@@ -178,6 +384,11 @@ bool StartsWith(const std::string& s, size_t i, const char* token) {
 
 std::string ColumnText(int column) { return "column " + std::to_string(column) + ": "; }
 
+// A cell's bytes as UTF-8 text, by the statement's encoding, and as a
+// message quotes it.
+std::string CellText(const RowReading& how, const std::string& raw) { return ToUtf8(raw, how.encoding); }
+std::string Shown(const RowReading& how, const std::string& raw) { return EscapeControls(CellText(how, raw)); }
+
 // The cell of a column, trimmed; false with problem set when it is too long.
 bool CellOf(const CsvRow& row, int column, std::string* cell, std::string* problem) {
   const std::string& field = row.fields[static_cast<size_t>(column - 1)];
@@ -203,7 +414,7 @@ bool ReadDate(const CsvRow& row, const ImportRules& rules, const RowReading& how
               std::string* problem) {
   std::string raw;
   if (!CellOf(row, rules.date_column, &raw, problem)) return false;
-  const std::string cell = CellCp437(how.utf8, raw);
+  const std::string cell = CellText(how, raw);
   const std::string& format = rules.date_format;
   int y = -1, yy = -1, m = 0, d = 0;
   struct Token {
@@ -226,7 +437,7 @@ bool ReadDate(const CsvRow& row, const ImportRules& rules, const RowReading& how
       ok = i < cell.size() && cell[i++] == format[f++];  // a separator as it stands
     }
   }
-  const std::string quoted = "date \"" + CellShown(how.utf8, raw) + "\"";
+  const std::string quoted = "date \"" + Shown(how, raw) + "\"";
   const int year = how.year != 0 ? how.year : y;
   if (!ok || i != cell.size() || d < 1 || d > DaysInMonth(year, m)) {
     *problem =
@@ -248,16 +459,17 @@ bool ReadDate(const CsvRow& row, const ImportRules& rules, const RowReading& how
 // An amount cell by the decimal mark; an empty cell is `empty` (and not an
 // error) when allowed.
 bool ReadAmountCell(const CsvRow& row, int column, const ImportRules& rules, const RowReading& how,
-                    bool allow_empty, bool* empty, Money* amount, std::string* problem) {
+                    bool allow_empty, bool* empty, Money* amount, std::string* problem,
+                    const std::string& label = "amount") {
   std::string raw;
   if (!CellOf(row, column, &raw, problem)) return false;
-  const std::string cell = CellUtf8(how.utf8, raw);
+  const std::string cell = CellText(how, raw);
   *empty = cell.empty();
   if (cell.empty()) {
-    if (!allow_empty) *problem = ColumnText(column) + "the amount is empty";
+    if (!allow_empty) *problem = ColumnText(column) + "the " + label + " is empty";
     return allow_empty;
   }
-  const std::string quoted = "amount \"" + CellShown(how.utf8, raw) + "\"";
+  const std::string quoted = label + " \"" + Shown(how, raw) + "\"";
   const char other = how.mark == '.' ? ',' : '.';
   Money ignored;
   switch (ReadAmountWith(cell, how.mark, amount)) {
@@ -282,20 +494,21 @@ bool ReadAmountCell(const CsvRow& row, int column, const ImportRules& rules, con
 
 }  // namespace
 
-ImportRules ParseRules(const std::vector<std::string>& lines, const std::string& name) {
+ImportRules ParseRules(const std::vector<std::string>& lines, const std::string& name, RulesUse use) {
   ImportRules r;
   for (size_t n = 1; n <= lines.size(); ++n) {
     const std::string text = Trim(lines[n - 1]);
     if (text.empty() || text[0] == '#') continue;
     const std::vector<std::string> words = Words(text);
     if (words.empty()) continue;  // only tabs or other white space
-    const RuleLine line{name, n, text, words};
+    const RuleLine line{name, n, text, words, use};
     const std::string key = Lower(words[0]);
     const auto* setting = std::find_if(std::begin(kSettings), std::end(kSettings),
                                        [&](const Setting& s) { return key == s.keyword; });
     if (setting == std::end(kSettings)) Fail(line, "unknown setting \"" + EscapeControlsCp437(words[0]) + "\"");
     setting->read(r, line);
   }
+  if (use == RulesUse::kStatement) return r;
   auto missing = [&](const std::string& why) { throw DataError(name + ": " + why); };
   if (r.date_column == 0) missing("no date line: say which column holds the date");
   if (r.amount_column == 0 && r.out_column == 0 && r.in_column == 0)
@@ -310,28 +523,164 @@ ImportRules ParseRules(const std::vector<std::string>& lines, const std::string&
 bool DateFormHasYear(const ImportRules& rules) { return rules.date_format.find("YYYY") != std::string::npos; }
 
 int WidestColumn(const ImportRules& rules) {
-  int widest = std::max(
-      {rules.date_column, rules.amount_column, rules.out_column, rules.in_column, rules.code_column});
+  int widest = std::max({rules.date_column, rules.amount_column, rules.out_column, rules.in_column,
+                         rules.code_column, rules.balance_column});
   for (int c : rules.note_columns) widest = std::max(widest, c);
   return widest;
 }
 
 std::vector<int> AmountColumns(const ImportRules& rules) {
   std::vector<int> columns;
-  for (int c : {rules.amount_column, rules.out_column, rules.in_column})
+  for (int c : {rules.amount_column, rules.out_column, rules.in_column, rules.balance_column})
     if (c != 0) columns.push_back(c);
   return columns;
 }
 
 void CheckRuleCodes(const ImportRules& rules, const std::string& name,
                     const std::vector<CategoryRecord>& categories, const std::string& category_file) {
+  auto defined = [&](const std::string& code) {
+    return std::any_of(rules.defines.begin(), rules.defines.end(),
+                       [&](const ImportRules::Define& d) { return d.code == UpperAsciiText(code); });
+  };
   auto check = [&](const std::string& code, int line) {
-    if (KnownCode(categories, code).empty())
+    if (KnownCode(categories, code).empty() && !defined(code))
       throw DataError(name + " line " + std::to_string(line) + ": no category \"" + EscapeControlsCp437(code) +
                       "\" in " + category_file);
   };
   for (const ImportRules::Pattern& pattern : rules.patterns) check(pattern.code, pattern.line);
   if (!rules.default_code.empty()) check(rules.default_code, rules.default_line);
+}
+
+bool ApplyDefines(const ImportRules& rules, std::vector<CategoryRecord>& categories,
+                  std::vector<std::string>* added, std::string* why) {
+  for (const ImportRules::Define& d : rules.defines) {
+    const bool there = std::any_of(categories.begin(), categories.end(), [&](const CategoryRecord& c) {
+      return UpperAsciiText(FieldText(c.code)) == d.code;
+    });
+    if (there) continue;
+    std::string reason;
+    if (!AddCategoryRecord(categories, d.code, d.name, &reason)) {
+      *why = "define line " + std::to_string(d.line) + ": " + reason;
+      return false;
+    }
+    if (added) added->push_back(d.code);
+  }
+  return true;
+}
+
+bool CsvStatementRow(const CsvRow& row, const ImportRules& rules, const RowReading& how, StatementRow* out,
+                     std::string* problem) {
+  Date date;
+  if (!HasColumns(row, rules, problem) || !ReadDate(row, rules, how, &date, problem)) return false;
+  StatementRow s;
+  s.date = {date.year, date.month, date.day};
+  s.line = row.line;
+
+  bool empty = false;
+  if (rules.amount_column != 0) {
+    if (!ReadAmountCell(row, rules.amount_column, rules, how, false, &empty, &s.amount, problem)) return false;
+  } else {
+    bool any = false;
+    for (int column : {rules.out_column, rules.in_column}) {
+      if (column == 0) continue;
+      Money part = 0;
+      if (!ReadAmountCell(row, column, rules, how, true, &empty, &part, problem)) return false;
+      if (empty) continue;
+      // The most negative value is never read, so the sign can come off.
+      if (part < 0) part = -part;
+      const auto sum = AddMoney(s.amount, column == rules.out_column ? -part : part);
+      if (!sum) {
+        *problem = "the amount is out of range";
+        return false;
+      }
+      s.amount = *sum;
+      any = true;
+    }
+    if (!any) {
+      *problem = "both amount columns are empty";
+      return false;
+    }
+  }
+
+  for (int column : rules.note_columns) {
+    std::string raw;
+    if (!CellOf(row, column, &raw, problem)) return false;
+    const std::string part = Trim(CellText(how, raw));
+    if (part.empty()) continue;
+    if (!s.memo.empty()) s.memo += ' ';
+    s.memo += part;
+  }
+  if (rules.code_column != 0) {
+    std::string raw;
+    if (!CellOf(row, rules.code_column, &raw, problem)) return false;
+    s.category = CellText(how, raw);
+  }
+  if (rules.balance_column != 0) {
+    Money balance = 0;
+    if (!ReadAmountCell(row, rules.balance_column, rules, how, true, &empty, &balance, problem, "balance"))
+      return false;
+    if (!empty) s.balance = balance;
+  }
+  *out = std::move(s);
+  return true;
+}
+
+namespace {
+
+// Whether a pattern matches a row, its note and payee CP437 text.
+bool Matches(const ImportRules::Pattern& p, const std::string& note, const std::string& payee, Money amount) {
+  if (p.on == ImportRules::Pattern::On::kAmount) return amount >= p.least && amount <= p.most;
+  const std::string& text = p.on == ImportRules::Pattern::On::kPayee ? payee : note;
+  if (!p.regex) return FoldCase(text).find(p.folded) != std::string::npos;
+  const std::string cut = FoldBeyondAscii(text.substr(0, kMaxMatchedBytes));
+  return std::regex_search(cut, p.regex->expression);
+}
+
+}  // namespace
+
+bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules,
+                         const std::vector<CategoryRecord>& categories, EntryRecord* entry, long* unmappable,
+                         std::string* problem) {
+  const int year = row.date.year;
+  if (!IsStatementDate(row.date) || year < 1000) {
+    *problem = "the date " + IsoText(row.date) + " is not a day of a year from 1000 to 9999";
+    return false;
+  }
+  if (row.amount > kMaxRowAmount || row.amount < -kMaxRowAmount) {
+    *problem = std::string("the amount is larger than the ") + kMaxRowAmountText + " an entry's amount field holds";
+    return false;
+  }
+  const std::string payee = Trim(row.payee), memo = Trim(row.memo);
+  std::string joined = payee;
+  if (!memo.empty() && memo != payee) joined += (joined.empty() ? "" : " ") + memo;
+  long ignored = 0;
+  std::string note = Utf8ToCp437Counting(joined, sizeof(EntryRecord{}.note), unmappable ? unmappable : &ignored);
+  // A quoted cell may hold line ends and tabs; in a note they are blanks.
+  for (char& ch : note)
+    if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+  const std::string payee_cp437 = Utf8ToCp437Counting(payee, 0, &ignored);
+
+  std::string code;
+  if (!row.category.empty()) {
+    code = KnownCode(categories, Utf8ToCp437Counting(row.category, 0, &ignored));
+    if (code.empty() && rules.code_column != 0) {
+      *problem = ColumnText(rules.code_column) + "code \"" + EscapeControls(row.category) +
+                 "\" is no category of " + std::to_string(year);
+      return false;
+    }
+  }
+  for (size_t k = 0; code.empty() && k < rules.patterns.size(); ++k)
+    if (Matches(rules.patterns[k], note, payee_cp437, row.amount))
+      code = KnownCode(categories, rules.patterns[k].code);
+  if (code.empty() && !rules.default_code.empty()) code = KnownCode(categories, rules.default_code);
+  if (code.empty()) {
+    *problem = "no category line matches the note \"" + EscapeControlsCp437(note) + "\"";
+    return false;
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%02d", row.date.month, row.date.day, year % 100);
+  *entry = MakeEntry(text, code, row.amount, note);
+  return true;
 }
 
 bool RowYear(const CsvRow& row, const ImportRules& rules, const RowReading& how, int* year,
@@ -346,74 +695,8 @@ bool RowToEntry(const CsvRow& row, const ImportRules& rules, const RowReading& h
                 const std::vector<CategoryRecord>& categories, EntryRecord* entry, std::string* problem) {
   RowReading in_year = how;
   in_year.year = year;
-  Date date;
-  if (!HasColumns(row, rules, problem) || !ReadDate(row, rules, in_year, &date, problem)) return false;
-
-  Money amount = 0;
-  bool empty = false;
-  if (rules.amount_column != 0) {
-    if (!ReadAmountCell(row, rules.amount_column, rules, how, false, &empty, &amount, problem)) return false;
-  } else {
-    bool any = false;
-    for (int column : {rules.out_column, rules.in_column}) {
-      if (column == 0) continue;
-      Money part = 0;
-      if (!ReadAmountCell(row, column, rules, how, true, &empty, &part, problem)) return false;
-      if (empty) continue;
-      // The most negative value is never read, so the sign can come off.
-      if (part < 0) part = -part;
-      const auto sum = AddMoney(amount, column == rules.out_column ? -part : part);
-      if (!sum) {
-        *problem = "the amount is out of range";
-        return false;
-      }
-      amount = *sum;
-      any = true;
-    }
-    if (!any) {
-      *problem = "both amount columns are empty";
-      return false;
-    }
-  }
-
-  std::string note;
-  for (int column : rules.note_columns) {
-    std::string raw;
-    if (!CellOf(row, column, &raw, problem)) return false;
-    const std::string part = Trim(CellCp437(how.utf8, raw));
-    if (part.empty()) continue;
-    if (!note.empty()) note += ' ';
-    note += part;
-  }
-  // A quoted cell may hold line ends and tabs; in a note they are blanks.
-  for (char& ch : note)
-    if (static_cast<unsigned char>(ch) < 32) ch = ' ';
-
-  std::string code;
-  if (rules.code_column != 0) {
-    std::string raw;
-    if (!CellOf(row, rules.code_column, &raw, problem)) return false;
-    const std::string text = CellCp437(how.utf8, raw);
-    if (!text.empty()) {
-      code = KnownCode(categories, text);
-      if (code.empty()) {
-        *problem = ColumnText(rules.code_column) + "code \"" + CellShown(how.utf8, raw) +
-                   "\" is no category of " + std::to_string(year);
-        return false;
-      }
-    }
-  }
-  const std::string folded = FoldCase(note);
-  for (size_t k = 0; code.empty() && k < rules.patterns.size(); ++k)
-    if (folded.find(rules.patterns[k].folded) != std::string::npos)
-      code = KnownCode(categories, rules.patterns[k].code);
-  if (code.empty() && !rules.default_code.empty()) code = KnownCode(categories, rules.default_code);
-  if (code.empty()) {
-    *problem = "no category line matches the note \"" + EscapeControlsCp437(note) + "\"";
-    return false;
-  }
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%02d", date.month, date.day, year % 100);
-  *entry = MakeEntry(text, code, amount, note);
-  return true;
+  StatementRow s;
+  long unmappable = 0;
+  return CsvStatementRow(row, rules, in_year, &s, problem) &&
+         StatementRowToEntry(s, rules, categories, entry, &unmappable, problem);
 }

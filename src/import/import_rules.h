@@ -4,43 +4,80 @@
 // makes.
 #pragma once
 
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "import/csv_reader.h"
+#include "import/statement.h"
+#include "import/text_encoding.h"
 #include "data/dates.h"
 #include "data/year_read.h"
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
 
-/// What a rules file says. Columns count from 1; 0 means not given.
+/// What the rules are read for: a CSV statement, whose columns they must
+/// name, or a statement of another format (OFX, CAMT, QIF), whose rows come
+/// with their fields named, so that the column settings are refused.
+enum class RulesUse { kCsv, kStatement };
+
+/// A compiled regular expression of a rules line (its own module keeps
+/// <regex> out of every user of the rules).
+struct RulesRegex;
+
+/// What a rules file says. Columns count from 1; 0 means not given. A
+/// default-constructed one is the rules of a statement imported without a
+/// rules file: no patterns, no default code.
 struct ImportRules {
   char separator = ',';
-  int skip = 0;  // rows at the top that are no entries (a heading)
+  int skip = 0;  // lines at the top of the file that are no entries, blank ones included
   int date_column = 0;
   std::string date_format;  // YYYY, YY, MM, M, DD, D; other characters as they stand
   int amount_column = 0;    // a signed amount: below zero is money out
   int out_column = 0;       // or money out and money in in two columns
   int in_column = 0;
+  int balance_column = 0;   // the running balance after each row
   char decimal = 0;               // the decimal mark, '.' or ','; 0: the statement says
   std::vector<int> note_columns;  // joined with a blank
   int code_column = 0;            // the category code itself
+  TextEncoding encoding = TextEncoding::kUtf8;  // of a CSV or QIF statement
+  bool encoding_given = false;
   struct Pattern {
+    enum class On { kNote, kPayee, kAmount };
+    On on = On::kNote;
     std::string code;    // as the rules write it; a category of every year imported into
-    std::string folded;  // the text, folded for comparison
+    std::string folded;  // the text to contain, folded; empty for a regex or an amount
+    std::shared_ptr<const RulesRegex> regex;  // for /REGEX/
+    Money least = std::numeric_limits<Money>::min();  // for an amount: the range, both ends in
+    Money most = std::numeric_limits<Money>::max();
     int line = 0;        // of the rules file
   };
-  std::vector<Pattern> patterns;  // the first whose text the note contains wins
+  std::vector<Pattern> patterns;  // the first that matches wins, in file order
   std::string default_code;       // for a row no pattern matches; empty: none
   int default_line = 0;
+  struct Define {
+    std::string code;  // upper-cased, as the category is made
+    std::string name;  // CP437
+    int line = 0;
+  };
+  std::vector<Define> defines;  // categories made in each year imported into that lacks them
 };
+
+/// The longest regular expression a rules line may hold, and the most bytes
+/// of a note or payee one is matched against: both short, so that no
+/// expression can take long.
+constexpr size_t kMaxRegexBytes = 100;
+constexpr size_t kMaxMatchedBytes = 120;
 
 /// The help text of the rules file, for --help and the manual.
 std::string RulesHelp();
 
 /// Reads the lines of a rules file (CP437). Throws DataError naming the file
-/// and the line, or the setting that is missing.
-ImportRules ParseRules(const std::vector<std::string>& lines, const std::string& name);
+/// and the line, or the setting that is missing; for RulesUse::kStatement,
+/// also naming a column setting, which such a statement has no use for.
+ImportRules ParseRules(const std::vector<std::string>& lines, const std::string& name,
+                       RulesUse use = RulesUse::kCsv);
 
 /// True when the date form holds a four-digit year, so that every row says
 /// its own year.
@@ -50,29 +87,56 @@ bool DateFormHasYear(const ImportRules& rules);
 int WidestColumn(const ImportRules& rules);
 
 /// Throws DataError, naming the rules line, unless every code of the rules
-/// is a category of categories (the file category_file).
+/// is a category of categories (the file category_file) or one that a
+/// define line makes.
 void CheckRuleCodes(const ImportRules& rules, const std::string& name,
                     const std::vector<CategoryRecord>& categories, const std::string& category_file);
 
+/// Adds to categories each category a define line makes that it lacks (an
+/// existing code keeps its name), through AddCategoryRecord; the codes added
+/// go to *added. False, with why naming the define line, when one cannot be
+/// added (a full file).
+bool ApplyDefines(const ImportRules& rules, std::vector<CategoryRecord>& categories,
+                  std::vector<std::string>* added, std::string* why);
+
 /// The amount cells of a row, for the choice of the decimal mark: the
-/// columns of the amount or of money out and in.
+/// columns of the amount, of money out and in, and of the balance.
 std::vector<int> AmountColumns(const ImportRules& rules);
 
-/// How the cells of a statement are taken: its encoding, the decimal mark
-/// (decided by then), and the year of the rows when --year gives it (0: by
-/// the date of each row).
+/// How the cells of a statement are taken: their encoding (the rules'
+/// own; a statement without an encoding rule must be UTF-8), the decimal
+/// mark (decided by then), and the year of the rows when --year gives it
+/// (0: by the date of each row).
 struct RowReading {
-  bool utf8 = true;
+  TextEncoding encoding = TextEncoding::kUtf8;
   char mark = '.';
   int year = 0;
 };
 
-/// The year of a row by its date; false, with problem saying why ("column
-/// 1: date ..."), for a bad row.
+/// The statement row a CSV row makes: the date by the rules' form, the
+/// amount, the note columns joined by a blank as the memo, the code column
+/// as the category and the balance column as the balance, all as UTF-8.
+/// False, with problem saying why ("column 1: date ..."), for a bad row.
+bool CsvStatementRow(const CsvRow& row, const ImportRules& rules, const RowReading& how, StatementRow* out,
+                     std::string* problem);
+
+/// The entry a statement row makes in the year of its date. Its note is the
+/// payee and the memo joined by a blank (the memo left out when it is
+/// empty or the payee's own text), in CP437 as the screens show it, cut to
+/// the note field; each character CP437 lacks becomes '?' and is counted
+/// in *unmappable (those that stay in the note). Its category: the row's
+/// own when it names a category of the year (a CSV code column that names
+/// none makes a bad row; QIF's L then goes on), else the first pattern that
+/// matches, else the default. False, with problem saying why, for a bad row.
+bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules,
+                         const std::vector<CategoryRecord>& categories, EntryRecord* entry, long* unmappable,
+                         std::string* problem);
+
+/// The year of a row by its date; false, with problem saying why, for a bad row.
 bool RowYear(const CsvRow& row, const ImportRules& rules, const RowReading& how, int* year,
              std::string* problem);
 
-/// The entry a row makes in year (the one RowYear gave), its code a
-/// category of categories; false, with problem saying why, for a bad row.
+/// The entry a row makes in year (the one RowYear gave): CsvStatementRow
+/// then StatementRowToEntry; false, with problem saying why, for a bad row.
 bool RowToEntry(const CsvRow& row, const ImportRules& rules, const RowReading& how, int year,
                 const std::vector<CategoryRecord>& categories, EntryRecord* entry, std::string* problem);

@@ -3,6 +3,7 @@
 #include "import/text_encoding.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
@@ -115,4 +116,27 @@ bool FindBadUtf8(std::string_view text, long first_line, Utf8Fault* fault) {
 std::string NotUtf8Message(const std::string& file, const Utf8Fault& fault) {
   return file + ": line " + std::to_string(fault.line) + ", byte " + std::to_string(fault.byte) +
          " is not UTF-8; add an `encoding` rule (utf-8, cp1252, latin1 or cp437)";
+}
+
+std::string Utf8ToCp437Counting(std::string_view utf8, size_t counted, long* unmappable) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t length = SequenceLength(utf8, i);
+    std::optional<uint8_t> byte;
+    if (length == 1) {
+      byte = static_cast<uint8_t>(utf8[i]);  // ASCII, control characters included
+    } else if (length > 1) {
+      char32_t cp = static_cast<uint8_t>(utf8[i]) & (0x7F >> length);
+      for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+      byte = UnicodeToCp437(cp);
+    }
+    if (!byte) {
+      if (out.size() < counted) ++*unmappable;
+      byte = '?';
+    }
+    out += static_cast<char>(*byte);
+    i += length == 0 ? 1 : length;
+  }
+  return out;
 }

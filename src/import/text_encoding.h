@@ -40,3 +40,9 @@ bool FindBadUtf8(std::string_view text, long first_line, Utf8Fault* fault);
 /// The refusal of a statement that is not UTF-8: "FILE: line L, byte B is
 /// not UTF-8; add an `encoding` rule (utf-8, cp1252, latin1 or cp437)".
 std::string NotUtf8Message(const std::string& file, const Utf8Fault& fault);
+
+/// UTF-8 text as CP437, as the screens show it: each character CP437 lacks
+/// (and each byte that is no UTF-8) becomes '?'. Those that land in the first
+/// `counted` bytes of the result are added to *unmappable, so that a caller
+/// that keeps only a field's width counts only what it keeps.
+std::string Utf8ToCp437Counting(std::string_view utf8, size_t counted, long* unmappable);

@@ -1,8 +1,11 @@
-// Rows against a year's entries: equal records found by a sorted copy, new
-// ones inserted in order.
+// Rows against a year's entries: equal records found by a sorted copy; the
+// new ones sorted by key and merged with the year in one pass, to the same
+// order that inserting them one by one (InsertIntoOrder) gives.
 #include "import/year_merge.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "data/ordering.h"
@@ -12,10 +15,57 @@ namespace {
 bool SameRecord(const EntryRecord& a, const EntryRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool RecordBefore(const EntryRecord& a, const EntryRecord& b) { return std::memcmp(&a, &b, sizeof a) < 0; }
 
-// Inserts each of added at its ordered place in entries, in turn.
-void InsertEntries(std::vector<EntryRecord>& entries, const std::vector<EntryRecord>& added) {
-  std::vector<SortKey> keys = SortKeysOf(entries);
-  for (const EntryRecord& e : added) InsertIntoOrder(entries, e, &keys);
+// A new entry and the place it goes to: before entries[gap], the first entry
+// of the year whose key is not greater than its own.
+struct Placed {
+  size_t gap;
+  SortKey key;
+  size_t index;  // in statement order
+};
+
+// Inserting one by one puts each new entry before the first entry, old or
+// new, whose key is not greater. Every old entry before that place has a
+// greater key, and so has every new entry placed before it, so each new
+// entry lands before the first old entry not greater than it (its gap).
+// Within a gap the new entries stand by key, greatest first, and of equal
+// keys the later one first. The gaps follow from the running minimum of the
+// old keys, which never grows, so that a binary search finds each one; the
+// year itself need not be in order.
+std::vector<EntryRecord> MergeInOrder(const std::vector<EntryRecord>& entries,
+                                      const std::vector<EntryRecord>& added) {
+  std::vector<SortKey> least(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    least[i] = SortKeyOf(entries[i]);
+    if (i > 0) least[i] = std::min(least[i], least[i - 1]);
+  }
+  std::vector<Placed> placed(added.size());
+  for (size_t i = 0; i < added.size(); ++i) {
+    const SortKey key = SortKeyOf(added[i]);
+    const auto at = std::partition_point(least.begin(), least.end(), [&](SortKey m) { return m > key; });
+    placed[i] = {static_cast<size_t>(at - least.begin()), key, i};
+  }
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    if (a.gap != b.gap) return a.gap < b.gap;
+    if (a.key != b.key) return a.key > b.key;
+    return a.index > b.index;
+  });
+  std::vector<EntryRecord> merged;
+  merged.reserve(entries.size() + added.size());
+  size_t next = 0;
+  for (const Placed& p : placed) {
+    merged.insert(merged.end(), entries.begin() + static_cast<long>(next), entries.begin() + static_cast<long>(p.gap));
+    next = p.gap;
+    merged.push_back(added[p.index]);
+  }
+  merged.insert(merged.end(), entries.begin() + static_cast<long>(next), entries.end());
+  return merged;
+}
+
+bool AnyKeyUnordered(const std::vector<EntryRecord>& a, const std::vector<EntryRecord>& b) {
+  for (const auto* list : {&a, &b})
+    for (const EntryRecord& e : *list)
+      if (std::isnan(SortKeyOf(e))) return true;
+  return false;
 }
 
 }  // namespace
@@ -40,7 +90,14 @@ YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, const std::vec
     }
     m.added.push_back(e);
   }
-  m.entries = existing;
-  InsertEntries(m.entries, m.added);
+  if (AnyKeyUnordered(existing, m.added)) {
+    // A key that compares with nothing: only the insert one by one knows
+    // where it goes.
+    m.entries = existing;
+    std::vector<SortKey> keys = SortKeysOf(m.entries);
+    for (const EntryRecord& e : m.added) InsertIntoOrder(m.entries, e, &keys);
+  } else {
+    m.entries = MergeInOrder(existing, m.added);
+  }
   return m;
 }

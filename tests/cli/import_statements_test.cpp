@@ -164,6 +164,36 @@ TEST_F(StatementImport, ACamtStatementWithARowMissingIsRefusedWithItsDifferenceA
   EXPECT_NE(forced.out.find(", imported with --force although it does not add up"), std::string::npos);
 }
 
+TEST_F(StatementImport, ACsvRunningBalanceMustFollowFromTheOneBeforeInEitherOrder) {
+  t.WriteBytes("balance.rules",
+               "separator ;\nskip 1\ndate 1 DD.MM.YYYY\namount 3\nbalance 4\nnote 2\ndecimal ,\n"
+               "define MI Misc\ndefault MI\n");
+  // Newest first, as most banks' web export: the row of 03.03. is lost.
+  const std::string heading = "Datum;Text;Betrag;Saldo\n";
+  t.WriteBytes("lost.csv", heading +
+                               "09.03.2026;Shop;-10,00;1.389,99\n"
+                               "05.03.2026;Salary;500,00;1.399,99\n"
+                               "01.03.2026;Rent;-100,00;900,00\n");
+  const std::vector<std::string> rules = {"--rules", Path("balance.rules")};
+  const CliRun refused = Import("csv", Path("lost.csv"), rules);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "ledgerwise: nothing imported: " + Path("lost.csv") +
+                             ": the statement does not add up: the balance 1,399.99 at line 3 does not follow from "
+                             "the one before: a difference of -0.01 (--force imports it anyway)\n");
+  EXPECT_FALSE(t.Exists(Data("2026BKL.DAT")));
+  t.WriteBytes("whole.csv", heading +
+                                "09.03.2026;Shop;-10,00;1.389,99\n"
+                                "05.03.2026;Salary;500,00;1.399,99\n"
+                                "03.03.2026;Shop;-0,01;899,99\n"
+                                "01.03.2026;Rent;-100,00;900,00\n");
+  const CliRun good = Import("csv", Path("whole.csv"), rules);
+  ASSERT_EQ(good.status, 0) << good.err;
+  EXPECT_NE(good.out.find("added 4 entries to 2026BKL.DAT"), std::string::npos) << good.out;
+  const CliRun forced = Import("csv", Path("lost.csv"), {"--rules", Path("balance.rules"), "--force"});
+  ASSERT_EQ(forced.status, 0) << forced.err;
+  EXPECT_NE(forced.out.find("added 0 entries to 2026BKL.DAT; 3 already there"), std::string::npos) << forced.out;
+}
+
 TEST_F(StatementImport, AnOfxStatementMustReachItsBalanceFromWhereTheLastOneEnded) {
   const std::vector<std::string> rules = {"--rules", Path("bank.rules")};
   ASSERT_EQ(Import("ofx", StatementPath("ofx1_sgml_cp1252.ofx"), rules).status, 0);  // 2,987.55 on 2026-01-31
@@ -217,11 +247,11 @@ TEST_F(StatementImport, WithoutRulesTheCategoryComesFromCodeOrTheStatement) {
   const CliRun unknown = Import("camt", StatementPath("camt052_v02.xml"), {"--code", "ZZ"});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.err, "ledgerwise: --code ZZ: no category \"ZZ\" in 2026CATS.DAT\n");
-  // QIF's L names the category by its name; a row it does not place is bad.
-  t.WriteBytes("pay.qif", "!Type:Bank\nD2/13/2026\nT10.00\nPBoss\nLpay\n^\nD2/14/2026\nT-1.00\nPShop\n^\n");
+  // QIF's L names the category by its code; a row it does not place is bad.
+  t.WriteBytes("pay.qif", "!Type:Bank\nD2/13/2026\nT10.00\nPBoss\nLpy\n^\nD2/14/2026\nT-1.00\nPShop\n^\n");
   const CliRun qif = Import("qif", Path("pay.qif"));
   EXPECT_EQ(qif.status, 1);
-  EXPECT_NE(qif.err.find("line 7: no category places the row \"Shop\""), std::string::npos) << qif.err;
+  EXPECT_NE(qif.err.find("line 7: no category line matches the note \"Shop\""), std::string::npos) << qif.err;
   const CliRun placed = Import("qif", Path("pay.qif"), {"--code", "MI"});
   ASSERT_EQ(placed.status, 0) << placed.err;
   const std::vector<EntryRecord> entries = LoadEntries(t.p, Data("2026BKL.DAT"));

@@ -189,7 +189,7 @@ TEST_F(Import, MessagesShowTheControlBytesOfTheCellsAndRulesTheyQuote) {
   const std::vector<Case> cases = {
       {rules, "x\n\x1B[2J07.03.1996;Market;-1,00\n", "line 2 column 1: date \"\\x1B[2J07.03.1996\" is not"},
       {rules, "x\n07.03.1996;Market;\"-1\x1B]0;owned\x07\"\n", "column 3: amount \"-1\\x1B]0;owned\\x07\""},
-      {rules, "x\n07.03.1996;Caf\x82;-1\x1B[2J\n", "column 3: amount \"-1\\x1B[2J\""},  // CP437
+      {rules + "encoding cp437\n", "x\n07.03.1996;Caf\x82;-1\x1B[2J\n", "column 3: amount \"-1\\x1B[2J\""},
       {"date 1 DD.MM.YYYY\namount 3\n\x1B[31mdefault MI\n", "x\n",
        "line 5: unknown setting \"\\x1B[31mdefault\""},
       {"date 1 DD\x1B.MM.YYYY\namount 3\ndefault MI\n", "x\n07.03.1996;Market;-1,00\n",

@@ -81,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CsvReader csv;
   csv.name = "fuzz.csv";
   csv.separator = rules.separator;
+  csv.skip = rules.skip;
   csv.keep = static_cast<size_t>(WidestColumn(rules));
   OpenCsvText(csv, statement);
   try {
@@ -95,17 +96,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     RewindCsv(csv);
     MarkEvidence evidence;
-    for (long k = 0; NextCsvRow(csv, &row); ++k) {
-      if (k < rules.skip) continue;
+    while (NextCsvRow(csv, &row)) {
       for (int column : AmountColumns(rules)) {
         if (static_cast<size_t>(column) > row.fields.size() || CellTooLong(row.fields[column - 1])) continue;
-        const std::string cell = CellUtf8(CsvIsUtf8(csv), Trim(row.fields[column - 1]));
+        const std::string cell = ToUtf8(Trim(row.fields[column - 1]), rules.encoding);
         CheckAmountCell(cell);
         NoteMarkEvidence(evidence, MarkOfCell(cell), cell, row.line, column);
       }
     }
+    // A statement that is not UTF-8 is refused unless the rules name its
+    // encoding; the reader must say where.
+    if (rules.encoding == TextEncoding::kUtf8 && !CsvIsUtf8(csv)) {
+      Utf8Fault fault;
+      const std::string_view rest = statement.starts_with("\xEF\xBB\xBF") ? statement.substr(3) : statement;
+      if (FindBadUtf8(rest, 1, &fault) || fault.line != csv.utf8_fault.line || fault.byte != csv.utf8_fault.byte)
+        Finding("the reader places the first bad UTF-8 sequence elsewhere");
+      return 0;
+    }
     RowReading how;
-    how.utf8 = CsvIsUtf8(csv);
+    how.encoding = rules.encoding;
     how.year = DateFormHasYear(rules) ? 0 : 1996;
     std::string why;
     how.mark = rules.decimal != 0 ? rules.decimal : DecideMark(evidence, "fuzz.csv", &why);
@@ -113,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The second pass: rows to entries of their years.
     RewindCsv(csv);
     std::vector<EntryRecord> entries;
-    for (long k = 0; NextCsvRow(csv, &row); ++k) {
-      if (k < rules.skip) continue;
+    while (NextCsvRow(csv, &row)) {
       int year = 0;
       EntryRecord e;
       std::string problem;

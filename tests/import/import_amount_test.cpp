@@ -22,7 +22,7 @@ std::variant<Money, std::string> ReadRow(const std::string& cell, char rule, int
   (column_kind == 0 ? rules.amount_column : rules.out_column) = 2;
   rules.decimal = rule;
   rules.default_code = std::string(kCategories[0].code, 2);
-  RowReading how{true, rule, 0};
+  RowReading how{TextEncoding::kUtf8, rule, 0};
   if (rule == 0) {
     MarkEvidence evidence;
     NoteMarkEvidence(evidence, MarkOfCell(cell), cell, 2, 2);

@@ -48,7 +48,7 @@ TEST(ImportRows, CellsAreReadByTheRulesDateFormAndAmountConventions) {
       {"1/1/96", "1-2", "", std::nullopt},
       {"1/1/96", "1", "ZZ", std::nullopt},
   };
-  const RowReading how{true, '.', 1996};
+  const RowReading how{TextEncoding::kUtf8, '.', 1996};
   for (const Case& c : cases) {
     CsvRow row{7, 4, {c.date, c.amount, "  note  ", c.code}};
     EntryRecord e;
