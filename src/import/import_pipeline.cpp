@@ -135,24 +135,30 @@ void MergeYear(ImportRun& run, ImportYear& plan) {
   }
   const size_t consumed = rows.size();
   for (const PendingRow* r : rest) rows.push_back(r->entry);
+  rest = {};
+  by_day = {};
   YearMerge m = MergeIntoYear(plan.entries, rows);
+  rows = {};
   plan.by_id = static_cast<long>(consumed);
   plan.by_content = m.duplicates - static_cast<long>(consumed);
   plan.entries = std::move(m.entries);
   plan.added = std::move(m.added);
 
-  // Which of the other rows were there already, in statement order: those
-  // beyond the added ones of their content.
-  std::map<std::string, long> added_count;
-  for (const EntryRecord& e : plan.added) ++added_count[std::string(RecordBytes(e))];
-  size_t next_by_id = 0;
+  // Which of the other rows were there already, in statement order (for
+  // the dry run's reasons): those beyond the added ones of their content.
   plan.skipped.clear();
+  if (!run.settings.dry_run) return;
+  std::map<std::string, long> added_count;
+  if (plan.by_content > 0)
+    for (const EntryRecord& e : plan.added) ++added_count[std::string(RecordBytes(e))];
+  size_t next_by_id = 0;
   for (const PendingRow& r : plan.rows) {
     if (next_by_id < by_id.size() && std::memcmp(&by_id[next_by_id].entry, &r.entry, sizeof r.entry) == 0 &&
         by_id[next_by_id].bank_id == r.bank_id) {
       plan.skipped.push_back(by_id[next_by_id++]);
       continue;
     }
+    if (plan.by_content == 0) continue;
     long& left = added_count[std::string(RecordBytes(r.entry))];
     if (left > 0)
       --left;
@@ -207,7 +213,6 @@ ImportYear& PlanYear(ImportRun& run, int year) {
 }
 
 bool TakeStatementRow(ImportRun& run, const StatementRow& row, std::string* problem) {
-  const size_t number = run.statement_rows.amounts.size();
   run.statement_rows.amounts.push_back(row.amount);
   run.statement_rows.balances.push_back(row.balance);
   run.statement_rows.lines.push_back(row.line);
@@ -230,7 +235,6 @@ bool TakeStatementRow(ImportRun& run, const StatementRow& row, std::string* prob
   pending.known = known;
   pending.bank_id = row.bank_id;
   pending.account = AccountNumber(run, row.account);
-  pending.row = number;
   plan.rows.push_back(std::move(pending));
   if (static_cast<long>(plan.rows.size()) > kMaxRecords)
     throw DataError("nothing imported: " + run.settings.file_name + " holds more than " + Grouped(kMaxRecords) +
@@ -268,10 +272,15 @@ void SettleImport(ImportRun& run, const std::vector<StatementPart>& parts) {
 
   // What the index is to hold after the import: every row that made an
   // entry under its id, and each account's newest closing balance.
-  for (const auto& [year, plan] : run.years)
+  for (auto& [year, plan] : run.years) {
     for (const PendingRow& r : plan.rows)
       if (!r.bank_id.empty() && AddToIndex(run.index, run.accounts[r.account], r.bank_id, r.known))
         run.index_changed = true;
+    plan.rows = {};  // what the writes need is in entries and added now
+  }
+  run.statement_rows = {};
+  run.dates = {};
+  run.known_before = {};
   for (const StatementPart& part : parts) {
     if (part.opening || !part.closing) continue;
     AccountIds& account = run.index.accounts[part.account];

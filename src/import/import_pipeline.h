@@ -45,7 +45,6 @@ struct PendingRow {
   KnownRow known;       // its day and amount as the statement gives them
   std::string bank_id;  // empty: the row has none
   size_t account = 0;   // in ImportRun::accounts
-  size_t row = 0;       // its number among the statement's rows, from 0
 };
 
 /// One year the statement reaches: its files as they stand, and its rows.
@@ -57,7 +56,7 @@ struct ImportYear {
   std::vector<CategoryRecord> categories;
   std::vector<std::string> defined;  // the codes the define lines added
   std::vector<EntryRecord> entries;  // the year file's entries; after SettleImport, its new content
-  std::vector<PendingRow> rows;      // the rows of the year, statement order
+  std::vector<PendingRow> rows;      // the rows of the year, statement order (SettleImport empties it)
   std::vector<EntryRecord> added;    // after SettleImport: the rows that are new, statement order
   std::vector<SkippedRow> skipped;   // after SettleImport: the rows there already, statement order
   long by_id = 0, by_content = 0;
