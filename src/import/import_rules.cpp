@@ -42,9 +42,10 @@ lines and lines that begin with # are skipped. Columns count from 1.
   encoding latin1      the statement's encoding: utf-8 (the default),
                        cp1252, latin1 or cp437; a statement that is not
                        UTF-8 is refused unless this line names its encoding
-  category FD grocer   a note that contains "grocer" (in any case) goes under FD
-  category FD /^rewe\b/ a note the regular expression (ECMAScript, any case)
-                       matches goes under FD
+  category FD grocer   a note that contains "grocer" (in any case) goes
+                       under FD
+  category FD /^rewe/  a note that the regular expression (ECMAScript, any
+                       case) matches goes under FD
   payee RE landlord    the same on the payee (OFX, CAMT and QIF statements
   payee RE /^acme /    name one; a CSV statement has none)
   amount RE < -500     an amount below -500 goes under RE; also > 100, and
@@ -52,13 +53,14 @@ lines and lines that begin with # are skipped. Columns count from 1.
   default MI           the code of a row that nothing else places; without
                        it such a row is a bad row
   define FD Food       the category FD, named Food, made in each year
-                       imported into that has no FD (an FD there keeps its name)
+                       imported into that has no FD (one there keeps its name)
 
 The category, payee and amount lines are tried in the order of the file and
 the first that matches wins. A regular expression holds at most {R} bytes
-and is matched against the first {M} bytes of the text; back references, counts
-above 20 and a repeated group that itself repeats or holds | are refused, so
-that no expression can take long.
+and is matched against the first {M} bytes of the text; back references,
+counts above 20 and a repeated group that itself repeats or holds | are
+refused, so that no expression can take long.
+
 An amount has one sign (- or + before or after, the minus sign, or
 parentheses), at most one currency sign or three-letter code, and group
 marks (the other of . and ,, a blank, an apostrophe) only between groups of
@@ -69,6 +71,9 @@ that cell is not empty, else from the first matching category, payee or
 amount line, else from default. For OFX, CAMT and QIF statements the column
 settings (separator, skip, date, amount N, out, in, balance, note, code) are
 refused; a QIF L that names a category code of the year places its row.
+Their note is the payee and the memo joined by a blank (a memo that repeats
+the payee left out). Text is kept in the screens' character set; a
+character it lacks becomes ? and the summary counts them.
 )";
   text.replace(text.find('@'), 1, std::to_string(sizeof(EntryRecord{}.note)));
   text.replace(text.find("{R}"), 3, std::to_string(kMaxRegexBytes));
@@ -627,12 +632,17 @@ bool CsvStatementRow(const CsvRow& row, const ImportRules& rules, const RowReadi
 
 namespace {
 
-// Whether a pattern matches a row, its note and payee CP437 text.
-bool Matches(const ImportRules::Pattern& p, const std::string& note, const std::string& payee, Money amount) {
+// A row's texts as the patterns see them: CP437, and folded for the
+// patterns of plain text.
+struct MatchTexts {
+  std::string note, payee, folded_note, folded_payee;
+};
+
+bool Matches(const ImportRules::Pattern& p, const MatchTexts& t, Money amount) {
   if (p.on == ImportRules::Pattern::On::kAmount) return amount >= p.least && amount <= p.most;
-  const std::string& text = p.on == ImportRules::Pattern::On::kPayee ? payee : note;
-  if (!p.regex) return FoldCase(text).find(p.folded) != std::string::npos;
-  const std::string cut = FoldBeyondAscii(text.substr(0, kMaxMatchedBytes));
+  const bool payee = p.on == ImportRules::Pattern::On::kPayee;
+  if (!p.regex) return (payee ? t.folded_payee : t.folded_note).find(p.folded) != std::string::npos;
+  const std::string cut = FoldBeyondAscii((payee ? t.payee : t.note).substr(0, kMaxMatchedBytes));
   return std::regex_search(cut, p.regex->expression);
 }
 
@@ -658,7 +668,13 @@ bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules,
   // A quoted cell may hold line ends and tabs; in a note they are blanks.
   for (char& ch : note)
     if (static_cast<unsigned char>(ch) < 32) ch = ' ';
-  const std::string payee_cp437 = Utf8ToCp437Counting(payee, 0, &ignored);
+  MatchTexts texts;
+  if (!rules.patterns.empty()) {
+    texts.payee = Utf8ToCp437Counting(payee, 0, &ignored);
+    texts.note = note;
+    texts.folded_note = FoldCase(note);
+    texts.folded_payee = FoldCase(texts.payee);
+  }
 
   std::string code;
   if (!row.category.empty()) {
@@ -670,7 +686,7 @@ bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules,
     }
   }
   for (size_t k = 0; code.empty() && k < rules.patterns.size(); ++k)
-    if (Matches(rules.patterns[k], note, payee_cp437, row.amount))
+    if (Matches(rules.patterns[k], texts, row.amount))
       code = KnownCode(categories, rules.patterns[k].code);
   if (code.empty() && !rules.default_code.empty()) code = KnownCode(categories, rules.default_code);
   if (code.empty()) {

@@ -14,6 +14,7 @@
 #include "import/import_rules.h"
 #include "data/ordering.h"
 #include "fuzz/support.h"
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -43,12 +44,40 @@ ImportRules RulesOf(const std::string& text) {
   return ParseRules(Lines(kFixedRules), "fixed.rules");
 }
 
-// A category for every code the rules name, and MI.
+// A category for every code the rules name but those define lines make,
+// and MI; then the defined ones, which must all be there afterwards.
 std::vector<CategoryRecord> CategoriesFor(const ImportRules& rules) {
+  auto defined = [&](const std::string& code) {
+    for (const auto& d : rules.defines)
+      if (d.code == UpperAsciiText(code)) return true;
+    return false;
+  };
   std::vector<CategoryRecord> categories = {MakeCategory("MI", "Misc")};
-  for (const auto& pattern : rules.patterns) categories.push_back(MakeCategory(pattern.code, "From rules"));
-  if (!rules.default_code.empty()) categories.push_back(MakeCategory(rules.default_code, "Default"));
+  for (const auto& pattern : rules.patterns)
+    if (!defined(pattern.code)) categories.push_back(MakeCategory(pattern.code, "From rules"));
+  if (!rules.default_code.empty() && !defined(rules.default_code))
+    categories.push_back(MakeCategory(rules.default_code, "Default"));
+  std::vector<std::string> added;
+  std::string why;
+  if (!ApplyDefines(rules, categories, &added, &why)) Finding("a define refused on a short list: " + why);
+  for (const auto& d : rules.defines) {
+    bool found = false;
+    for (const CategoryRecord& c : categories) found = found || UpperAsciiText(FieldText(c.code)) == d.code;
+    if (!found) Finding("a defined category is missing after ApplyDefines");
+  }
   return categories;
+}
+
+// The same rules read for a statement of another format: they read, or are
+// refused naming the file; read, they hold no column.
+void CheckStatementRules(const std::string& text) {
+  try {
+    const ImportRules r = ParseRules(Lines(ToCp437Text(text)), "fuzz.rules", RulesUse::kStatement);
+    if (WidestColumn(r) != 0 || r.skip != 0) Finding("statement rules that hold a column");
+  } catch (const DataError& e) {
+    if (std::strncmp(e.what(), "fuzz.rules", 10) != 0)
+      Finding(std::string("a statement rules error without the file: ") + e.what());
+  }
 }
 
 void CheckAmountCell(const std::string& cell) {
@@ -68,7 +97,9 @@ void CheckAmountCell(const std::string& cell) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   const size_t split = input.find("\n%%\n");
-  const ImportRules rules = RulesOf(split == std::string::npos ? kFixedRules : input.substr(0, split));
+  const std::string rules_text = split == std::string::npos ? kFixedRules : input.substr(0, split);
+  const ImportRules rules = RulesOf(rules_text);
+  CheckStatementRules(rules_text);
   const std::string_view statement =
       split == std::string::npos ? std::string_view(input) : std::string_view(input).substr(split + 4);
   const std::vector<CategoryRecord> categories = CategoriesFor(rules);
@@ -125,15 +156,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (NextCsvRow(csv, &row)) {
       int year = 0;
       EntryRecord e;
+      StatementRow statement_row;
+      long unmappable = 0;
       std::string problem;
-      if (!RowYear(row, rules, how, &year, &problem) ||
-          !RowToEntry(row, rules, how, year, categories, &e, &problem)) {
+      RowReading in_year = how;
+      bool good = RowYear(row, rules, how, &year, &problem);
+      if (good) {
+        in_year.year = year;
+        good = CsvStatementRow(row, rules, in_year, &statement_row, &problem) &&
+               StatementRowToEntry(statement_row, rules, categories, &e, &unmappable, &problem);
+      }
+      if (!good) {
         if (problem.empty()) Finding("a bad row without a reason");
         for (char ch : problem)
           if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) Finding("a control byte in a bad row's reason");
         continue;
       }
       if (year < 1000 || year > 9999) Finding("a row of the year " + std::to_string(year));
+      if (statement_row.date.year != year) Finding("a statement row of another year than its date's");
+      if (unmappable < 0 || unmappable > static_cast<long>(sizeof e.note))
+        Finding("more characters counted as shown by ? than the note holds");
       if (!EntryDate(e, year) || FieldText(e.date).substr(6) != std::to_string(year % 100 + 100).substr(1))
         Finding("an entry of no date of its year: " + FieldText(e.date));
       if (!FindCategory(categories, e.category)) Finding("an entry without a category");
