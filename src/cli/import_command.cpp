@@ -1,140 +1,110 @@
-// The import of a bank statement into its year files, in three steps: a
-// first pass over the statement settles its encoding and decimal mark, a
-// second turns its rows into entries of their years, and only when every
-// row and every year is sound are the year files replaced, one after the
-// other, each in one step with its history kept. Unless it is a dry run, the
-// directory is locked before the first year file is read.
+// The import of a bank statement (CSV, OFX, CAMT or QIF) into its year
+// files. The format's reader hands each row to the one import pipeline
+// (import/import_pipeline), which makes its entry; only when every row and
+// every year is sound, and the statement adds up, are the year files
+// replaced, one after the other, each in one step with its history kept, and
+// the index of bank ids after them. Unless it is a dry run, the directory is
+// locked before the first year file is read.
 #include "cli/import_command.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <map>
+#include <fstream>
 #include <memory>
 
 #include "cli/cli_error.h"
 #include "cli/cli_program.h"
-#include "data/settings.h"
-#include "data/year_categories.h"
 #include "cli/entry_line.h"
 #include "cli/history_warning.h"
 #include "cli/option_checks.h"
 #include "cli/period_options.h"
 #include "cli/standard_streams.h"
-#include "data/money.h"
+#include "data/settings.h"
 #include "data/year_files.h"
+#include "import/camt_reader.h"
 #include "import/csv_reader.h"
-#include "import/import_rules.h"
+#include "import/import_pipeline.h"
+#include "import/ofx_reader.h"
+#include "import/qif_reader.h"
 #include "import/statement_mark.h"
-#include "import/year_merge.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/lock.h"
 
 namespace {
 
+enum class Format { kCsv, kOfx, kCamt, kQif };
+
+const char* FormatName(Format f) {
+  switch (f) {
+    case Format::kCsv: return "csv";
+    case Format::kOfx: return "ofx";
+    case Format::kCamt: return "camt";
+    case Format::kQif: return "qif";
+  }
+  return "";
+}
+
 struct ImportArgs {
-  std::string file;  // the CSV statement
-  std::string year;  // empty: each row by the year of its date
-  std::string rules;
+  Format format = Format::kCsv;
+  std::string file;   // the statement
+  std::string year;   // csv: empty, each row by the year of its date
+  std::string rules;  // empty: none (not for csv)
+  std::string code;   // the category of a row nothing else places
+  std::string date_order;  // qif
   bool dry_run = false;
   bool skip_bad = false;
+  bool force = false;
 };
-
-/// The most rows one import holds: four full years.
-constexpr long kMaxImportRows = 4 * 32767;
 
 /// Bad rows named one by one; the rest are counted.
 constexpr long kNamedBadRows = 100;
-
-// A count with commas between thousands, as the messages write 32,767.
-std::string Grouped(long n) {
-  std::string digits = std::to_string(n);
-  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
-}
 
 std::string Plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// One year the statement reaches: its files as they stand and its rows.
-struct YearPlan {
-  int year = 0;
-  std::string data_file, category_file;
-  bool is_new = false;      // no file of the year exists: both are made
-  std::string copied_from;  // for a new year: the year whose categories it takes
-  std::vector<CategoryRecord> categories;
-  std::vector<EntryRecord> entries;  // the year file's entries; after the merge, its new content
-  std::vector<EntryRecord> rows;     // the entries the rows make, statement order
-  long duplicates = 0;
+std::string Listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+  return text;
+}
+
+std::string AlreadyThere(long by_id, long by_content) {
+  std::string text = std::to_string(by_id + by_content) + " already there";
+  if (by_id > 0) text += " (" + std::to_string(by_id) + " by bank id)";
+  return text;
+}
+
+std::string YearLine(const ImportYear& plan, bool dry_run) {
+  std::string line = (dry_run ? "would add " : "added ") +
+                     Plural(static_cast<long>(plan.added.size()), "entry", "entries") + " to " + plan.data_file;
+  if (plan.is_new && plan.copied_from.empty())
+    line += ", a new year with the defined categories " + Listed(plan.defined);
+  else if (plan.is_new)
+    line += ", a new year with the categories of " + plan.copied_from;
+  if (!plan.defined.empty() && !(plan.is_new && plan.copied_from.empty()))
+    line += (dry_run ? ", would define " : ", defined ") + Listed(plan.defined) + " in " + plan.category_file;
+  return line + "; " + AlreadyThere(plan.by_id, plan.by_content);
+}
+
+// Bad rows as the reading meets them: named up to a limit, all counted.
+struct BadRows {
+  CliContext& c;
+  const std::string& file;
+  bool skip;
+  long count = 0;
+  void Note(long line, const std::string& problem) {
+    if (++count <= kNamedBadRows)
+      c.err << "ledgerwise: " << file << " line " << line << (problem.starts_with("column") ? " " : ": ")
+            << problem << (skip ? " (skipped)" : "") << "\n";
+  }
 };
 
-// The year's files as they are, or the plan of a new year with the
-// categories of the nearest earlier year that has any.
-YearPlan PlanYear(Program& p, int year, const ImportRules& rules, const std::string& rules_name) {
-  YearPlan plan;
-  plan.year = year;
-  SetDataYear(p, std::to_string(year));
-  plan.data_file = p.YearDataFile;
-  plan.category_file = p.YearCategoryFile;
-  std::string bytes;
-  const bool has_entries = ReadFileIfExists(p.data_dir, plan.data_file, &bytes);
-  if (has_entries && bytes.size() % sizeof(EntryRecord) != 0)
-    throw CliError(plan.data_file + " is not a whole number of records; ledgerwise check shows more");
-  if (has_entries) plan.entries = EntryRecordsOf(bytes);
-  const bool has_categories = ReadFileIfExists(p.data_dir, plan.category_file, &bytes);
-  if (has_categories) plan.categories = CategoryRecordsOf(bytes);
-  if (has_entries || has_categories) {
-    if (plan.categories.empty()) throw CliError(plan.category_file + " holds no categories: add them first");
-  } else {
-    plan.is_new = true;
-    int from_year = 0;
-    if (CategoriesOfNearestEarlierYear(p.data_dir, year, &plan.categories, &from_year))
-      plan.copied_from = std::to_string(from_year);
-    else
-      throw CliError("no year before " + std::to_string(year) + " has categories to start it with: open " +
-                     std::to_string(year) + " in ledgerwise (F9) and add its categories, then import again");
-  }
-  CheckRuleCodes(rules, rules_name, plan.categories, plan.category_file);
-  return plan;
-}
-
-std::string YearLine(const YearPlan& plan, bool dry_run) {
-  std::string line = (dry_run ? "would add " : "added ") +
-                     Plural(static_cast<long>(plan.rows.size()), "entry", "entries") + " to " +
-                     plan.data_file;
-  if (plan.is_new) line += ", a new year with the categories of " + plan.copied_from;
-  return line + "; " + std::to_string(plan.duplicates) + " already there";
-}
-
-int RunImport(CliContext& c, const ImportArgs& a) {
-  if (IsStandardInput(a.file) && IsStandardInput(a.rules)) {
-    c.err << "ledgerwise: import csv: the statement and the rules cannot both be standard input\n";
-    return kExitUsage;
-  }
-  const std::string& dir = c.dir;
-  RequireDirectory(dir);
-  CliProgram cp(c.clock, dir);
-  Program& p = cp.p;
-  ReadSettingsUnchanged(p);
-
-  const std::string rules_name = InputLabel(a.rules), file_name = InputLabel(a.file);
-  const ImportRules rules = ParseRules(ReadInputLines(a.rules), rules_name);
-  const int fixed_year = a.year.empty() ? 0 : std::stoi(YearOrToday(a.year, c.clock));
-  if (fixed_year == 0 && !DateFormHasYear(rules))
-    throw CliError("--year is needed: the date form " + EscapeControlsCp437(rules.date_format) + " of " +
-                   rules_name + " holds no four-digit year");
-
-  // Taken before a year file is read, so that no running program can change
-  // one between the reading and the replacing.
-  DataLock lock;
-  std::string lock_error;
-  if (!a.dry_run && !LockDataDirectory(dir, &lock, &lock_error)) throw CliError(lock_error);
-  std::map<int, YearPlan> plans;
-  if (fixed_year != 0) plans.emplace(fixed_year, PlanYear(p, fixed_year, rules, rules_name));
-
+void ReadCsv(const ImportArgs& a, ImportRun& run, BadRows& bad, int fixed_year, std::string* mark_text,
+             std::string* blank_text) {
+  const ImportRules& rules = run.rules;
   CsvReader csv;
-  csv.name = file_name;
+  csv.name = run.settings.file_name;
   csv.separator = rules.separator;
   csv.skip = rules.skip;
   csv.keep = static_cast<size_t>(WidestColumn(rules));
@@ -146,78 +116,166 @@ int RunImport(CliContext& c, const ImportArgs& a) {
   }
   RowReading how;
   std::string why;
-  how.mark = SettleMark(csv, rules, file_name, &why);
+  how.mark = SettleMark(csv, rules, run.settings.file_name, &why);
   how.encoding = rules.encoding;
   how.year = fixed_year;
+  *mark_text = std::string("decimal mark \"") + how.mark + "\" " + why;
 
-  // The second pass: every row to an entry of its year, or a bad row.
   RewindCsv(csv);
   CsvRow row;
-  long bad = 0, held = 0, unmappable = 0;
   while (NextCsvRow(csv, &row)) {
-    int year = 0;
-    EntryRecord e;
-    StatementRow statement_row;
+    StatementRow srow;
     std::string problem;
-    bool good = RowYear(row, rules, how, &year, &problem);
-    if (good) {
-      auto it = plans.find(year);
-      if (it == plans.end()) it = plans.emplace(year, PlanYear(p, year, rules, rules_name)).first;
-      good = CsvStatementRow(row, rules, how, &statement_row, &problem) &&
-             StatementRowToEntry(statement_row, rules, it->second.categories, &e, &unmappable, &problem);
-      if (good) {
-        it->second.rows.push_back(e);
-        if (static_cast<long>(it->second.rows.size()) > kMaxRecords)
-          throw CliError("nothing imported: " + file_name + " holds more than " + Grouped(kMaxRecords) +
-                         " rows of " + std::to_string(year) + "; a year file holds at most " +
-                         Grouped(kMaxRecords));
-        if (++held > kMaxImportRows)
-          throw CliError("nothing imported: " + file_name + " holds more than " + Grouped(kMaxImportRows) +
-                         " rows; import a year at a time (--year with --skip-bad)");
-      }
-    }
-    if (good) continue;
-    if (++bad <= kNamedBadRows)
-      c.err << "ledgerwise: " << file_name << " line " << row.line
-            << (problem.starts_with("column") ? " " : ": ") << problem << (a.skip_bad ? " (skipped)" : "")
-            << "\n";
+    if (CsvStatementRow(row, rules, how, &srow, &problem) && TakeStatementRow(run, srow, &problem)) continue;
+    bad.Note(row.line, problem);
   }
-  if (bad > kNamedBadRows)
-    c.err << "ledgerwise: " << file_name << ": " << Plural(bad - kNamedBadRows, "more bad row", "more bad rows")
-          << " not named\n";
-  if (bad > 0 && !a.skip_bad)
-    throw CliError("nothing imported: " + Plural(bad, "bad row", "bad rows") +
+  if (csv.blank_count > 0) {
+    std::string lines;
+    for (int line : csv.blank_lines) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    if (csv.blank_count > static_cast<long>(csv.blank_lines.size())) lines += ", ...";
+    *blank_text = Plural(csv.blank_count, "empty line", "empty lines") + " skipped (line" +
+                  (csv.blank_count == 1 ? " " : "s ") + lines + ")";
+  }
+}
+
+// The rows of a statement reader into the pipeline, its bad rows noted.
+RowSink PipelineSink(ImportRun& run, BadRows& bad) {
+  return [&run, &bad](const StatementRow& row) {
+    std::string problem;
+    if (!TakeStatementRow(run, row, &problem)) bad.Note(row.line, problem);
+  };
+}
+
+std::string StatementPath(const std::string& file) {
+  if (IsStandardInput(file)) throw CliError("this format is read from a file, not from standard input");
+  if (!FileExists(".", file)) throw CliError(file + ": no such file");
+  return ResolvePath(".", file);
+}
+
+void ReadQifStatement(const ImportArgs& a, ImportRun& run, BadRows& bad, std::vector<StatementPart>* parts,
+                      std::string* order_text) {
+  const std::string path = StatementPath(a.file);
+  QifOptions options;
+  options.file = run.settings.file_name;
+  if (run.rules.decimal != 0) options.decimal = run.rules.decimal;
+  options.encoding = run.rules.encoding;
+  options.bad = [&bad](long line, const std::string& why) { bad.Note(line, why); };
+  if (!a.date_order.empty()) {
+    if (!ParseDateOrder(a.date_order, &options.order))
+      throw CliError("--date-order takes mdy, dmy or ymd", CliErrorKind::kBadArguments);
+    *order_text = std::string("date order ") + DateOrderName(options.order) + " as --date-order says";
+  } else {
+    std::ifstream scan(path, std::ios::binary);
+    if (!scan) throw CliError(a.file + ": cannot be read");
+    std::string err;
+    if (!DecideQifDateOrder(ScanQifDates(scan), run.settings.file_name, &options.order, &err))
+      throw CliError(err + " with --date-order");
+    *order_text = std::string("date order ") + DateOrderName(options.order) + " as the dates show";
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw CliError(a.file + ": cannot be read");
+  std::string err;
+  if (!ReadQif(in, options, PipelineSink(run, bad), parts, &err)) throw CliError(err);
+}
+
+int RunImport(CliContext& c, const ImportArgs& a) {
+  const std::string command = std::string("import ") + FormatName(a.format);
+  if (IsStandardInput(a.file) && IsStandardInput(a.rules)) {
+    c.err << "ledgerwise: " << command << ": the statement and the rules cannot both be standard input\n";
+    return kExitUsage;
+  }
+  if (a.format != Format::kCsv && a.format != Format::kQif && a.rules.empty() && a.code.empty())
+    throw CliError("--rules or --code is needed: an " + std::string(a.format == Format::kOfx ? "OFX" : "CAMT") +
+                       " statement names no categories",
+                   CliErrorKind::kBadArguments);
+  const std::string& dir = c.dir;
+  RequireDirectory(dir);
+  CliProgram cp(c.clock, dir);
+  Program& p = cp.p;
+  ReadSettingsUnchanged(p);
+
+  ImportSettings settings;
+  settings.file_name = InputLabel(a.file);
+  settings.rules_name = a.rules.empty() ? "" : InputLabel(a.rules);
+  settings.code = a.code;
+  settings.dry_run = a.dry_run;
+  settings.force = a.force;
+  const ImportRules rules =
+      a.rules.empty() ? ImportRules{}
+                      : ParseRules(ReadInputLines(a.rules), settings.rules_name,
+                                   a.format == Format::kCsv ? RulesUse::kCsv : RulesUse::kStatement);
+  ImportRules with_code = rules;
+  if (!a.code.empty()) with_code.default_code = a.code;
+  const int fixed_year = a.year.empty() ? 0 : std::stoi(YearOrToday(a.year, c.clock));
+  if (a.format == Format::kCsv && fixed_year == 0 && !DateFormHasYear(rules))
+    throw CliError("--year is needed: the date form " + EscapeControlsCp437(rules.date_format) + " of " +
+                   settings.rules_name + " holds no four-digit year");
+
+  // Taken before a year file is read, so that no running program can change
+  // one between the reading and the replacing.
+  DataLock lock;
+  std::string lock_error;
+  if (!a.dry_run && !LockDataDirectory(dir, &lock, &lock_error)) throw CliError(lock_error);
+  ImportRun run(p, with_code, settings);
+  StartImport(run);
+  if (fixed_year != 0) PlanYear(run, fixed_year);
+
+  BadRows bad{c, settings.file_name, a.skip_bad};
+  std::vector<StatementPart> parts;
+  std::string read_text;   // how the statement was read, for the summary
+  std::string blank_text;  // the empty lines of a CSV statement
+  std::string err;
+  switch (a.format) {
+    case Format::kCsv: {
+      ReadCsv(a, run, bad, fixed_year, &read_text, &blank_text);
+      StatementPart whole;
+      whole.rows = run.statement_rows.amounts.size();
+      parts.push_back(whole);
+      break;
+    }
+    case Format::kOfx: {
+      OfxOptions options;
+      options.file = settings.file_name;
+      if (!ReadOfxFile(StatementPath(a.file), options, PipelineSink(run, bad), &parts, &err)) throw CliError(err);
+      break;
+    }
+    case Format::kCamt: {
+      CamtOptions options;
+      options.file = settings.file_name;
+      options.bad = [&bad](long line, const std::string& why) { bad.Note(line, why); };
+      if (!ReadCamtFile(StatementPath(a.file), options, PipelineSink(run, bad), &parts, &err)) throw CliError(err);
+      break;
+    }
+    case Format::kQif:
+      ReadQifStatement(a, run, bad, &parts, &read_text);
+      break;
+  }
+  if (bad.count > kNamedBadRows)
+    c.err << "ledgerwise: " << settings.file_name << ": "
+          << Plural(bad.count - kNamedBadRows, "more bad row", "more bad rows") << " not named\n";
+  if (bad.count > 0 && !a.skip_bad)
+    throw CliError("nothing imported: " + Plural(bad.count, "bad row", "bad rows") +
                    " (--skip-bad imports the others)");
 
-  // Each year's new rows, and whether they fit, before anything is written.
-  for (auto& [year, plan] : plans) {
-    YearMerge m = MergeIntoYear(plan.entries, plan.rows);
-    plan.entries = std::move(m.entries);
-    plan.rows = std::move(m.added);
-    plan.duplicates = m.duplicates;
-    if (static_cast<long>(plan.entries.size()) > kMaxRecords)
-      throw CliError("the import would make " + std::to_string(plan.entries.size()) + " entries in " +
-                     plan.data_file + "; a year file holds at most " + Grouped(kMaxRecords));
-  }
+  SettleImport(run, parts);
+  for (const std::string& why : run.not_adding_up)
+    c.err << "ledgerwise: " << settings.file_name << ": " << why << "; imported anyway (--force)\n";
 
   std::vector<std::string> written;
-  for (auto& [year, plan] : plans) {
-    if (a.dry_run) {
-      for (const EntryRecord& e : plan.rows)
+  if (a.dry_run) {
+    for (const auto& [year, plan] : run.years) {
+      for (const EntryRecord& e : plan.added)
         c.out << "would add  " << EntryLine(e, plan.categories, p.CurrencyChar) << "\n";
-      continue;
+      for (const SkippedRow& s : plan.skipped)
+        c.out << "would skip " << EntryLine(s.entry, plan.categories, p.CurrencyChar)
+              << (s.reason == SkipReason::kBankId
+                      ? "  (bank id " + EscapeControls(s.bank_id) + " imported before)"
+                      : std::string("  (an entry of the same date, amount and note is there)"))
+              << "\n";
     }
-    if (plan.rows.empty()) continue;
+  } else {
     try {
-      // A changed file kept its old version, which undo puts back; a new
-      // file has none.
-      const char* const back = plan.is_new ? " (new)" : " (ledgerwise undo takes it back)";
-      if (plan.is_new) {
-        SaveCategories(p, plan.category_file, plan.categories);
-        written.push_back(plan.category_file + back);
-      }
-      SaveEntries(p, plan.data_file, plan.entries);
-      written.push_back(plan.data_file + back);
+      WriteImport(run, &written);
     } catch (const std::exception& e) {
       if (written.empty()) throw;
       std::string done;
@@ -227,55 +285,101 @@ int RunImport(CliContext& c, const ImportArgs& a) {
   }
   WarnIfHistoryLost(c, HistoryWarningOf(p));
 
-  long added = 0, duplicates = 0;
-  for (const auto& [year, plan] : plans) {
-    added += static_cast<long>(plan.rows.size());
-    duplicates += plan.duplicates;
+  long added = 0, by_id = 0, by_content = 0;
+  for (const auto& [year, plan] : run.years) {
+    added += static_cast<long>(plan.added.size());
+    by_id += plan.by_id;
+    by_content += plan.by_content;
   }
   std::string summary;
-  if (plans.size() == 1) {
-    summary = YearLine(plans.begin()->second, a.dry_run);
+  if (run.years.size() == 1) {
+    summary = YearLine(run.years.begin()->second, a.dry_run);
   } else {
-    for (const auto& [year, plan] : plans) c.out << YearLine(plan, a.dry_run) << "\n";
+    for (const auto& [year, plan] : run.years) c.out << YearLine(plan, a.dry_run) << "\n";
     summary = (a.dry_run ? "would add " : "added ") + Plural(added, "entry", "entries") + " to " +
-              Plural(static_cast<long>(plans.size()), "year", "years") + "; " + std::to_string(duplicates) +
-              " already there";
+              Plural(static_cast<long>(run.years.size()), "year", "years") + "; " + AlreadyThere(by_id, by_content);
   }
-  if (bad > 0) summary += ", " + Plural(bad, "bad row", "bad rows") + " skipped";
-  if (csv.blank_count > 0) {
-    std::string lines;
-    for (int line : csv.blank_lines) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
-    if (csv.blank_count > static_cast<long>(csv.blank_lines.size())) lines += ", ...";
-    summary += ", " + Plural(csv.blank_count, "empty line", "empty lines") + " skipped (line" +
-               (csv.blank_count == 1 ? " " : "s ") + lines + ")";
-  }
-  if (unmappable > 0)
-    summary += ", " + Plural(unmappable, "character", "characters") + " shown as ? (none in CP437)";
-  summary += std::string("; decimal mark \"") + how.mark + "\" " + why;
+  if (bad.count > 0) summary += ", " + Plural(bad.count, "bad row", "bad rows") + " skipped";
+  if (!blank_text.empty()) summary += ", " + blank_text;
+  if (run.unbooked > 0) summary += ", " + Plural(run.unbooked, "entry not booked", "entries not booked") + " skipped";
+  if (run.shared_ids > 0)
+    summary += ", " + Plural(run.shared_ids, "row shares", "rows share") +
+               " a bank id with a row of another day or amount (kept)";
+  if (run.unmappable > 0)
+    summary += ", " + Plural(run.unmappable, "character", "characters") + " shown as ? (none in CP437)";
+  if (!run.not_adding_up.empty()) summary += ", imported with --force although it does not add up";
+  if (!read_text.empty()) summary += "; " + read_text;
   if (a.dry_run) summary += " (dry run: nothing written)";
   c.out << summary << "\n";
   return kExitOk;
 }
 
+void AddCommonOptions(CLI::App& sub, ImportArgs& a) {
+  sub.add_option("--code", a.code, "The category of a row that nothing else places (instead of the rules' default)")
+      ->type_name("CODE");
+  sub.add_flag("--dry-run", a.dry_run, "Show what would be added and what is skipped, and why; write nothing");
+  sub.add_flag("--skip-bad", a.skip_bad, "Import the good rows when some are bad");
+  sub.add_flag("--force", a.force, "Import a statement even when its balances do not add up");
+}
+
 CommandRun AddImport(CLI::App& importer) {
   importer.require_subcommand(1);
+  auto csv_args = std::make_shared<ImportArgs>();
+  auto ofx_args = std::make_shared<ImportArgs>();
+  auto camt_args = std::make_shared<ImportArgs>();
+  auto qif_args = std::make_shared<ImportArgs>();
+  csv_args->format = Format::kCsv;
+  ofx_args->format = Format::kOfx;
+  camt_args->format = Format::kCamt;
+  qif_args->format = Format::kQif;
+
   CLI::App* csv = importer.add_subcommand(
       "csv",
       "A CSV statement into the year file: each new row at its ordered place, rows the "
       "file already holds skipped, the file replaced in one step");
-  auto a = std::make_shared<ImportArgs>();
-  csv->add_option("FILE", a->file, "The CSV statement; - reads standard input")
+  csv->add_option("FILE", csv_args->file, "The CSV statement; - reads standard input")
       ->required()
       ->type_name("FILE");
-  AddYearOption(*csv, a->year,
+  AddYearOption(*csv, csv_args->year,
                 "The year of the entries (default: the year of each row's date, when the date form holds one)");
-  csv->add_option("--rules", a->rules, "The rules file (see below); - reads standard input")
+  csv->add_option("--rules", csv_args->rules, "The rules file (see below); - reads standard input")
       ->required()
       ->type_name("RULES");
-  csv->add_flag("--dry-run", a->dry_run, "Show what would be added; write nothing");
-  csv->add_flag("--skip-bad", a->skip_bad, "Import the good rows when some are bad");
+  AddCommonOptions(*csv, *csv_args);
   csv->footer("\n" + RulesHelp());
-  return [a](CliContext& c) { return RunImport(c, *a); };
+
+  const char* const rules_help =
+      "The rules file: category, default and define lines (see import csv --help); optional";
+  CLI::App* ofx = importer.add_subcommand(
+      "ofx", "An OFX or QFX statement (1.x SGML or 2.x XML): rows imported before found by their FITID");
+  ofx->add_option("FILE", ofx_args->file, "The OFX statement")->required()->type_name("FILE");
+  ofx->add_option("--rules", ofx_args->rules, rules_help)->type_name("RULES");
+  AddCommonOptions(*ofx, *ofx_args);
+
+  CLI::App* camt = importer.add_subcommand(
+      "camt",
+      "An ISO 20022 CAMT.053 statement or CAMT.052 report: booked entries only, the opening and closing "
+      "balances checked");
+  camt->add_option("FILE", camt_args->file, "The CAMT statement")->required()->type_name("FILE");
+  camt->add_option("--rules", camt_args->rules, rules_help)->type_name("RULES");
+  AddCommonOptions(*camt, *camt_args);
+
+  CLI::App* qif = importer.add_subcommand(
+      "qif", "A QIF statement's banking records: the category from L when it is a category code");
+  qif->add_option("FILE", qif_args->file, "The QIF statement")->required()->type_name("FILE");
+  qif->add_option("--rules", qif_args->rules, rules_help)->type_name("RULES");
+  qif->add_option("--date-order", qif_args->date_order,
+                  "mdy, dmy or ymd; without it the dates must read one way only")
+      ->type_name("ORDER")
+      ->check(CLI::IsMember({"mdy", "dmy", "ymd"}));
+  AddCommonOptions(*qif, *qif_args);
+
+  return [=](CliContext& c) {
+    for (const auto& [app, args] : {std::pair{csv, csv_args}, std::pair{ofx, ofx_args},
+                                    std::pair{camt, camt_args}, std::pair{qif, qif_args}})
+      if (*app) return RunImport(c, *args);
+    return kExitUsage;
+  };
 }
 
 }  // namespace

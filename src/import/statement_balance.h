@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/money.h"
+#include "import/statement.h"
 
 /// The outcome of the totals check.
 struct TotalsCheck {
@@ -41,3 +43,25 @@ struct BalanceBreak {
 std::optional<BalanceBreak> CheckRunningBalances(const std::vector<Money>& amounts,
                                                  const std::vector<std::optional<Money>>& balances,
                                                  RowOrder order, std::optional<Money> opening);
+
+/// An amount of any width as a message writes it: a minus sign when below
+/// zero, thousands marked by commas, two decimals (four when the
+/// ten-thousandths are not zero): "-1,234.50".
+std::string WideAmountText(__int128 value);
+
+/// The rows of one statement part as the import holds them: each row's
+/// amount, the running balance the statement gives after it, and its line.
+struct PartRows {
+  std::vector<Money> amounts;
+  std::vector<std::optional<Money>> balances;
+  std::vector<long> lines;
+};
+
+/// Whether one part of a statement adds up: closing minus opening against
+/// the sum of its rows when it gives both, and its running balances (oldest
+/// row first or newest first, as the order of their days shows; either
+/// when the days do not say), the oldest one following from the opening
+/// and the closing being the newest one. False, with why saying the
+/// difference and the first row where it breaks, when it does not.
+bool CheckPartAddsUp(const StatementPart& part, const PartRows& rows,
+                     const std::vector<StatementDate>& dates, std::string* why);

@@ -203,7 +203,7 @@ TEST(CliArguments, AMistypedCommandOrOptionIsAnsweredWithTheNearestKnownOne) {
       {{"frobnicate"}, "unknown command \"frobnicate\" (see ledgerwise --help)"},
       {{"export", "jornal"},
        "export needs csv, journal or beancount, not \"jornal\"; did you mean \"journal\"? (see ledgerwise export --help)"},
-      {{"import"}, "import needs csv (see ledgerwise import --help)"},
+      {{"import"}, "import needs csv, ofx, camt or qif (see ledgerwise import --help)"},
       {{"report", "--mont", "3"},
        "unknown option \"--mont\"; did you mean \"--months\"? (see ledgerwise report --help)"},
       {{"report", "--fulll"}, "unknown option \"--fulll\"; did you mean \"--full\"? (see ledgerwise report --help)"},

@@ -57,3 +57,53 @@ TEST(StatementBalance, RunningBalancesNewestFirstAndRowsWithoutABalance) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr Money kCent = kMoneyUnit / 100;
+
+TEST(StatementBalance, APartSaysItsDifferenceAndWhereItBreaks) {
+  StatementPart part;
+  part.account = "DE02";
+  part.opening = StatementBalance{1000 * kMoneyUnit, std::nullopt};
+  part.closing = StatementBalance{2937 * kMoneyUnit + 46 * kCent, std::nullopt};
+  PartRows rows;
+  rows.amounts = {-1234 * kCent, -5010 * kCent};  // the 1,999.90 of the statement lost
+  rows.balances = {std::nullopt, std::nullopt};
+  rows.lines = {19, 45};
+  std::string why;
+  EXPECT_FALSE(CheckPartAddsUp(part, rows, {{2026, 1, 5}, {2026, 1, 31}}, &why));
+  EXPECT_EQ(why,
+            "the statement of DE02 does not add up: closing 2,937.46 minus opening 1,000.00 is 1,937.46, its rows "
+            "add up to -62.44: a difference of 1,999.90 (its rows start at line 19)");
+
+  // Running balances, newest row first as the days show; the second row's
+  // balance is off by a cent.
+  StatementPart csv;
+  PartRows running;
+  running.amounts = {-10 * kMoneyUnit, 500 * kMoneyUnit, -100 * kMoneyUnit};
+  running.balances = {1390 * kMoneyUnit, 1400 * kMoneyUnit + kCent, 900 * kMoneyUnit};
+  running.lines = {2, 3, 4};
+  const std::vector<StatementDate> newest_first = {{2026, 3, 9}, {2026, 3, 5}, {2026, 3, 1}};
+  EXPECT_FALSE(CheckPartAddsUp(csv, running, newest_first, &why));
+  EXPECT_EQ(why, "the statement does not add up: the balance 1,400.01 at line 3 does not follow from the one "
+                 "before: a difference of 0.01");
+  running.balances[1] = 1400 * kMoneyUnit;
+  EXPECT_TRUE(CheckPartAddsUp(csv, running, newest_first, &why)) << why;
+  // Rows of one day: either order may hold.
+  EXPECT_TRUE(CheckPartAddsUp(csv, running, {{2026, 3, 1}, {2026, 3, 1}, {2026, 3, 1}}, &why)) << why;
+  // A closing balance that is not the newest running balance.
+  csv.closing = StatementBalance{1391 * kMoneyUnit, std::nullopt};
+  EXPECT_FALSE(CheckPartAddsUp(csv, running, newest_first, &why));
+  EXPECT_EQ(why, "the statement does not add up: its last running balance 1,390.00 is not its closing balance "
+                 "1,391.00: a difference of 1.00");
+}
+
+TEST(StatementBalance, WideAmountsAreWrittenWhole) {
+  EXPECT_EQ(WideAmountText(0), "0.00");
+  EXPECT_EQ(WideAmountText(-5), "-0.0005");
+  EXPECT_EQ(WideAmountText(static_cast<__int128>(std::numeric_limits<Money>::min()) * 4),
+            "-3,689,348,814,741,910.3232");
+}
+
+}  // namespace

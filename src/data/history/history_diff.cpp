@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "data/history/history_event.h"
 #include "data/money.h"
 #include "data/records.h"
 #include "platform/cp437.h"
@@ -266,6 +267,27 @@ ChangeDescription DescribeSettings(const std::string& before, const std::string&
   return d;
 }
 
+// The import's index of bank ids, a text of one fact a line: the ids and
+// the balances it gained or lost.
+ChangeDescription DescribeBankIds(const std::string& before, const std::string& after) {
+  auto count = [](const std::string& text, std::string_view head) {
+    long n = 0;
+    for (size_t at = 0; at < text.size();) {
+      if (text.compare(at, head.size(), head) == 0) ++n;
+      const size_t end = text.find('\n', at);
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return n;
+  };
+  const long ids = count(after, "id ") - count(before, "id ");
+  ChangeDescription d;
+  if (ids > 0) d.summary = std::to_string(ids) + (ids == 1 ? " bank id" : " bank ids") + " noted";
+  if (ids < 0) d.summary = std::to_string(-ids) + (ids == -1 ? " bank id" : " bank ids") + " dropped";
+  if (ids == 0) d.summary = "last balances";
+  return d;
+}
+
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -275,6 +297,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 ChangeDescription DescribeChange(const std::string& file, const std::string& before,
                                  const std::string& after, size_t examples) {
   if (file == "PERSONAL.DAT") return DescribeSettings(before, after);
+  if (file == kBankIdIndexFile) return DescribeBankIds(before, after);
   if (EndsWith(file, "CATS.DAT")) return DescribeCategories(before, after, examples);
   return DescribeEntries(before, after, examples);
 }

@@ -7,7 +7,7 @@
 
 std::string HistoryName(const std::string& file_name) {
   const std::string name = UpperAsciiText(file_name);
-  if (name == "PERSONAL.DAT") return name;
+  if (name == "PERSONAL.DAT" || name == kBankIdIndexFile) return name;
   size_t digits = 0;
   while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
   if (digits == 0) return "";

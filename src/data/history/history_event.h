@@ -17,9 +17,13 @@ inline constexpr const char* kHistoryJournal = "journal";
 /// change within reach needs it, and at most as many more.
 constexpr int kMaxVersionsPerFile = 100;
 
+/// The import's index of the bank ids of the rows it imported, kept by the
+/// history like the year files so that undo takes an import back whole.
+inline constexpr const char* kBankIdIndexFile = "BANKIDS.DAT";
+
 /// The name under which history keeps a file, in upper case: a year data
-/// file ("1996BKL.DAT"), a year category file ("1996CATS.DAT") or
-/// "PERSONAL.DAT". Empty for every other name: temporary and scratch files,
+/// file ("1996BKL.DAT"), a year category file ("1996CATS.DAT"),
+/// "PERSONAL.DAT" or the import's "BANKIDS.DAT". Empty for every other name: temporary and scratch files,
 /// names with a directory in them.
 std::string HistoryName(const std::string& file_name);
 

@@ -1,0 +1,316 @@
+// The statement import: rows to entries of their years, the statement's
+// balances checked, rows imported before found, the years and the index of
+// bank ids written.
+#include "import/import_pipeline.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/history/history.h"
+#include "data/year_categories.h"
+#include "data/year_files.h"
+#include "data/year_read.h"
+#include "import/import_amount.h"
+#include "import/year_merge.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+
+namespace {
+
+std::string Grouped(long n) {
+  std::string digits = std::to_string(n);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// A code as the category file holds it, compared without case; empty when
+// the year has no such category.
+bool HasCode(const std::vector<CategoryRecord>& categories, const std::string& code) {
+  const std::string wanted = UpperAsciiText((code + " ").substr(0, 2));
+  for (const CategoryRecord& c : categories)
+    if (UpperAsciiText(FieldText(c.code)) == wanted) return true;
+  return false;
+}
+
+size_t AccountNumber(ImportRun& run, const std::string& account) {
+  for (size_t k = 0; k < run.accounts.size(); ++k)
+    if (run.accounts[k] == account) return k;
+  run.accounts.push_back(account);
+  return run.accounts.size() - 1;
+}
+
+bool Before(const StatementDate& a, const StatementDate& b) {
+  if (a.year != b.year) return a.year < b.year;
+  if (a.month != b.month) return a.month < b.month;
+  return a.day < b.day;
+}
+
+void Refuse(ImportRun& run, const std::string& why) {
+  if (!run.settings.force)
+    throw DataError("nothing imported: " + run.settings.file_name + ": " + why +
+                    " (--force imports it anyway)");
+  run.not_adding_up.push_back(why);
+}
+
+// A part without an opening balance but with a closing one (OFX gives only
+// LEDGERBAL) against the last closing balance the index keeps for its
+// account: the rows not imported before must bring that one to this one.
+void CheckAgainstLastBalance(ImportRun& run, const StatementPart& part) {
+  if (part.opening || !part.closing) return;
+  const auto account = run.index.accounts.find(part.account);
+  if (account == run.index.accounts.end() || !account->second.last_balance) return;
+  const StatementBalance& last = *account->second.last_balance;
+  const StatementBalance& now = *part.closing;
+  if (last.date && now.date && Before(*now.date, *last.date)) return;  // an older statement
+  __int128 sum = 0;
+  for (size_t i = part.first_row; i < part.first_row + part.rows && i < run.known_before.size(); ++i)
+    if (!run.known_before[i]) sum += run.statement_rows.amounts[i];
+  const __int128 moved = static_cast<__int128>(now.amount) - last.amount;
+  if (sum == moved) return;
+  const auto day = [](const StatementBalance& b) { return b.date ? " of " + IsoText(*b.date) : std::string(); };
+  Refuse(run, "the statement of " + part.account + " does not add up: its closing balance " +
+                  WideAmountText(now.amount) + day(now) + " is " + WideAmountText(moved) +
+                  " past the last one imported, " + WideAmountText(last.amount) + day(last) +
+                  ", but its rows not imported before add up to " + WideAmountText(sum) +
+                  ": a difference of " + WideAmountText(moved - sum) +
+                  " (a row is missing, or a statement between the two)");
+}
+
+// Rows of one statement that share a bank id but not their day or amount.
+void CountSharedIds(ImportRun& run) {
+  std::vector<const PendingRow*> with_id;
+  for (const auto& [year, plan] : run.years)
+    for (const PendingRow& r : plan.rows)
+      if (!r.bank_id.empty()) with_id.push_back(&r);
+  std::sort(with_id.begin(), with_id.end(), [](const PendingRow* a, const PendingRow* b) {
+    return a->account != b->account ? a->account < b->account : a->bank_id < b->bank_id;
+  });
+  for (size_t i = 0; i < with_id.size();) {
+    size_t j = i;
+    bool differs = false;
+    while (j < with_id.size() && with_id[j]->account == with_id[i]->account &&
+           with_id[j]->bank_id == with_id[i]->bank_id) {
+      differs = differs || !(with_id[j]->known == with_id[i]->known);
+      ++j;
+    }
+    for (size_t k = i; k < j; ++k) {
+      const PendingRow& r = *with_id[k];
+      if (differs || IdHeldOtherwise(run.index, run.accounts[r.account], r.bank_id, r.known)) ++run.shared_ids;
+    }
+    i = j;
+  }
+}
+
+// The rows of a year against its entries: a row whose bank id the index
+// holds with its day and amount stands for an entry of that day and amount
+// (the note or category may have been edited since), as long as the year
+// has one left; every other row is a duplicate only when an equal entry is
+// there (MergeIntoYear).
+void MergeYear(ImportRun& run, ImportYear& plan) {
+  // The entries of each day and amount that a row may still stand for.
+  std::map<std::pair<std::string, Money>, std::vector<size_t>> by_day;
+  for (size_t k = 0; k < plan.entries.size(); ++k)
+    by_day[{std::string(plan.entries[k].date, sizeof plan.entries[k].date), GetAmount(plan.entries[k])}]
+        .push_back(k);
+  std::vector<EntryRecord> rows;        // the entries consumed by id first, then the other rows
+  std::vector<const PendingRow*> rest;  // the rows found neither way yet
+  std::vector<SkippedRow> by_id;
+  for (const PendingRow& r : plan.rows) {
+    if (!r.bank_id.empty() && IndexHolds(run.index, run.accounts[r.account], r.bank_id, r.known)) {
+      auto it = by_day.find({std::string(r.entry.date, sizeof r.entry.date), GetAmount(r.entry)});
+      if (it != by_day.end() && !it->second.empty()) {
+        // The unedited entry when it is there, else any of that day and amount.
+        auto& candidates = it->second;
+        auto same = std::find_if(candidates.begin(), candidates.end(), [&](size_t k) {
+          return std::memcmp(&plan.entries[k], &r.entry, sizeof r.entry) == 0;
+        });
+        if (same == candidates.end()) same = candidates.begin();
+        rows.push_back(plan.entries[*same]);
+        candidates.erase(same);
+        by_id.push_back({r.entry, SkipReason::kBankId, r.bank_id});
+        continue;
+      }
+    }
+    rest.push_back(&r);
+  }
+  const size_t consumed = rows.size();
+  for (const PendingRow* r : rest) rows.push_back(r->entry);
+  rest = {};
+  by_day = {};
+  YearMerge m = MergeIntoYear(plan.entries, rows);
+  rows = {};
+  plan.by_id = static_cast<long>(consumed);
+  plan.by_content = m.duplicates - static_cast<long>(consumed);
+  plan.entries = std::move(m.entries);
+  plan.added = std::move(m.added);
+
+  // Which of the other rows were there already, in statement order (for
+  // the dry run's reasons): those beyond the added ones of their content.
+  plan.skipped.clear();
+  if (!run.settings.dry_run) return;
+  std::map<std::string, long> added_count;
+  if (plan.by_content > 0)
+    for (const EntryRecord& e : plan.added) ++added_count[std::string(RecordBytes(e))];
+  size_t next_by_id = 0;
+  for (const PendingRow& r : plan.rows) {
+    if (next_by_id < by_id.size() && std::memcmp(&by_id[next_by_id].entry, &r.entry, sizeof r.entry) == 0 &&
+        by_id[next_by_id].bank_id == r.bank_id) {
+      plan.skipped.push_back(by_id[next_by_id++]);
+      continue;
+    }
+    if (plan.by_content == 0) continue;
+    long& left = added_count[std::string(RecordBytes(r.entry))];
+    if (left > 0)
+      --left;
+    else
+      plan.skipped.push_back({r.entry, SkipReason::kContent, ""});
+  }
+}
+
+}  // namespace
+
+void StartImport(ImportRun& run) {
+  std::string err;
+  if (!ReadBankIdIndex(run.p.data_dir, &run.index, &err)) throw DataError(err);
+}
+
+ImportYear& PlanYear(ImportRun& run, int year) {
+  auto found = run.years.find(year);
+  if (found != run.years.end()) return found->second;
+  Program& p = run.p;
+  ImportYear plan;
+  plan.year = year;
+  SetDataYear(p, std::to_string(year));
+  plan.data_file = p.YearDataFile;
+  plan.category_file = p.YearCategoryFile;
+  std::string bytes;
+  const bool has_entries = ReadFileIfExists(p.data_dir, plan.data_file, &bytes);
+  if (has_entries && bytes.size() % sizeof(EntryRecord) != 0)
+    throw DataError(plan.data_file + " is not a whole number of records; ledgerwise check shows more");
+  if (has_entries) plan.entries = EntryRecordsOf(bytes);
+  const bool has_categories = ReadFileIfExists(p.data_dir, plan.category_file, &bytes);
+  if (has_categories) plan.categories = CategoryRecordsOf(bytes);
+  const bool defines = !run.rules.defines.empty();
+  if (!has_entries && !has_categories) {
+    plan.is_new = true;
+    int from_year = 0;
+    if (CategoriesOfNearestEarlierYear(p.data_dir, year, &plan.categories, &from_year))
+      plan.copied_from = std::to_string(from_year);
+    else if (!defines)
+      throw DataError("no year before " + std::to_string(year) + " has categories to start it with: open " +
+                      std::to_string(year) + " in ledgerwise (F9) and add its categories, then import again");
+  }
+  std::string why;
+  if (!ApplyDefines(run.rules, plan.categories, &plan.defined, &why))
+    throw DataError(run.settings.rules_name + " " + why + " (in " + plan.category_file + ")");
+  if (plan.categories.empty()) throw DataError(plan.category_file + " holds no categories: add them first");
+  if (!run.settings.rules_name.empty())
+    CheckRuleCodes(run.rules, run.settings.rules_name, plan.categories, plan.category_file);
+  if (!run.settings.code.empty() && !HasCode(plan.categories, run.settings.code))
+    throw DataError("--code " + EscapeControlsCp437(run.settings.code) + ": no category \"" +
+                    EscapeControlsCp437(run.settings.code) + "\" in " + plan.category_file);
+  return run.years.emplace(year, std::move(plan)).first->second;
+}
+
+bool TakeStatementRow(ImportRun& run, const StatementRow& row, std::string* problem) {
+  run.statement_rows.amounts.push_back(row.amount);
+  run.statement_rows.balances.push_back(row.balance);
+  run.statement_rows.lines.push_back(row.line);
+  run.dates.push_back(row.date);
+  const KnownRow known{row.date, row.amount};
+  run.known_before.push_back(!row.bank_id.empty() && IndexHolds(run.index, row.account, row.bank_id, known));
+
+  if (row.date.year < 1000 || row.date.year > 9999) {
+    *problem = "the day " + IsoText(row.date) + " is not in a year from 1000 to 9999";
+    return false;
+  }
+  if (row.amount > kMaxRowAmount || row.amount < -kMaxRowAmount) {
+    *problem = "the amount " + WideAmountText(row.amount) + " is larger than an entry's amount field holds";
+    return false;
+  }
+  ImportYear& plan = PlanYear(run, row.date.year);
+  PendingRow pending;
+  if (!StatementRowToEntry(row, run.rules, plan.categories, &pending.entry, &run.unmappable, problem))
+    return false;
+  pending.known = known;
+  pending.bank_id = row.bank_id;
+  pending.account = AccountNumber(run, row.account);
+  plan.rows.push_back(std::move(pending));
+  if (static_cast<long>(plan.rows.size()) > kMaxRecords)
+    throw DataError("nothing imported: " + run.settings.file_name + " holds more than " + Grouped(kMaxRecords) +
+                    " rows of " + std::to_string(plan.year) + "; a year file holds at most " +
+                    Grouped(kMaxRecords));
+  if (++run.held > kMaxImportRows)
+    throw DataError("nothing imported: " + run.settings.file_name + " holds more than " +
+                    Grouped(kMaxImportRows) + " rows; import a year at a time (--year with --skip-bad)");
+  return true;
+}
+
+void SettleImport(ImportRun& run, const std::vector<StatementPart>& parts) {
+  for (const StatementPart& part : parts) {
+    run.unbooked += part.skipped_entries;
+    PartRows rows;
+    std::vector<StatementDate> dates;
+    const size_t end = std::min(part.first_row + part.rows, run.statement_rows.amounts.size());
+    for (size_t i = part.first_row; i < end; ++i) {
+      rows.amounts.push_back(run.statement_rows.amounts[i]);
+      rows.balances.push_back(run.statement_rows.balances[i]);
+      rows.lines.push_back(run.statement_rows.lines[i]);
+      dates.push_back(run.dates[i]);
+    }
+    std::string why;
+    if (!CheckPartAddsUp(part, rows, dates, &why)) Refuse(run, why);
+    CheckAgainstLastBalance(run, part);
+  }
+  CountSharedIds(run);
+  for (auto& [year, plan] : run.years) {
+    MergeYear(run, plan);
+    if (static_cast<long>(plan.entries.size()) > kMaxRecords)
+      throw DataError("the import would make " + std::to_string(plan.entries.size()) + " entries in " +
+                      plan.data_file + "; a year file holds at most " + Grouped(kMaxRecords));
+  }
+
+  // What the index is to hold after the import: every row that made an
+  // entry under its id, and each account's newest closing balance.
+  for (auto& [year, plan] : run.years) {
+    for (const PendingRow& r : plan.rows)
+      if (!r.bank_id.empty() && AddToIndex(run.index, run.accounts[r.account], r.bank_id, r.known))
+        run.index_changed = true;
+    plan.rows = {};  // what the writes need is in entries and added now
+  }
+  run.statement_rows = {};
+  run.dates = {};
+  run.known_before = {};
+  for (const StatementPart& part : parts) {
+    if (part.opening || !part.closing) continue;
+    AccountIds& account = run.index.accounts[part.account];
+    const auto& last = account.last_balance;
+    if (last && last->date && part.closing->date && Before(*part.closing->date, *last->date)) continue;
+    if (last && last->amount == part.closing->amount && last->date.has_value() == part.closing->date.has_value() &&
+        (!last->date || *last->date == *part.closing->date))
+      continue;
+    account.last_balance = part.closing;
+    run.index_changed = true;
+  }
+}
+
+void WriteImport(ImportRun& run, std::vector<std::string>* written) {
+  Program& p = run.p;
+  for (auto& [year, plan] : run.years) {
+    if (plan.is_new && plan.added.empty()) continue;  // a year is made only for its entries
+    if (plan.is_new || !plan.defined.empty()) {
+      SaveCategories(p, plan.category_file, plan.categories);
+      written->push_back(plan.category_file + (plan.is_new ? " (new)" : " (ledgerwise undo takes it back)"));
+    }
+    if (!plan.added.empty()) {
+      SaveEntries(p, plan.data_file, plan.entries);
+      written->push_back(plan.data_file + (plan.is_new ? " (new)" : " (ledgerwise undo takes it back)"));
+    }
+  }
+  // Last, so that the index never names a row whose year file was not
+  // written: a stop before it leaves rows the next import finds by content.
+  if (run.index_changed) {
+    ReplaceKeepingHistory(p, kBankIdTemp, kBankIdFile, BankIdIndexBytes(run.index));
+    written->push_back(std::string(kBankIdFile) + " (ledgerwise undo takes it back)");
+  }
+}
