@@ -57,18 +57,23 @@ int RunFind(CliContext& c, const FindArgs& a) {
   long count = 0;
   Money total = 0;
   std::string lines;
+  // Each year's entries a chunk at a time, through one buffer for every year.
+  std::vector<EntryRecord> buffer;
   for (const std::string& year : years) {
-    const YearData y = ReadYear(cp.p, year);
-    for (const EntryRecord& e : y.entries) {
-      const CategoryRecord* cat = FindCategory(y.categories, e.category);
-      if (!QueryMatches(query, e, cat, std::stoi(year))) continue;
-      const auto sum = AddMoney(total, GetAmount(e));
-      if (!sum) throw CliError("the total of the entries found is out of range");
-      total = *sum;
-      ++count;
-      if (a.all_years) lines += year + "  ";
-      lines += EntryLine(e, y.categories, cp.p.CurrencyChar) + "\n";
-    }
+    const YearData y = ReadYearCategories(cp.p, year);
+    const int number = std::stoi(year);
+    ReadEntryChunks(cp.p.data_dir, cp.p.YearDataFile, &buffer, [&](EntryChunk chunk) {
+      for (const EntryRecord& e : chunk) {
+        const CategoryRecord* cat = FindCategory(y.categories, e.category);
+        if (!QueryMatches(query, e, cat, number)) continue;
+        const auto sum = AddMoney(total, GetAmount(e));
+        if (!sum) throw CliError("the total of the entries found is out of range");
+        total = *sum;
+        ++count;
+        if (a.all_years) lines += year + "  ";
+        lines += EntryLine(e, y.categories, cp.p.CurrencyChar) + "\n";
+      }
+    });
   }
   c.out << lines << count << (count == 1 ? " entry" : " entries") << ", total "
         << Cp437ToUtf8(cp.p.CurrencyChar) << Trim(FormatPicture(total, 14, true)) << "\n";

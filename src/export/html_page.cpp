@@ -169,7 +169,7 @@ std::string MonthClass(const MonthTable& t, int k, const char* base) {
 // forecast month.
 std::string MonthHead(const MonthTable& t, int k) {
   const std::string cls = MonthClass(t, k, "");
-  return (cls.empty() ? "<th>" : "<th class=\"" + cls + "\">") + MonthName(t.span, k) +
+  return (cls.empty() ? "<th>" : "<th class=\"" + cls + "\">") + t.columns[static_cast<size_t>(k)] +
          (cls.empty() ? "" : "<br>forecast") + "</th>";
 }
 
@@ -177,7 +177,7 @@ std::string MonthHead(const MonthTable& t, int k) {
 // line over them. With a forecast, a column's expected part is hatched on
 // top of what is entered.
 std::string MonthChart(const MonthTable& t) {
-  const int months = t.span.Count();
+  const int months = static_cast<int>(t.columns.size());
   std::vector<double> net(static_cast<size_t>(months));
   double top = 0, bottom = 0;
   for (size_t k = 0; k < net.size(); ++k) {
@@ -190,7 +190,7 @@ std::string MonthChart(const MonthTable& t) {
   const int width = left + slot * months + 10, height = base_y + plot + 60;
   auto y_of = [&](double v) { return base_y + (top - v) / (top - bottom) * plot; };
   std::string svg = "<svg viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
-                    "\" role=\"img\" aria-label=\"Money out and in per month, net as a line\">\n";
+                    "\" role=\"img\" aria-label=\"Money out and in per " + PeriodWord(t.by) + ", net as a line\">\n";
   const std::string zero = Num(y_of(0));
   svg += "<line class=\"axis\" x1=\"" + std::to_string(left) + "\" y1=\"" + zero + "\" x2=\"" +
          std::to_string(width - 10) + "\" y2=\"" + zero + "\"/>\n";
@@ -219,7 +219,7 @@ std::string MonthChart(const MonthTable& t) {
     svg += "<circle class=\"dot\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"3\"/>\n";
     const std::string lx = Num(x + slot / 2.0), ly = std::to_string(base_y + plot + 14);
     svg += "<text x=\"" + lx + "\" y=\"" + ly + "\" text-anchor=\"end\" transform=\"rotate(-45 " + lx + " " +
-           ly + ")\">" + MonthName(t.span, k) + "</text>\n";
+           ly + ")\">" + t.columns[static_cast<size_t>(k)] + "</text>\n";
   }
   svg += "<polyline class=\"net\" points=\"" + points + "\"/>\n</svg>\n";
   return svg + "<p class=\"legend\"><span><i class=\"out\" style=\"background:#c0504d\"></i>money out</span>"
@@ -233,7 +233,7 @@ std::string MonthChart(const MonthTable& t) {
 std::string MonthRows(const MonthTable& t, const MonthTableHeading& h, bool in) {
   const std::vector<MonthRow>& rows = in ? t.in : t.out;
   std::string html = "<div class=\"wide\"><table>\n<tr><th>" + std::string(in ? "Money IN" : "Money OUT") + "</th>";
-  for (int k = 0; k < t.span.Count(); ++k) html += MonthHead(t, k);
+  for (int k = 0; k < static_cast<int>(t.columns.size()); ++k) html += MonthHead(t, k);
   html += "<th>Total</th></tr>\n";
   auto row = [&](const std::string& label, const std::vector<WideMoney>& cells, WideMoney total,
                  const std::vector<bool>& expected, const char* cls) {
@@ -284,18 +284,18 @@ std::string ByMonthHtml(const MonthTable& t, const MonthTableHeading& h) {
   std::string body;
   for (const std::string& l : ForecastHeadingLines(t, h.today)) body += l + " ";
   if (!body.empty()) body = "<p class=\"meta forecast\">" + Html(TrimRight(body)) + "</p>\n";
-  body += "<h2>Money out and in per month</h2>\n" + MonthChart(t) + "<h2>By category</h2>\n" +
+  body += std::string("<h2>Money out and in per ") + PeriodWord(t.by) + "</h2>\n" + MonthChart(t) + "<h2>By category</h2>\n" +
           MonthRows(t, h, false) + MonthRows(t, h, true);
   body += "<div class=\"wide\"><table>\n<tr><th>Net</th>";
-  for (int k = 0; k < t.span.Count(); ++k) body += MonthHead(t, k);
+  for (int k = 0; k < static_cast<int>(t.columns.size()); ++k) body += MonthHead(t, k);
   body += "<th>Total</th></tr>\n<tr class=\"total\"><td class=\"name\">NET (IN - OUT)</td>";
   for (size_t k = 0; k < t.net.size(); ++k)
     body += NumberCell(TableAmount(h, t.net[k], t.net_expected, k), MonthClass(t, static_cast<int>(k), "num").c_str());
   body += NumberCell(TableAmount(h, t.net_sum, t.net_expected, t.net.size())) + "</tr>\n</table></div>\n";
   // Printed, the months go across an A4 page turned sideways, the type as
   // small as their number needs.
-  const int points = std::clamp(160 / (t.span.Count() + 2), 4, 9);
-  return Page("Cashflow by month", h, Period(t.span), body,
+  const int points = std::clamp(160 / (static_cast<int>(t.columns.size()) + 2), 4, 9);
+  return Page(std::string("Cashflow by ") + PeriodWord(t.by), h, Period(t.span), body,
               "@page { size: A4 landscape; }\n@media print { table { font-size: " + std::to_string(points) +
                   "pt; } th, td { padding: 1px 3px; } }\n" + (t.forecast ? kForecastStyle : ""));
 }

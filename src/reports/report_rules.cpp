@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/schedule.h"
 #include "data/year_read.h"
 #include "platform/cp437.h"
 
@@ -18,6 +19,16 @@ int ReportMonth(const EntryRecord& e) {
   // fraction needs a leading point, which keeps it below 1).
   if (value < 1 * kMoneyUnit || value > 12 * kMoneyUnit || value % kMoneyUnit != 0) return kNoMonth;
   return static_cast<int>(value / kMoneyUnit);
+}
+
+int ReportDay(const EntryRecord& e, int year, int month) {
+  const char a = e.date[3], b = e.date[4];
+  long day;
+  if (a >= '0' && a <= '9' && b >= '0' && b <= '9')
+    day = (a - '0') * 10 + (b - '0');
+  else
+    day = static_cast<long>(NumericText(std::string_view(e.date + 3, 2)) / kMoneyUnit);
+  return static_cast<int>(std::clamp<long>(day, 1, MonthLength(year, month)));
 }
 
 bool CountedAmount(Money amount, ReportSide* side, Money* counted) {

@@ -26,6 +26,14 @@ inline int CodeKey(const char (&code)[2]) {
 inline constexpr int kNoMonth = 0;
 int ReportMonth(const EntryRecord& e);
 
+/// The day of its month an entry counts on in a table by week: the value
+/// of its date's fourth and fifth characters by the same rule as its month
+/// (" 5" and "5 " are the 5th), its whole part held within the month, so
+/// that every entry of a month counts in a week of that month: a day below
+/// the 1st or no number ("00", "ab") counts on the 1st, a day past the
+/// month's end ("31" of April) on its last day.
+int ReportDay(const EntryRecord& e, int year, int month);
+
 /// The side an amount counts on and what it counts there (money out as a
 /// positive amount). False for the most negative amount, which has no
 /// positive counterpart and so is left out rather than wrapped.
