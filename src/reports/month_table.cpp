@@ -108,6 +108,16 @@ void FoldEntries(PeriodSums* sums, int year, EntryChunk entries) {
   const size_t columns = static_cast<size_t>(c.count);
   // The index in the span of this year's January (negative before it).
   const int january = (year - c.span.first_year) * 12 - c.span.first_month + 1;
+  if (c.by == ReportPeriod::kWeek && sums->days_of_year != year) {
+    sums->day_columns.assign(12 * 31, 0);
+    for (int month = 1; month <= 12; ++month) {
+      const int k = january + month - 1;
+      if (k < 0 || k >= c.months) continue;
+      for (int day = 1; day <= MonthLength(year, month); ++day)
+        sums->day_columns[static_cast<size_t>((month - 1) * 31 + day - 1)] = ColumnOfDay(c, k, year, month, day);
+    }
+    sums->days_of_year = year;
+  }
   for (const EntryRecord& e : entries) {
     const int g = sums->codes.group_of[static_cast<size_t>(CodeKey(e.category))];
     if (g == CodeGroups::kNoGroup) continue;
@@ -118,7 +128,9 @@ void FoldEntries(PeriodSums* sums, int year, EntryChunk entries) {
     Money amount;
     if (!CountedAmount(GetAmount(e), &side, &amount)) continue;
     const int column =
-        c.by == ReportPeriod::kMonth ? k : ColumnOfDay(c, k, year, month, c.by == ReportPeriod::kWeek ? ReportDay(e, year, month) : 1);
+        c.by == ReportPeriod::kMonth  ? k
+        : c.by == ReportPeriod::kWeek ? sums->day_columns[static_cast<size_t>((month - 1) * 31 + ReportDay(e, year, month) - 1)]
+                                      : ColumnOfDay(c, k, year, month, 1);
     const size_t cell = static_cast<size_t>(g) * columns + static_cast<size_t>(column);
     (side == ReportSide::kIn ? sums->in : sums->out)[cell] += amount;
   }

@@ -89,6 +89,10 @@ struct PeriodSums {
   PeriodColumns columns;
   CodeGroups codes;
   std::vector<WideMoney> out, in;  // per distinct code, per column
+  // By week: the column of each day (month by month, 31 days each) of the
+  // year last folded, worked out once a year rather than once an entry.
+  int days_of_year = 0;
+  std::vector<int> day_columns;
 };
 
 /// Sums of zero for the listed categories over the span's periods.
