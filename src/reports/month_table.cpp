@@ -30,6 +30,14 @@ std::string RightAligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+// The day of an entry's date for the table of days 0 to 31 of FoldEntries:
+// two digits as written (above 31 as 31), any other text by ReportDay.
+inline int WrittenDay(const EntryRecord& e, int year, int month) {
+  const char a = e.date[3], b = e.date[4];
+  if (a >= '0' && a <= '9' && b >= '0' && b <= '9') return std::min((a - '0') * 10 + (b - '0'), 31);
+  return ReportDay(e, year, month);
+}
+
 }  // namespace
 
 bool IsZeroRow(const MonthRow& r) {
@@ -109,12 +117,14 @@ void FoldEntries(PeriodSums* sums, int year, EntryChunk entries) {
   // The index in the span of this year's January (negative before it).
   const int january = (year - c.span.first_year) * 12 - c.span.first_month + 1;
   if (c.by == ReportPeriod::kWeek && sums->days_of_year != year) {
-    sums->day_columns.assign(12 * 31, 0);
+    sums->day_columns.assign(12 * 32, 0);
     for (int month = 1; month <= 12; ++month) {
       const int k = january + month - 1;
       if (k < 0 || k >= c.months) continue;
-      for (int day = 1; day <= MonthLength(year, month); ++day)
-        sums->day_columns[static_cast<size_t>((month - 1) * 31 + day - 1)] = ColumnOfDay(c, k, year, month, day);
+      // Days 0 to 31 as written, each held within the month as ReportDay holds it.
+      for (int day = 0; day < 32; ++day)
+        sums->day_columns[static_cast<size_t>((month - 1) * 32 + day)] =
+            ColumnOfDay(c, k, year, month, std::clamp(day, 1, MonthLength(year, month)));
     }
     sums->days_of_year = year;
   }
@@ -129,7 +139,7 @@ void FoldEntries(PeriodSums* sums, int year, EntryChunk entries) {
     if (!CountedAmount(GetAmount(e), &side, &amount)) continue;
     const int column =
         c.by == ReportPeriod::kMonth  ? k
-        : c.by == ReportPeriod::kWeek ? sums->day_columns[static_cast<size_t>((month - 1) * 31 + ReportDay(e, year, month) - 1)]
+        : c.by == ReportPeriod::kWeek ? sums->day_columns[static_cast<size_t>((month - 1) * 32 + WrittenDay(e, year, month))]
                                       : ColumnOfDay(c, k, year, month, 1);
     const size_t cell = static_cast<size_t>(g) * columns + static_cast<size_t>(column);
     (side == ReportSide::kIn ? sums->in : sums->out)[cell] += amount;
@@ -200,7 +210,16 @@ std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h) {
   const int months = static_cast<int>(t.columns.size());
   const size_t cell = h.currency.size() + 14;
   std::string text;
-  auto line = [&](const std::string& cp437) { text += Cp437ToUtf8(TrimRight(cp437)) + "\n"; };
+  // Room for every line at once: a long span's text is megabytes, and
+  // growing it step by step would hold it about twice over.
+  size_t rows = 0;
+  for (const auto* section : {&t.out, &t.in})
+    for (const MonthRow& r : *section) rows += IsZeroRow(r) ? 0 : 1;
+  text.reserve((rows + 16) * (kTableLabelWidth + 4 + static_cast<size_t>(months + 1) * (cell + 2)));
+  auto line = [&](const std::string& cp437) {
+    text += Cp437ToUtf8(TrimRight(cp437));
+    text += '\n';
+  };
   // An expected figure has "~" in place of the blank before it.
   auto amounts = [&](const std::string& label, const std::vector<WideMoney>& cells, WideMoney total,
                      const std::vector<bool>& expected) {

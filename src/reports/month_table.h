@@ -89,8 +89,9 @@ struct PeriodSums {
   PeriodColumns columns;
   CodeGroups codes;
   std::vector<WideMoney> out, in;  // per distinct code, per column
-  // By week: the column of each day (month by month, 31 days each) of the
-  // year last folded, worked out once a year rather than once an entry.
+  // By week: the column of each day (month by month, days 0 to 31 as
+  // written) of the year last folded, worked out once a year rather than
+  // once an entry.
   int days_of_year = 0;
   std::vector<int> day_columns;
 };
