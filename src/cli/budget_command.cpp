@@ -38,7 +38,7 @@ int RunBudget(CliContext& c, const BudgetArgs& b) {
   const MonthSpan span{std::stoi(year), std::stoi(first), std::stoi(year), std::stoi(last)};
   CliProgram cp(c.clock, dir);
   ReadSettingsUnchanged(cp.p);
-  const SpanYears data = ReadSpanYears(cp.p, span);
+  const SpanYears data = ReadSpanYears(cp.p, span, SpanEntries::kLeftInFiles);
   std::string text;
   if (!ReadSettingsFile(dir, kBudgetFile, &text))
     throw CliError(std::string("no ") + kBudgetFile + " in " + dir +
@@ -46,7 +46,11 @@ int RunBudget(CliContext& c, const BudgetArgs& b) {
   const std::vector<BudgetLine> lines = ParseBudget(ToCp437Text(text), SpanCategories(data), year + "CATS.DAT");
   std::optional<Forecast> forecast;
   if (b.forecast) forecast = ReadForecast(c, cp, span);
-  const BudgetTable table = MakeBudgetTable(lines, data, span, forecast ? &*forecast : nullptr);
+  // The year's entries, read once, folded into the table by month of the whole year.
+  const std::vector<CategoryRecord> codes = BudgetCodes(data);
+  const MonthTable year_by_month =
+      ReadPeriodTable(cp.p, data, codes, {span.first_year, 1, span.first_year, 12}, ReportPeriod::kMonth);
+  const BudgetTable table = MakeBudgetTable(lines, codes, year_by_month, span, forecast ? &*forecast : nullptr);
   const MonthTableHeading heading{cp.p.UserName, c.clock.Today(), cp.p.CurrencyChar, ""};
   const std::string out = b.format == "html" ? BudgetHtml(table, heading) : BudgetText(table, heading);
   c.out << out;

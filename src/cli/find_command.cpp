@@ -3,6 +3,7 @@
 #include "cli/find_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "cli/option_checks.h"
 #include "cli/period_options.h"
 #include "reports/query.h"
+#include "reports/report_rules.h"
 #include "data/money.h"
 #include "data/year_read.h"
 #include "platform/cp437.h"
@@ -57,18 +59,29 @@ int RunFind(CliContext& c, const FindArgs& a) {
   long count = 0;
   Money total = 0;
   std::string lines;
+  // Each year's entries a chunk at a time, through one buffer for every
+  // year; the category of a code is looked up by its number, the first of
+  // the year's list that has it (as FindCategory finds it).
+  std::vector<EntryRecord> buffer;
+  std::vector<const CategoryRecord*> category_of(1 << 16);
   for (const std::string& year : years) {
-    const YearData y = ReadYear(cp.p, year);
-    for (const EntryRecord& e : y.entries) {
-      const CategoryRecord* cat = FindCategory(y.categories, e.category);
-      if (!QueryMatches(query, e, cat, std::stoi(year))) continue;
-      const auto sum = AddMoney(total, GetAmount(e));
-      if (!sum) throw CliError("the total of the entries found is out of range");
-      total = *sum;
-      ++count;
-      if (a.all_years) lines += year + "  ";
-      lines += EntryLine(e, y.categories, cp.p.CurrencyChar) + "\n";
-    }
+    const YearData y = ReadYearCategories(cp.p, year);
+    const int number = std::stoi(year);
+    std::fill(category_of.begin(), category_of.end(), nullptr);
+    for (auto c = y.categories.rbegin(); c != y.categories.rend(); ++c)
+      category_of[static_cast<size_t>(CodeKey(c->code))] = &*c;
+    ReadEntryChunks(cp.p.data_dir, cp.p.YearDataFile, &buffer, [&](EntryChunk chunk) {
+      for (const EntryRecord& e : chunk) {
+        const CategoryRecord* cat = category_of[static_cast<size_t>(CodeKey(e.category))];
+        if (!QueryMatches(query, e, cat, number)) continue;
+        const auto sum = AddMoney(total, GetAmount(e));
+        if (!sum) throw CliError("the total of the entries found is out of range");
+        total = *sum;
+        ++count;
+        if (a.all_years) lines += year + "  ";
+        lines += EntryLine(e, y.categories, cp.p.CurrencyChar) + "\n";
+      }
+    });
   }
   c.out << lines << count << (count == 1 ? " entry" : " entries") << ", total "
         << Cp437ToUtf8(cp.p.CurrencyChar) << Trim(FormatPicture(total, 14, true)) << "\n";

@@ -32,7 +32,7 @@ struct ReportArgs {
   std::string categories;       // CODE,CODE...; empty: all, in category-file order
   std::string note;             // the one-line note at the top, UTF-8
   bool full = false;            // with the line items
-  std::string by;               // "month", or empty: the report's summary
+  std::string by;               // week, month, quarter or year; empty: the report's summary
   std::string from, to;         // YYYY-MM; instead of --year and --months
   std::string format = "text";  // text, csv or html
   bool raw = false;             // CSV text cells as they are, formulas included
@@ -67,17 +67,20 @@ int RunReport(CliContext& c, const ReportArgs& a) {
 // on standard error and counts as empty.
 int RunReportView(CliContext& c, const ReportArgs& a) {
   RequireDirectory(c.dir);
-  if (!a.by.empty() && a.by != "month") throw CliError("--by: \"" + a.by + "\" is not month");
+  ReportPeriod by = ReportPeriod::kMonth;
+  if (!a.by.empty() && !ParsePeriod(a.by, &by))
+    throw CliError("--by: \"" + a.by + "\" is not week, month, quarter or year");
   if (a.format != "text" && a.format != "csv" && a.format != "html")
     throw CliError("--format: \"" + a.format + "\" is not text, csv or html");
-  const bool by_month = a.by == "month";
+  const bool by_period = !a.by.empty();
   if (a.period_given && (!a.from.empty() || !a.to.empty()))
     throw CliError("--from and --to stand instead of --year and --months");
-  if (!by_month && (!a.from.empty() || !a.to.empty())) throw CliError("--from and --to need --by month");
-  if (!by_month && a.format == "csv") throw CliError("--format csv needs --by month");
+  if (!by_period && (!a.from.empty() || !a.to.empty()))
+    throw CliError("--from and --to need --by month (or week, quarter or year)");
+  if (!by_period && a.format == "csv") throw CliError("--format csv needs --by month (or week, quarter or year)");
   if (a.raw && a.format != "csv") throw CliError("--raw needs --format csv");
   if (a.full) throw CliError("--full lists every entry, which only the text report does");
-  if (a.forecast && !by_month) throw CliError("--forecast needs --by month");
+  if (a.forecast && (!by_period || by != ReportPeriod::kMonth)) throw CliError("--forecast needs --by month");
 
   MonthSpan span;
   if (!a.from.empty() || !a.to.empty()) {
@@ -90,7 +93,9 @@ int RunReportView(CliContext& c, const ReportArgs& a) {
   }
   CliProgram cp(c.clock, c.dir);
   ReadSettingsUnchanged(cp.p);
-  const SpanYears years = ReadSpanYears(cp.p, span);
+  // A table leaves the entries in their files until it folds them in.
+  const SpanYears years =
+      ReadSpanYears(cp.p, span, by_period ? SpanEntries::kLeftInFiles : SpanEntries::kRead);
   for (const std::string& y : years.missing)
     c.err << "ledgerwise: no data of " << y << " in " << c.dir << ": its months count as empty\n";
   const std::string file =
@@ -106,12 +111,12 @@ int RunReportView(CliContext& c, const ReportArgs& a) {
   // The whole text is built first, so that a failure writes nothing. The
   // summary page is the report's own summary (one year, as --year gives).
   std::string text;
-  if (!by_month) {
+  if (!by_period) {
     const ReportExtraction x =
         ExtractReport(years.years[0].entries, listed, span.first_month, span.last_month);
     text = SummaryHtml(SummarizeReport(x), listed, span, heading);
   } else {
-    MonthTable table = BuildMonthTable(years, listed, span);
+    MonthTable table = ReadPeriodTable(cp.p, years, listed, span, by);
     if (a.forecast) AddForecast(&table, ReadForecast(c, cp, span), listed);
     text = a.format == "csv"    ? MonthTableCsv(table, a.raw ? CsvText::kRaw : CsvText::kGuarded)
            : a.format == "text" ? MonthTableText(table, heading)
@@ -133,19 +138,21 @@ CommandRun AddReport(CLI::App& report) {
                   "Only these, in this order (default: all, in category-file order)")
       ->type_name("CODE,...");
   report.add_option("--note", a->note, "A one-line note at the top")->type_name("TEXT");
-  report.add_option("--by", a->by, "month: a table of categories by months, with totals and net")
-      ->check(CLI::IsMember({"month"}))
-      ->type_name("month");
+  report
+      .add_option("--by", a->by,
+                  "A table of categories by week (ISO 8601), month, quarter or year, with totals and net")
+      ->check(CLI::IsMember({"week", "month", "quarter", "year"}))
+      ->type_name("PERIOD");
   // --from and --to stand instead of --year and --months; that is checked
   // after the parse (period_given), as CLI11's own exclusion would list the
   // options in an order that changes from one run to the next.
-  report.add_option("--from", a->from, "With --by month: the first month (instead of --year, --months)")
+  report.add_option("--from", a->from, "With --by: the first month (instead of --year, --months)")
       ->type_name("YYYY-MM");
-  report.add_option("--to", a->to, "With --by month: the last month (may be of a later year)")
+  report.add_option("--to", a->to, "With --by: the last month (may be of a later year)")
       ->type_name("YYYY-MM");
   report
       .add_option("--format", a->format,
-                  "text (default), csv (with --by month) or html (one page to open in a browser)")
+                  "text (default), csv (with --by) or html (one page to open in a browser)")
       ->check(CLI::IsMember({"text", "csv", "html"}))
       ->type_name("FORMAT");
   report.add_flag("--forecast", a->forecast,

@@ -2,12 +2,18 @@
 // data directory.
 #include "data/year_read.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "data/year_files.h"
 #include "platform/ascii_case.h"
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 bool IsYearText(const std::string& text) {
   return text.size() == 4 && std::all_of(text.begin(), text.end(), IsDigit) && text[0] != '0';
@@ -28,6 +34,57 @@ YearData ReadYear(Program& p, const std::string& year) {
     throw DataError("no data of " + year + " in " + p.data_dir + " (neither " + p.YearDataFile + " nor " +
                     p.YearCategoryFile + ")");
   return y;
+}
+
+YearData ReadYearCategories(Program& p, const std::string& year) {
+  SetDataYear(p, year);
+  YearData y;
+  y.year = year;
+  y.has_entries = FileExists(p.data_dir, p.YearDataFile);
+  std::string bytes;
+  if ((y.has_categories = ReadFileIfExists(p.data_dir, p.YearCategoryFile, &bytes)))
+    y.categories = CategoryRecordsOf(bytes);
+  if (!y.has_entries && !y.has_categories)
+    throw DataError("no data of " + year + " in " + p.data_dir + " (neither " + p.YearDataFile + " nor " +
+                    p.YearCategoryFile + ")");
+  return y;
+}
+
+bool ReadEntryChunks(const std::string& dir, const std::string& name, std::vector<EntryRecord>* buffer,
+                     const std::function<void(EntryChunk)>& each, size_t* bytes) {
+  std::string reason;
+  UniqueFd f{OpenRegularFile(AT_FDCWD, ResolvePath(dir, name), O_RDONLY, &reason)};
+  if (f.fd < 0 && errno == ENOENT) return false;
+  if (f.fd < 0) throw FileError(name, reason);
+  struct stat st;
+  if (fileCalls.fstat(f.fd, &st) != 0) throw FileError(name, std::strerror(errno));
+  // As ReadToSize: no more than the size at the open, so a growing file
+  // cannot make the read endless.
+  size_t left = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  buffer->resize(kEntryChunkRecords);
+  char* room = reinterpret_cast<char*>(buffer->data());
+  const size_t chunk_bytes = kEntryChunkRecords * sizeof(EntryRecord);
+  size_t total = 0, records = 0;
+  while (left > 0) {
+    const ssize_t got = ReadFull(f.fd, room, std::min(left, chunk_bytes));
+    if (got < 0) throw FileError(name, std::strerror(errno));
+    const size_t n = static_cast<size_t>(got);
+    total += n;
+    left = n < std::min(left, chunk_bytes) ? 0 : left - n;  // a file that shrank ends here
+    size_t whole = n / sizeof(EntryRecord);
+    // Only the last read can end inside a record; it counts when the
+    // rounding of the whole length counts it, zero-padded.
+    if (n % sizeof(EntryRecord) != 0 &&
+        RecordsInLength(static_cast<long>(total), sizeof(EntryRecord)) > static_cast<long>(records + whole)) {
+      std::memset(room + n, 0, (whole + 1) * sizeof(EntryRecord) - n);
+      ++whole;
+    }
+    records += whole;
+    if (whole > 0) each(EntryChunk(buffer->data(), whole));
+    if (n < chunk_bytes) break;
+  }
+  if (bytes != nullptr) *bytes = total;
+  return true;
 }
 
 std::vector<std::string> YearsInDirectory(const std::string& dir) {

@@ -1,8 +1,12 @@
 // A year's two files read as they stand, without creating either (the
 // screens' record files are created when missing; the commands never
-// create one by reading), and the years a data directory holds.
+// create one by reading), a year's entries read a chunk at a time into one
+// buffer that is used again for every year of a span, and the years a data
+// directory holds.
 #pragma once
 
+#include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,6 +35,26 @@ struct YearData {
 /// Sets the program's year to year and reads its files. Throws DataError
 /// when neither file exists: the directory holds no data of that year.
 YearData ReadYear(Program& p, const std::string& year);
+
+/// As ReadYear, but the entries stay in their file (has_entries says
+/// whether it stands), to be read a chunk at a time by ReadEntryChunks.
+YearData ReadYearCategories(Program& p, const std::string& year);
+
+/// The records one read of ReadEntryChunks brings: 64 KiB of them.
+inline constexpr size_t kEntryChunkRecords = 65536 / sizeof(EntryRecord);
+
+/// The records of a chunk, in file order.
+using EntryChunk = std::span<const EntryRecord>;
+
+/// Reads the entry file name of dir (nothing is created) a chunk at a time
+/// into *buffer, which holds one chunk and keeps its room from call to call,
+/// calling each with the records of every chunk in file order: the records
+/// EntryRecordsOf makes of the whole file (a short last record zero-padded,
+/// as many records as RecordsInLength counts), never more than the file's
+/// size at the open. False when the file does not exist; any other failure
+/// throws FileError. *bytes, when given, is set to the bytes read.
+bool ReadEntryChunks(const std::string& dir, const std::string& name, std::vector<EntryRecord>* buffer,
+                     const std::function<void(EntryChunk)>& each, size_t* bytes = nullptr);
 
 /// The four-digit years whose entry file or category file stands in dir,
 /// in ascending order. Throws FileError when dir cannot be listed.

@@ -6,10 +6,9 @@
 #include "platform/cp437.h"
 
 std::string MonthTableCsv(const MonthTable& t, CsvText mode) {
-  const int months = t.span.Count();
   std::string text = "code,category";
-  for (int k = 0; k < months; ++k)
-    text += "," + MonthName(t.span, k) + (t.forecast && k >= t.first_forecast ? " forecast" : "");
+  for (size_t k = 0; k < t.columns.size(); ++k)
+    text += "," + t.columns[k] + (t.forecast && static_cast<int>(k) >= t.first_forecast ? " forecast" : "");
   text += ",total\r\n";
   auto row = [&](const std::string& code, const std::string& name, const std::vector<WideMoney>& cells,
                  WideMoney total, int sign) {

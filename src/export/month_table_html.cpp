@@ -40,7 +40,7 @@ std::string MonthClass(const MonthTable& t, int k, const char* base) {
 // forecast month.
 std::string MonthHead(const MonthTable& t, int k) {
   const std::string cls = MonthClass(t, k, "");
-  return (cls.empty() ? "<th>" : "<th class=\"" + cls + "\">") + MonthName(t.span, k) +
+  return (cls.empty() ? "<th>" : "<th class=\"" + cls + "\">") + t.columns[static_cast<size_t>(k)] +
          (cls.empty() ? "" : "<br>forecast") + "</th>";
 }
 
@@ -64,7 +64,7 @@ constexpr int kPageRoom = 32 + 6;
 // and point names its figure on hover; the figures are printed too where
 // the window is wide enough for them (media rules added to style).
 std::string MonthChart(const MonthTable& t, const MonthTableHeading& h, std::string* style) {
-  const int months = t.span.Count();
+  const int months = static_cast<int>(t.columns.size());
   const size_t n = static_cast<size_t>(months);
   double lo = 0, hi = 0;
   for (size_t k = 0; k < n; ++k)
@@ -88,7 +88,7 @@ std::string MonthChart(const MonthTable& t, const MonthTableHeading& h, std::str
   int net_px = 0;
   for (size_t k = 0; k < n; ++k) {
     const int x = static_cast<int>(k) * 100;
-    const std::string month = MonthName(t.span, static_cast<int>(k));
+    const std::string month = t.columns[k];
     for (const bool in : {false, true}) {
       const char* cls = in ? "in" : "out";
       const double value = AsDouble((in ? t.in_total : t.out_total)[k]);
@@ -134,7 +134,7 @@ std::string MonthChart(const MonthTable& t, const MonthTableHeading& h, std::str
             "px) { .vmonths b { writing-mode: horizontal-tb; transform: none; } }\n" +
             "@media (min-width: " + std::to_string(room + months * (net_px + 4)) +
             "px) { .vmonths i.vnet { display: block; } }\n";
-  return "<figure class=\"chart vchart\" role=\"img\" aria-label=\"Money out and in per month, net as a line\">\n"
+  return "<figure class=\"chart vchart\" role=\"img\" aria-label=\"Money out and in per " + std::string(PeriodWord(t.by)) + ", net as a line\">\n"
          "<div class=\"vgrid\" style=\"grid-template-columns:" + std::to_string(axis_px) +
          "px minmax(0, 1fr)\">\n<div class=\"yticks\">" + ticks + "</div>\n<div class=\"vplot\">\n" + svg + values +
          "</div>\n<div></div><div class=\"vmonths\" style=\"grid-template-columns:repeat(" + std::to_string(months) +
@@ -151,7 +151,7 @@ std::string MonthChart(const MonthTable& t, const MonthTableHeading& h, std::str
 std::string MonthRows(const MonthTable& t, const MonthTableHeading& h, bool in) {
   const std::vector<MonthRow>& rows = in ? t.in : t.out;
   std::string html = "<tr><th>" + std::string(in ? "Money IN" : "Money OUT") + "</th>";
-  for (int k = 0; k < t.span.Count(); ++k) html += MonthHead(t, k);
+  for (int k = 0; k < static_cast<int>(t.columns.size()); ++k) html += MonthHead(t, k);
   html += "<th>Total</th></tr>\n";
   auto row = [&](const std::string& label, const std::vector<WideMoney>& cells, WideMoney total,
                  const std::vector<bool>& expected, const char* cls) {
@@ -192,18 +192,18 @@ std::string ByMonthHtml(const MonthTable& t, const MonthTableHeading& h) {
   for (const std::string& l : ForecastHeadingLines(t, h.today)) body += l + " ";
   if (!body.empty()) body = "<p class=\"meta forecast\">" + Html(TrimRight(body)) + "</p>\n";
   std::string style = kMonthStyle;
-  body += "<h2>Money out and in per month</h2>\n" + MonthChart(t, h, &style) + "<h2>By category</h2>\n" +
+  body += std::string("<h2>Money out and in per ") + PeriodWord(t.by) + "</h2>\n" + MonthChart(t, h, &style) + "<h2>By category</h2>\n" +
           "<div class=\"wide\"><table class=\"months\">\n" + MonthRows(t, h, false) + MonthRows(t, h, true);
   body += "<tr><th>Net</th>";
-  for (int k = 0; k < t.span.Count(); ++k) body += MonthHead(t, k);
+  for (int k = 0; k < static_cast<int>(t.columns.size()); ++k) body += MonthHead(t, k);
   body += "<th>Total</th></tr>\n<tr class=\"total\"><td class=\"name\">NET (IN - OUT)</td>";
   for (size_t k = 0; k < t.net.size(); ++k)
     body += NumberCell(TableAmount(h, t.net[k], t.net_expected, k), MonthClass(t, static_cast<int>(k), "num").c_str());
   body += NumberCell(TableAmount(h, t.net_sum, t.net_expected, t.net.size())) + "</tr>\n</table></div>\n";
   // Printed, the months go across an A4 page turned sideways, the type as
   // small as their number needs.
-  const int points = std::clamp(160 / (t.span.Count() + 2), 4, 9);
-  return Page("Cashflow by month", h, Period(t.span), body,
+  const int points = std::clamp(160 / (static_cast<int>(t.columns.size()) + 2), 4, 9);
+  return Page(std::string("Cashflow by ") + PeriodWord(t.by), h, Period(t.span), body,
               style + "@page { size: A4 landscape; }\n@media print { table { font-size: " + std::to_string(points) +
                   "pt; } th, td { padding: 1px 3px; } }\n" + (t.forecast ? kForecastStyle : ""));
 }

@@ -26,6 +26,13 @@ bool ParseBudgetAmount(const std::string& text, Money* value) {
   return true;
 }
 
+// A row's sum over the span's months, of its year's table by month.
+WideMoney SpanTotal(const MonthRow& whole_year, const MonthSpan& span) {
+  WideMoney sum = 0;
+  for (int m = span.first_month; m <= span.last_month; ++m) sum += whole_year.cells[static_cast<size_t>(m - 1)];
+  return sum;
+}
+
 }  // namespace
 
 std::vector<BudgetLine> ParseBudget(const std::string& text, const std::vector<CategoryRecord>& categories,
@@ -69,16 +76,16 @@ std::vector<BudgetLine> ParseBudget(const std::string& text, const std::vector<C
   return lines;
 }
 
-BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const SpanYears& year,
-                            const MonthSpan& span, const Forecast* forecast) {
-  // Each code once, in the category file's order.
+std::vector<CategoryRecord> BudgetCodes(const SpanYears& year) {
   std::vector<CategoryRecord> codes;
   std::map<std::string, size_t> place;
   for (const CategoryRecord& c : SpanCategories(year))
     if (place.emplace(CodeOf(c.code), codes.size()).second) codes.push_back(c);
-  const MonthSpan whole{span.first_year, 1, span.first_year, 12};
-  const MonthTable months = BuildMonthTable(year, codes, span);
-  const MonthTable all_year = BuildMonthTable(year, codes, whole);
+  return codes;
+}
+
+BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const std::vector<CategoryRecord>& codes,
+                            const MonthTable& all_year, const MonthSpan& span, const Forecast* forecast) {
   // The forecast's part of the span (zero everywhere without one).
   const MonthTable expected =
       BuildMonthTable(forecast != nullptr ? forecast->years : SpanYears{}, codes, span);
@@ -93,8 +100,8 @@ BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const SpanYear
   std::vector<int> side(lines.size(), 0);  // 1 out, 2 in
   for (size_t k = 0; k < codes.size(); ++k) {
     const bool income = all_year.in[k].total + expected.in[k].total > all_year.out[k].total + expected.out[k].total;
-    const WideMoney actual = income ? months.in[k].total - months.out[k].total
-                                    : months.out[k].total - months.in[k].total;
+    const WideMoney span_in = SpanTotal(all_year.in[k], span), span_out = SpanTotal(all_year.out[k], span);
+    const WideMoney actual = income ? span_in - span_out : span_out - span_in;
     const WideMoney coming = income ? expected.in[k].total - expected.out[k].total
                                     : expected.out[k].total - expected.in[k].total;
     const auto b = budget_of.find(CodeOf(codes[k].code));

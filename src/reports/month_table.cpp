@@ -1,5 +1,5 @@
-// The table of categories by months: reading the years of a span, one pass
-// over each year's entries into the cells, and the text layout.
+// The table of categories by periods: reading the years of a span, one
+// pass over each year's entries into the cells, and the text layout.
 #include "reports/month_table.h"
 
 #include <algorithm>
@@ -30,6 +30,14 @@ std::string RightAligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+// The day of an entry's date for the table of days 0 to 31 of FoldEntries:
+// two digits as written (above 31 as 31), any other text by ReportDay.
+inline int WrittenDay(const EntryRecord& e, int year, int month) {
+  const char a = e.date[3], b = e.date[4];
+  if (a >= '0' && a <= '9' && b >= '0' && b <= '9') return std::min((a - '0') * 10 + (b - '0'), 31);
+  return ReportDay(e, year, month);
+}
+
 }  // namespace
 
 bool IsZeroRow(const MonthRow& r) {
@@ -57,7 +65,7 @@ MonthSpan ParseMonthSpan(const std::string& from, const std::string& to) {
   return s;
 }
 
-SpanYears ReadSpanYears(Program& p, const MonthSpan& span) {
+SpanYears ReadSpanYears(Program& p, const MonthSpan& span, SpanEntries entries) {
   SpanYears y;
   for (int year = span.first_year; year <= span.last_year; ++year) {
     const std::string text = std::to_string(year);
@@ -69,7 +77,7 @@ SpanYears ReadSpanYears(Program& p, const MonthSpan& span) {
       y.years.push_back(empty);
       continue;
     }
-    y.years.push_back(ReadYear(p, text));
+    y.years.push_back(entries == SpanEntries::kRead ? ReadYear(p, text) : ReadYearCategories(p, text));
   }
   if (y.missing.size() == y.years.size())
     throw DataError("no data of " + std::to_string(span.first_year) +
@@ -93,39 +101,67 @@ std::vector<CategoryRecord> SpanCategories(const SpanYears& y) {
   return list;
 }
 
-MonthTable BuildMonthTable(const SpanYears& y, const std::vector<CategoryRecord>& listed,
-                           const MonthSpan& span) {
-  const size_t months = static_cast<size_t>(span.Count());
+PeriodSums StartPeriodSums(const std::vector<CategoryRecord>& listed, const MonthSpan& span, ReportPeriod by) {
+  PeriodSums s;
+  s.columns = ColumnsOf(span, by);
   // The distinct codes as groups, each summed once; the rows copy them.
-  const CodeGroups codes = GroupCodes(listed);
-  const std::vector<int>& row_group = codes.listed;
-  std::vector<WideMoney> out(codes.copies.size() * months), in(out.size());
-  for (const YearData& year : y.years) {
-    const int number = std::stoi(year.year);
-    for (const EntryRecord& e : year.entries) {
-      const int g = codes.group_of[static_cast<size_t>(CodeKey(e.category))];
-      if (g == CodeGroups::kNoGroup) continue;
-      const int month = ReportMonth(e);
-      const int k = (number - span.first_year) * 12 + month - span.first_month;
-      if (month == kNoMonth || k < 0 || k >= static_cast<int>(months)) continue;
-      ReportSide side;
-      Money amount;
-      if (!CountedAmount(GetAmount(e), &side, &amount)) continue;
-      const size_t cell = static_cast<size_t>(g) * months + static_cast<size_t>(k);
-      (side == ReportSide::kIn ? in : out)[cell] += amount;
+  s.codes = GroupCodes(listed);
+  s.out.assign(s.codes.copies.size() * static_cast<size_t>(s.columns.count), 0);
+  s.in.assign(s.out.size(), 0);
+  return s;
+}
+
+void FoldEntries(PeriodSums* sums, int year, EntryChunk entries) {
+  const PeriodColumns& c = sums->columns;
+  const size_t columns = static_cast<size_t>(c.count);
+  // The index in the span of this year's January (negative before it).
+  const int january = (year - c.span.first_year) * 12 - c.span.first_month + 1;
+  if (c.by == ReportPeriod::kWeek && sums->days_of_year != year) {
+    sums->day_columns.assign(12 * 32, 0);
+    for (int month = 1; month <= 12; ++month) {
+      const int k = january + month - 1;
+      if (k < 0 || k >= c.months) continue;
+      // Days 0 to 31 as written, each held within the month as ReportDay holds it.
+      for (int day = 0; day < 32; ++day)
+        sums->day_columns[static_cast<size_t>((month - 1) * 32 + day)] =
+            ColumnOfDay(c, k, year, month, std::clamp(day, 1, MonthLength(year, month)));
     }
+    sums->days_of_year = year;
   }
+  for (const EntryRecord& e : entries) {
+    const int g = sums->codes.group_of[static_cast<size_t>(CodeKey(e.category))];
+    if (g == CodeGroups::kNoGroup) continue;
+    const int month = ReportMonth(e);
+    const int k = january + month - 1;
+    if (month == kNoMonth || k < 0 || k >= c.months) continue;
+    ReportSide side;
+    Money amount;
+    if (!CountedAmount(GetAmount(e), &side, &amount)) continue;
+    const int column =
+        c.by == ReportPeriod::kMonth  ? k
+        : c.by == ReportPeriod::kWeek ? sums->day_columns[static_cast<size_t>((month - 1) * 32 + WrittenDay(e, year, month))]
+                                      : ColumnOfDay(c, k, year, month, 1);
+    const size_t cell = static_cast<size_t>(g) * columns + static_cast<size_t>(column);
+    (side == ReportSide::kIn ? sums->in : sums->out)[cell] += amount;
+  }
+}
+
+MonthTable FinishPeriodTable(const PeriodSums& sums, const std::vector<CategoryRecord>& listed) {
+  const size_t columns = static_cast<size_t>(sums.columns.count);
+  const std::vector<int>& row_group = sums.codes.listed;
   MonthTable t;
-  t.span = span;
-  t.out_total.assign(months, 0);
-  t.in_total.assign(months, 0);
+  t.span = sums.columns.span;
+  t.by = sums.columns.by;
+  t.columns = ColumnNames(sums.columns);
+  t.out_total.assign(columns, 0);
+  t.in_total.assign(columns, 0);
   for (size_t r = 0; r < listed.size(); ++r) {
-    for (auto [sums, rows, totals, sum] :
-         {std::tuple{&out, &t.out, &t.out_total, &t.out_sum}, std::tuple{&in, &t.in, &t.in_total, &t.in_sum}}) {
+    for (auto [cells, rows, totals, sum] : {std::tuple{&sums.out, &t.out, &t.out_total, &t.out_sum},
+                                            std::tuple{&sums.in, &t.in, &t.in_total, &t.in_sum}}) {
       MonthRow row{FieldText(listed[r].code), FieldText(listed[r].name), {}, 0, {}};
-      const auto first = sums->begin() + static_cast<long>(static_cast<size_t>(row_group[r]) * months);
-      row.cells.assign(first, first + static_cast<long>(months));
-      for (size_t k = 0; k < months; ++k) {
+      const auto first = cells->begin() + static_cast<long>(static_cast<size_t>(row_group[r]) * columns);
+      row.cells.assign(first, first + static_cast<long>(columns));
+      for (size_t k = 0; k < columns; ++k) {
         row.total += row.cells[k];
         (*totals)[k] += row.cells[k];
       }
@@ -133,10 +169,31 @@ MonthTable BuildMonthTable(const SpanYears& y, const std::vector<CategoryRecord>
       rows->push_back(std::move(row));
     }
   }
-  t.net.resize(months);
-  for (size_t k = 0; k < months; ++k) t.net[k] = t.in_total[k] - t.out_total[k];
+  t.net.resize(columns);
+  for (size_t k = 0; k < columns; ++k) t.net[k] = t.in_total[k] - t.out_total[k];
   t.net_sum = t.in_sum - t.out_sum;
   return t;
+}
+
+MonthTable BuildMonthTable(const SpanYears& y, const std::vector<CategoryRecord>& listed,
+                           const MonthSpan& span, ReportPeriod by) {
+  PeriodSums sums = StartPeriodSums(listed, span, by);
+  for (const YearData& year : y.years) FoldEntries(&sums, std::stoi(year.year), year.entries);
+  return FinishPeriodTable(sums, listed);
+}
+
+MonthTable ReadPeriodTable(Program& p, const SpanYears& y, const std::vector<CategoryRecord>& listed,
+                           const MonthSpan& span, ReportPeriod by) {
+  PeriodSums sums = StartPeriodSums(listed, span, by);
+  std::vector<EntryRecord> buffer;  // one chunk, used again for every year
+  for (const YearData& year : y.years) {
+    if (!year.has_entries) continue;
+    SetDataYear(p, year.year);
+    const int number = std::stoi(year.year);
+    ReadEntryChunks(p.data_dir, p.YearDataFile, &buffer,
+                    [&](EntryChunk chunk) { FoldEntries(&sums, number, chunk); });
+  }
+  return FinishPeriodTable(sums, listed);
 }
 
 std::vector<std::string> ForecastHeadingLines(const MonthTable& t, const std::string& today) {
@@ -144,16 +201,25 @@ std::vector<std::string> ForecastHeadingLines(const MonthTable& t, const std::st
   std::vector<std::string> lines = {
       "Forecast: it starts after today, " + today + ", with the occurrences of schedule.txt",
       "not yet posted; ~ marks an expected amount."};
-  if (t.first_forecast < t.span.Count())
-    lines[1] += " The months from " + MonthName(t.span, t.first_forecast) + " on are forecast.";
+  if (t.first_forecast < static_cast<int>(t.columns.size()))
+    lines[1] += " The months from " + t.columns[static_cast<size_t>(t.first_forecast)] + " on are forecast.";
   return lines;
 }
 
 std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h) {
-  const int months = t.span.Count();
+  const int months = static_cast<int>(t.columns.size());
   const size_t cell = h.currency.size() + 14;
   std::string text;
-  auto line = [&](const std::string& cp437) { text += Cp437ToUtf8(TrimRight(cp437)) + "\n"; };
+  // Room for every line at once: a long span's text is megabytes, and
+  // growing it step by step would hold it about twice over.
+  size_t rows = 0;
+  for (const auto* section : {&t.out, &t.in})
+    for (const MonthRow& r : *section) rows += IsZeroRow(r) ? 0 : 1;
+  text.reserve((rows + 16) * (kTableLabelWidth + 4 + static_cast<size_t>(months + 1) * (cell + 2)));
+  auto line = [&](const std::string& cp437) {
+    text += Cp437ToUtf8(TrimRight(cp437));
+    text += '\n';
+  };
   // An expected figure has "~" in place of the blank before it.
   auto amounts = [&](const std::string& label, const std::vector<WideMoney>& cells, WideMoney total,
                      const std::vector<bool>& expected) {
@@ -169,8 +235,8 @@ std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h) {
   std::replace(thin.begin(), thin.end(), '=', '-');
   thin[kTableLabelWidth + 1] = thin[kTableLabelWidth + 2] = '+';
 
-  line(" Cashflow by month for " + h.user_name + "           Printed: " + h.today);
-  line(" For the months " + MonthName(t.span, 0) + " through " + MonthName(t.span, months - 1) +
+  line(std::string(" Cashflow by ") + PeriodWord(t.by) + " for " + h.user_name + "           Printed: " + h.today);
+  line(" For the months " + MonthName(t.span, 0) + " through " + MonthName(t.span, t.span.Count() - 1) +
        ", inclusive.");
   for (const std::string& l : ForecastHeadingLines(t, h.today)) line(" " + l);
   if (!Trim(h.note).empty()) {
@@ -181,7 +247,7 @@ std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h) {
                      WideMoney sum, const std::vector<bool>& expected, const char* total_label) {
     line("");
     std::string head = Padded(title, kTableLabelWidth) + " ||";
-    for (int k = 0; k < months; ++k) head += " " + RightAligned(MonthName(t.span, k), cell);
+    for (const std::string& name : t.columns) head += " " + RightAligned(name, cell);
     head += " " + RightAligned("Total", cell);
     line(head);
     line(rule);

@@ -1,8 +1,11 @@
-// Money over time: money out and money in of the report's categories, month
-// by month over any span of months, also across years, as a table of
-// categories by months with row totals, column totals and the net of each
-// month (by the report's rules), and its text layout. The CSV layout is
-// export/month_table_csv, the web page export/month_table_html.
+// Money over time: money out and money in of the report's categories,
+// period by period (weeks, months, quarters or years) over any span of
+// months, also across years, as a table of categories by periods with row
+// totals, column totals and the net of each period (by the report's
+// rules), and its text layout. A span's years are read one at a time, each
+// folded into the table as its records come, through one buffer of records
+// used again for every year. The CSV layout is export/month_table_csv, the
+// web page export/month_table_html.
 #pragma once
 
 #include <string>
@@ -11,14 +14,8 @@
 #include "base/program.h"
 #include "data/money.h"
 #include "data/year_read.h"
-
-/// A span of whole months, first to last inclusive.
-struct MonthSpan {
-  int first_year = 0, first_month = 0;
-  int last_year = 0, last_month = 0;
-  /// The number of months.
-  int Count() const { return (last_year - first_year) * 12 + last_month - first_month + 1; }
-};
+#include "reports/periods.h"
+#include "reports/report_rules.h"
 
 /// "YYYY-MM" of the k-th month of the span (from 0).
 std::string MonthName(const MonthSpan& span, int k);
@@ -29,7 +26,7 @@ std::string MonthName(const MonthSpan& span, int k);
 /// or a span that runs backwards.
 MonthSpan ParseMonthSpan(const std::string& from, const std::string& to);
 
-/// One category's sums, per month of the span and in all.
+/// One category's sums, per period of the span and in all.
 struct MonthRow {
   std::string code;  // two characters, CP437
   std::string name;  // sixteen characters as stored, CP437
@@ -40,13 +37,15 @@ struct MonthRow {
   std::vector<bool> expected;
 };
 
-/// The table of a span: a row per listed category for money out (held as
-/// positive amounts) and for money in, in list order (a category listed
-/// twice has two rows and counts twice in the totals), the totals per
-/// month and in all, and the net (money in less money out) of each month
-/// and in all.
+/// The table of a span: a column per period the span's months touch, a
+/// row per listed category for money out (held as positive amounts) and for
+/// money in, in list order (a category listed twice has two rows and counts
+/// twice in the totals), the totals per period and in all, and the net
+/// (money in less money out) of each period and in all.
 struct MonthTable {
   MonthSpan span;
+  ReportPeriod by = ReportPeriod::kMonth;
+  std::vector<std::string> columns;  // the name of each period: 2026-W09, 2026-03, 2026-Q1, 2026
   std::vector<MonthRow> out, in;
   std::vector<WideMoney> out_total, in_total, net;
   WideMoney out_sum = 0, in_sum = 0, net_sum = 0;
@@ -72,20 +71,54 @@ struct SpanYears {
   std::vector<std::string> missing;  // the years of the span without files
 };
 
-/// Reads every year the span touches. Throws DataError when none of them
-/// has files.
-SpanYears ReadSpanYears(Program& p, const MonthSpan& span);
+/// Whether ReadSpanYears reads the entries or leaves them in their files
+/// for ReadPeriodTable.
+enum class SpanEntries { kRead, kLeftInFiles };
+
+/// Reads every year the span touches: the category files, and the entry
+/// files as entries says. Throws DataError when none of them has files.
+SpanYears ReadSpanYears(Program& p, const MonthSpan& span, SpanEntries entries = SpanEntries::kRead);
 
 /// The categories of the years together: each code once, in the order of
 /// first appearance (earliest year first), with the name the latest year
 /// gives it.
 std::vector<CategoryRecord> SpanCategories(const SpanYears& y);
 
-/// Sums the entries of the listed categories into the months they fall in,
-/// by the report's rules (ReportMonth, CountedAmount): entries of other
-/// codes and of no month are left out, and so is the most negative amount.
+/// The sums of a table while the entries are folded in, year by year.
+struct PeriodSums {
+  PeriodColumns columns;
+  CodeGroups codes;
+  std::vector<WideMoney> out, in;  // per distinct code, per column
+  // By week: the column of each day (month by month, days 0 to 31 as
+  // written) of the year last folded, worked out once a year rather than
+  // once an entry.
+  int days_of_year = 0;
+  std::vector<int> day_columns;
+};
+
+/// Sums of zero for the listed categories over the span's periods.
+PeriodSums StartPeriodSums(const std::vector<CategoryRecord>& listed, const MonthSpan& span, ReportPeriod by);
+
+/// Adds entries of the year (four digits as a number) into the periods they
+/// fall in, by the report's rules (ReportMonth, ReportDay, CountedAmount):
+/// entries of other codes, of no month and of months outside the span are
+/// left out, and so is the most negative amount.
+void FoldEntries(PeriodSums* sums, int year, EntryChunk entries);
+
+/// The table of the sums: the rows of the listed categories (those the sums
+/// were started with), the totals and the net.
+MonthTable FinishPeriodTable(const PeriodSums& sums, const std::vector<CategoryRecord>& listed);
+
+/// The table of entries held in memory (FoldEntries over every year).
 MonthTable BuildMonthTable(const SpanYears& y, const std::vector<CategoryRecord>& listed,
-                           const MonthSpan& span);
+                           const MonthSpan& span, ReportPeriod by = ReportPeriod::kMonth);
+
+/// The table of the years' entry files (y as ReadSpanYears gives it with
+/// the entries left in their files): each year's records read a chunk at a
+/// time into one buffer used again for every year and folded in as they
+/// come, so that a span of any length holds no more than one chunk.
+MonthTable ReadPeriodTable(Program& p, const SpanYears& y, const std::vector<CategoryRecord>& listed,
+                           const MonthSpan& span, ReportPeriod by);
 
 /// What the text's heading names besides the table.
 struct MonthTableHeading {
@@ -96,7 +129,7 @@ struct MonthTableHeading {
 };
 
 /// The table as text (UTF-8, LF line ends): each section's categories with
-/// a sum other than zero, its total line, then the net of each month.
+/// a sum other than zero, its total line, then the net of each period.
 /// Amounts in the " ##,###,###.##" picture after the currency character.
 std::string MonthTableText(const MonthTable& t, const MonthTableHeading& h);
 

@@ -4,32 +4,26 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/schedule.h"
 #include "data/year_read.h"
 #include "platform/cp437.h"
 
-int ReportMonth(const EntryRecord& e) {
-  const char a = e.date[0], b = e.date[1];
-  Money value;
-  if (a >= '0' && a <= '9' && b >= '0' && b <= '9')
-    value = ((a - '0') * 10 + (b - '0')) * kMoneyUnit;
-  else
-    value = NumericText(std::string_view(e.date, 2));
+int ReportMonthOfText(const EntryRecord& e) {
+  const Money value = NumericText(std::string_view(e.date, 2));
   // Two characters make a whole number wherever they make 1 to 12 (a
   // fraction needs a leading point, which keeps it below 1).
   if (value < 1 * kMoneyUnit || value > 12 * kMoneyUnit || value % kMoneyUnit != 0) return kNoMonth;
   return static_cast<int>(value / kMoneyUnit);
 }
 
-bool CountedAmount(Money amount, ReportSide* side, Money* counted) {
-  if (amount >= 0) {
-    *side = ReportSide::kIn;
-    *counted = amount;
-    return true;
-  }
-  if (amount == std::numeric_limits<Money>::min()) return false;
-  *side = ReportSide::kOut;
-  *counted = -amount;
-  return true;
+int ReportDay(const EntryRecord& e, int year, int month) {
+  const char a = e.date[3], b = e.date[4];
+  long day;
+  if (a >= '0' && a <= '9' && b >= '0' && b <= '9')
+    day = (a - '0') * 10 + (b - '0');
+  else
+    day = static_cast<long>(NumericText(std::string_view(e.date + 3, 2)) / kMoneyUnit);
+  return static_cast<int>(std::clamp<long>(day, 1, MonthLength(year, month)));
 }
 
 CodeGroups GroupCodes(const std::vector<CategoryRecord>& listed) {

@@ -6,6 +6,7 @@
 // and the web pages all take their figures through these.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,39 @@ inline int CodeKey(const char (&code)[2]) {
 /// characters by the numeric-text rule (so " 1" and "1 " are January as
 /// well as "01"), 1 to 12; kNoMonth for any other value ("00", "13", "ab").
 inline constexpr int kNoMonth = 0;
-int ReportMonth(const EntryRecord& e);
+int ReportMonthOfText(const EntryRecord& e);  // the rule for any two characters
+inline int ReportMonth(const EntryRecord& e) {
+  // Two digits, the common case, inline for the tables' loops.
+  const char a = e.date[0], b = e.date[1];
+  if (a >= '0' && a <= '9' && b >= '0' && b <= '9') {
+    const int value = (a - '0') * 10 + (b - '0');
+    return value >= 1 && value <= 12 ? value : kNoMonth;
+  }
+  return ReportMonthOfText(e);
+}
+
+/// The day of its month an entry counts on in a table by week: the value
+/// of its date's fourth and fifth characters by the same rule as its month
+/// (" 5" and "5 " are the 5th), its whole part held within the month, so
+/// that every entry of a month counts in a week of that month: a day below
+/// the 1st or no number ("00", "ab") counts on the 1st, a day past the
+/// month's end ("31" of April) on its last day.
+int ReportDay(const EntryRecord& e, int year, int month);
 
 /// The side an amount counts on and what it counts there (money out as a
 /// positive amount). False for the most negative amount, which has no
 /// positive counterpart and so is left out rather than wrapped.
-bool CountedAmount(Money amount, ReportSide* side, Money* counted);
+inline bool CountedAmount(Money amount, ReportSide* side, Money* counted) {
+  if (amount >= 0) {
+    *side = ReportSide::kIn;
+    *counted = amount;
+    return true;
+  }
+  if (amount == std::numeric_limits<Money>::min()) return false;
+  *side = ReportSide::kOut;
+  *counted = -amount;
+  return true;
+}
 
 /// The distinct codes of a list of categories as groups, in order of first
 /// listing: the group of every code (kNoGroup for a code not listed), the

@@ -154,7 +154,7 @@ TEST_F(ByMonth, BadOptionsAreNamedAndWriteNothing) {
     EXPECT_EQ(r.out, "") << message;
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
   }
-  const CliRun r = Run({"--by", "week"});
+  const CliRun r = Run({"--by", "day"});
   EXPECT_EQ(r.status, 2);
 }
 
