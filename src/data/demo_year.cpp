@@ -151,7 +151,7 @@ std::vector<std::string> DemoMacroLines() {
 }
 
 std::vector<std::string> DemoBudgetLines() {
-  return {"# budget.txt - the monthly budget of the demo (ledgerwise budget)",
+  return {"# budget.txt - the monthly budget of the demo, for the budget command",
           "#",
           "# One line a category: its code and the budget of one month, money out",
           "# and money in alike as a positive amount.",

@@ -130,7 +130,8 @@ TEST_F(HtmlPage, TheByMonthPageShowsTheTablesFigures) {
 TEST_F(HtmlPage, TheBudgetPageShowsTheBudgetsFigures) {
   const std::string text = Run({"budget", "--months", "1-6"}).out;
   ExpectPageOfText({"budget", "--months", "1-6"}, text.substr(text.find(" Money OUT")));
-  EXPECT_NE(Run({"budget", "--format", "html"}).out.find(">OVER<"), std::string::npos);
+  // The months the demo has whole, today being 03-15-1996.
+  EXPECT_NE(Run({"budget", "--format", "html", "--months", "1-2"}).out.find(">OVER<"), std::string::npos);
 }
 
 TEST_F(HtmlPage, TheForecastPagesShowTheTextsFiguresWithTheForecastHatched) {
