@@ -43,18 +43,6 @@ bool HoldsLedgerFiles(const std::string& dir) {
   return false;
 }
 
-/// Makes the directories above dir that are missing (as mkdir -p), so that
-/// a demo can go where a new user's home has no such folder yet. False, with
-/// errno set, when one cannot be made.
-bool MakeParents(const std::string& dir) {
-  const std::filesystem::path parent = std::filesystem::path(dir).parent_path();
-  if (parent.empty()) return true;
-  std::error_code ec;
-  std::filesystem::create_directories(parent, ec);
-  if (ec) errno = ec.value();
-  return !ec;
-}
-
 /// The mark of a demo not finished yet: while it is there the demo's own
 /// files may be written again over what an interrupted run left.
 constexpr const char* kUnfinishedMark = ".ledgerwise-demo-unfinished";
@@ -75,7 +63,7 @@ int RunDemo(CliContext& c, const std::string& dir) {
     // A demo that was stopped half-way left its mark: its files may be made again.
     if (!FileExists(dir, kUnfinishedMark) && HoldsLedgerFiles(dir))
       throw CliError(dir + " already holds ledger files; give a new directory");
-  } else if (!MakeParents(dir) || ::mkdir(dir.c_str(), 0700) != 0) {
+  } else if (::mkdir(dir.c_str(), 0700) != 0) {
     throw CliError("cannot create " + dir + ": " + std::strerror(errno));
   } else {
     made = true;

@@ -23,7 +23,7 @@ std::string Quote(const std::string& text) {
 
 /// The command lines of the README section that starts at heading: each
 /// line of its indented code blocks that runs ledgerwise, or prepares for
-/// the line after it (cd, echo ... > FILE).
+/// the line after it (cd, mkdir, echo ... > FILE).
 std::vector<std::string> Examples(const std::string& readme, const std::string& heading) {
   const size_t start = readme.find(heading);
   const size_t end = readme.find("\n## ", start + heading.size());
@@ -35,7 +35,8 @@ std::vector<std::string> Examples(const std::string& readme, const std::string& 
     const std::string command = line.substr(text);
     const bool runs = command.rfind("ledgerwise ", 0) == 0 || command.find("| ledgerwise ") != std::string::npos ||
                       command.find("<(ledgerwise ") != std::string::npos;
-    const bool prepares = command.rfind("cd ", 0) == 0 || command.rfind("echo ", 0) == 0;
+    const bool prepares =
+        command.rfind("cd ", 0) == 0 || command.rfind("echo ", 0) == 0 || command.rfind("mkdir ", 0) == 0;
     if (runs || prepares) lines.push_back(command);
   }
   return lines;
