@@ -106,7 +106,7 @@ CommandRun AddCategory(CLI::App& category) {
       "rename", "Give the category of CODE a new NAME in the year; undo takes it back");
   auto a = std::make_shared<CategoryArgs>();
   for (CLI::App* word : {list, add, rename}) AddYearOption(*word, a->year, "The year (default: this year)");
-  add->add_option("CODE", a->code, "Two characters, stored upper-cased")->required()->type_name("CODE");
+  add->add_option("CODE", a->code, "Two characters, stored upper-cased")->required()->type_name("NEWCODE");
   add->add_option("NAME", a->name, "At most 16 characters")->required()->type_name("NAME");
   rename->add_option("CODE", a->code, "The code of the category")->required()->type_name("CODE");
   rename->add_option("NAME", a->name, "Its new name, at most 16 characters")->required()->type_name("NAME");
