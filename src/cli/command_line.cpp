@@ -146,7 +146,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::CallForVersion&) {
-    out << kVersionLine << "\n";
+    out << kVersionText;
     return kExitOk;
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e, out, err);  // --help

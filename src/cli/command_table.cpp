@@ -1,7 +1,9 @@
 // The rows of the command table.
 #include "cli/command_table.h"
 
+#include "cli/add_command.h"
 #include "cli/budget_command.h"
+#include "cli/category_command.h"
 #include "cli/check_command.h"
 #include "cli/completion_command.h"
 #include "cli/demo_command.h"
@@ -19,7 +21,7 @@
 
 std::span<const Command* const> CommandTable() {
   static const Command* const table[] = {
-      &kReportCommand, &kExportCommand, &kImportCommand, &kFindCommand,
+      &kReportCommand, &kExportCommand, &kImportCommand, &kAddCommand, &kCategoryCommand, &kFindCommand,
       &kCheckCommand,  &kDemoCommand,   &kHistoryCommand, &kUndoCommand,
       &kRedoCommand,   &kBudgetCommand, &kDueCommand,    &kPostCommand,
       &kScheduleCommand, &kHelpCommand, &kCompletionCommand,

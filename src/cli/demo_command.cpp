@@ -1,5 +1,6 @@
-// The demo command: the demo's year, its macro file and a settings file
-// with reminders written into a new directory. A demo that fails half-way
+// The demo command: the demo's last year and this year through today, its
+// macro file, its budget and a settings file with reminders written into a
+// new directory. A demo that fails half-way
 // removes what it wrote and keeps a mark until it is done, so it can always
 // be run again.
 #include "cli/demo_command.h"
@@ -34,7 +35,9 @@ bool HoldsLedgerFiles(const std::string& dir) {
       const size_t n = std::strlen(tail);
       return name.size() >= n && strcasecmp(name.c_str() + name.size() - n, tail) == 0;
     };
-    if (ends("BKL.DAT") || ends("CATS.DAT") || ends("PERSONAL.DAT") || ends(".mcr")) return true;
+    if (ends("BKL.DAT") || ends("CATS.DAT") || ends("PERSONAL.DAT") || ends(".mcr") ||
+        strcasecmp(name.c_str(), "budget.txt") == 0)
+      return true;
   }
   if (ec) throw CliError(dir + ": " + ec.message());
   return false;
@@ -65,12 +68,16 @@ int RunDemo(CliContext& c, const std::string& dir) {
   } else {
     made = true;
   }
-  const std::string today = c.clock.Today();
+  const std::string today = c.clock.Today();  // MM-DD-YYYY
   const std::string year = today.substr(today.size() - 4);
+  const int this_year = std::stoi(year), last_year = this_year - 1;
   CliProgram cp(c.clock, dir);
   Program& p = cp.p;
   SetDataYear(p, year);
-  const std::vector<EntryRecord> entries = DemoEntries(std::stoi(year));
+  // Last year whole and this year through today: nothing lies in the future.
+  const std::vector<EntryRecord> earlier = DemoEntries(last_year);
+  const std::vector<EntryRecord> entries =
+      DemoEntries(this_year, std::stoi(today.substr(0, 2)), std::stoi(today.substr(3, 2)));
   const std::vector<CategoryRecord> categories = DemoCategories();
   SettingsRecord s = NewSettingsRecord(p);
   SetField(s.user_name, "Alex Sample");
@@ -80,10 +87,13 @@ int RunDemo(CliContext& c, const std::string& dir) {
   AddReminder(s, 3, "09-01-" + year, "dentist check-up");
   AddReminder(s, 4, "12-01-" + year, "book the train for the holidays");
   const std::pair<std::string, std::string> files[] = {
+      {std::to_string(last_year) + "CATS.DAT", FileBytes(categories)},
+      {std::to_string(last_year) + "BKL.DAT", FileBytes(earlier)},
       {p.YearCategoryFile, FileBytes(categories)},
       {p.YearDataFile, FileBytes(entries)},
       {kSettingsFile, std::string(reinterpret_cast<const char*>(&s), sizeof s)},
       {"standard.mcr", OutputText(DemoMacroLines(), FormFeed::kGlyph)},
+      {"budget.txt", OutputText(DemoBudgetLines(), FormFeed::kGlyph)},
   };
 
   try {
@@ -114,8 +124,9 @@ int RunDemo(CliContext& c, const std::string& dir) {
                    "can be run again");
   }
 
-  c.out << "demo data of " << year << " in " << dir << ": " << entries.size() << " entries in "
-        << categories.size() << " categories, a standard.mcr and five reminders\n"
+  c.out << "demo data of " << last_year << " and of " << year << " through today in " << dir << ": "
+        << earlier.size() + entries.size() << " entries in " << categories.size()
+        << " categories, a standard.mcr, a budget.txt and five reminders\n"
         << "start it with: cd " << dir << " && ledgerwise\n";
   return kExitOk;
 }

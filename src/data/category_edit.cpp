@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "data/ordering.h"
+#include "data/year_categories.h"
 #include "data/year_files.h"
 #include "platform/ascii_case.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -25,14 +27,18 @@ CategoryRecord* WithCode(std::vector<CategoryRecord>& categories, const std::str
 
 }  // namespace
 
-bool AddCategoryRecord(std::vector<CategoryRecord>& categories, std::string_view code,
-                       std::string_view name, std::string* why) {
-  const std::string upper = UpperAsciiText(code);
-  if (upper.size() != kCodeWidth || upper.find(' ') != std::string::npos) {
+bool CheckCategoryForm(std::string_view code, std::string_view name, std::string* why) {
+  if (code.size() != kCodeWidth || code.find(' ') != std::string_view::npos) {
     *why = "a category code is two characters other than blanks";
     return false;
   }
-  if (!NameFits(name, why)) return false;
+  return NameFits(name, why);
+}
+
+bool AddCategoryRecord(std::vector<CategoryRecord>& categories, std::string_view code,
+                       std::string_view name, std::string* why) {
+  if (!CheckCategoryForm(code, name, why)) return false;
+  const std::string upper = UpperAsciiText(code);
   if (WithCode(categories, upper) != nullptr) {
     *why = "a category with the code " + upper + " is there already";
     return false;
@@ -59,4 +65,18 @@ bool RenameCategoryRecord(std::vector<CategoryRecord>& categories, std::string_v
   }
   SetField(found->name, name);
   return true;
+}
+
+YearCategories CategoriesOfYear(const std::string& dir, int year) {
+  YearCategories y;
+  const std::string y4 = std::to_string(year);
+  std::string bytes;
+  if (ReadFileIfExists(dir, y4 + "CATS.DAT", &bytes)) {
+    y.has_files = true;
+    y.categories = CategoryRecordsOf(bytes);
+    return y;
+  }
+  y.has_files = FileExists(dir, y4 + "BKL.DAT");
+  if (!y.has_files) CategoriesOfNearestEarlierYear(dir, year, &y.categories, &y.from_year);
+  return y;
 }

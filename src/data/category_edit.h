@@ -10,6 +10,11 @@
 
 #include "data/records.h"
 
+/// The screen's rule for the code and name of a new category, alone: false,
+/// with why, when the code is not two characters other than blanks or the
+/// name is longer than the field's 16.
+bool CheckCategoryForm(std::string_view code, std::string_view name, std::string* why);
+
 /// Adds the category code (upper-cased, as the screen's form does) and name
 /// (CP437) and sorts the list by code as the screen does. False, with why,
 /// when the code is not two characters other than blanks, when the name is
@@ -22,3 +27,16 @@ bool AddCategoryRecord(std::vector<CategoryRecord>& categories, std::string_view
 /// why, when no category has that code or the name is longer than 16.
 bool RenameCategoryRecord(std::vector<CategoryRecord>& categories, std::string_view code,
                           std::string_view name, std::string* why);
+
+/// The categories of a year of dir as the commands find them.
+struct YearCategories {
+  std::vector<CategoryRecord> categories;
+  bool has_files = false;  // the year has a data or a category file
+  int from_year = 0;       // a year without files: the year its categories come from; 0 for none
+};
+
+/// The year's category file when the year has files; for a year without
+/// any, the categories it starts with: those of the nearest earlier year
+/// that has some (data/year_categories), else none. Throws FileError when a
+/// file cannot be read.
+YearCategories CategoriesOfYear(const std::string& dir, int year);

@@ -107,10 +107,17 @@ std::vector<CategoryRecord> DemoCategories() {
           MakeCategory("UT", "Utilities")};
 }
 
-std::vector<EntryRecord> DemoEntries(int year) {
+std::vector<EntryRecord> DemoEntries(int year, int last_month, int last_day) {
   Builder b{year, {}};
   Dice dice{static_cast<uint64_t>(year) * 2654435761ULL + 1};
+  // Every month is made, so that the dice fall the same whatever the day.
   for (int m = 1; m <= 12; ++m) AddMonth(b, dice, m);
+  const auto after = [&](const EntryRecord& e) {
+    const std::string date = FieldText(e.date);  // MM-DD-YY
+    const int month = std::stoi(date.substr(0, 2)), day = std::stoi(date.substr(3, 2));
+    return month > last_month || (month == last_month && day > last_day);
+  };
+  std::erase_if(b.entries, after);
   // Newest first, as a complete re-sort leaves the file: a stable sort by
   // descending key.
   std::stable_sort(b.entries.begin(), b.entries.end(), [](const EntryRecord& x, const EntryRecord& y) {
@@ -141,4 +148,21 @@ std::vector<std::string> DemoMacroLines() {
           "TR",
           "-78.00",
           "monthly bus pass"};
+}
+
+std::vector<std::string> DemoBudgetLines() {
+  return {"# budget.txt - the monthly budget of the demo, for the budget command",
+          "#",
+          "# One line a category: its code and the budget of one month, money out",
+          "# and money in alike as a positive amount.",
+          "",
+          "RE  1150.00   # rent",
+          "FD   450.00   # groceries",
+          "DI   150.00   # dining out",
+          "TR   150.00   # transport",
+          "UT   150.00   # utilities",
+          "PH    70.00   # phone and internet",
+          "EN    80.00   # entertainment",
+          "CL    60.00   # clothing",
+          "PY  3240.00   # salary"};
 }

@@ -157,7 +157,16 @@ TEST(CliArguments, VersionAndHelpGoToStandardOutputWithStatusZero) {
   FixedClock clock("03-15-1996");
   CliRun r = RunCli({"--version"}, clock);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Ledgerwise 1.1(E)\n");
+  // The GNU form: program and version, then the copyright and licence lines
+  // of the package's copyright file.
+  const std::string copyright = ReadFileBytes(std::string(LEDGERWISE_SOURCE_DIR) + "/packaging/copyright");
+  const size_t holder = copyright.find("Copyright: ") + 11;
+  EXPECT_EQ(r.out.rfind("ledgerwise (Ledgerwise) 1.1\nCopyright (C) " +
+                            copyright.substr(holder, copyright.find('\n', holder) - holder) + "\nLicense Expat ",
+                        0),
+            0u)
+      << r.out;
+  EXPECT_NE(r.out.find("NO WARRANTY"), std::string::npos) << r.out;
   EXPECT_EQ(RunCli({"-V"}, clock).out, r.out);
   r = RunCli({"--help"}, clock);
   EXPECT_EQ(r.status, 0);

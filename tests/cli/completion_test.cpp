@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "data/records.h"
 #include "support/test_program.h"
 
 namespace {
@@ -35,16 +36,26 @@ bool Have(const std::string& tool) {
 }
 
 struct Completion : ::testing::Test {
+  // A data directory of two years, their categories told apart, and one
+  // more below it; the program the scripts ask for values is the build's.
   Completion() {
     ::mkdir((dir.path + "/money").c_str(), 0700);
     std::ofstream(dir.path + "/bank.csv") << "x\n";
+    std::ofstream(dir.path + "/1995CATS.DAT") << FileBytes(std::vector<CategoryRecord>{
+        MakeCategory("FD", "Food"), MakeCategory("OL", "Old: before 1996")});
+    std::ofstream(dir.path + "/1996CATS.DAT") << FileBytes(std::vector<CategoryRecord>{
+        MakeCategory("DI", "Dining"), MakeCategory("FD", "Food"), MakeCategory("PY", "Pay"),
+        MakeCategory("$(", "Not offered")});
+    std::ofstream(dir.path + "/money/2001CATS.DAT") << FileBytes(std::vector<CategoryRecord>{MakeCategory("MO", "Money")});
   }
   // The words offered for line (the cursor at its end), one per line,
   // sorted, by a shell run in dir with the script sourced.
   std::string Offered(const std::string& shell, const std::string& driver, const std::string& line) {
     const std::string script = dir.path + "/script." + shell;
     std::ofstream(script) << Script(shell);
-    const std::string command = "cd " + Quote(dir.path) + " && " + shell + " " +
+    const std::string bin = std::filesystem::path(LEDGERWISE_BINARY).parent_path().string();
+    const std::string command = "cd " + Quote(dir.path) + " && PATH=" + Quote(bin) +
+                                ":\"$PATH\" ASAN_OPTIONS=detect_leaks=0 " + shell + " " +
                                 (shell == "bash" ? "--norc --noprofile" : "-f") + " -c " +
                                 Quote(driver) + " _ " + Quote(script) + " " + Quote(line) + " | sort";
     return CommandOutput(command);
@@ -68,12 +79,30 @@ TEST_F(Completion, BashCompletesCommandsOptionsAndTheirValuesFromTheCommandTable
   ASSERT_TRUE(Have("bash"));
   const std::vector<Case> cases = {
       {"ledgerwise ex", "export\n"},
-      {"ledgerwise ", "budget\ncheck\ncompletion\ndemo\ndue\nexport\nfind\nhelp\nhistory\nimport\npost\nredo\nreport\nschedule\nundo\n"},
+      {"ledgerwise ", "add\nbudget\ncategory\ncheck\ncompletion\ndemo\ndue\nexport\nfind\nhelp\nhistory\nimport\npost\nredo\nreport\nschedule\nundo\n"},
       {"ledgerwise --dir money re", "redo\nreport\n"},
       {"ledgerwise export ", "beancount\ncsv\njournal\n"},
       {"ledgerwise export csv --", "--dir\n--help\n--raw\n--year\n"},
       {"ledgerwise report --m", "--months\n"},
-      {"ledgerwise report --year ", ""},  // a year is typed, not chosen
+      {"ledgerwise report --year ", "1995\n1996\n"},  // the years of the data directory
+      {"ledgerwise report --year 199", "1995\n1996\n"},
+      {"ledgerwise --dir money report --year ", "2001\n"},
+      {"ledgerwise report --format ", "csv\nhtml\ntext\n"},
+      {"ledgerwise budget --format ", "html\ntext\n"},  // each command its own choices
+      {"ledgerwise report --by ", "month\nquarter\nweek\nyear\n"},
+      {"ledgerwise report --categories ", "DI\nFD\nPY\n"},  // this year starts with 1996's
+      {"ledgerwise report --year 1995 --categories ", "FD\nOL\n"},
+      {"ledgerwise report --categories DI,", "DI,DI\nDI,FD\nDI,PY\n"},
+      {"ledgerwise add --date 1995-02-01 --code ", "FD\nOL\n"},
+      {"ledgerwise add --code P", "PY\n"},
+      {"ledgerwise category rename --year 1995 ", "FD\nOL\n"},
+      {"ledgerwise category add ", "--dir\n--help\n--year\n-h\n"},  // a new code is typed, not chosen
+      {"ledgerwise find code:", "code:DI\ncode:FD\ncode:PY\n"},
+      {"ledgerwise find --year 1995 Code:O", "Code:OL\n"},
+      {"ledgerwise --dir money find code:", "code:MO\n"},
+      // Bash splits code:F at the colon (COMP_WORDBREAKS); the codes then stand alone.
+      {"ledgerwise find code :", "DI\nFD\nPY\n"},
+      {"ledgerwise find code : P", "PY\n"},
       {"ledgerwise report --year 1996 --f", "--forecast\n--format\n--from\n--full\n"},
       {"ledgerwise --dir ", "money\n"},
       {"ledgerwise import csv ba", "bank.csv\n"},
@@ -86,12 +115,14 @@ TEST_F(Completion, BashCompletesCommandsOptionsAndTheirValuesFromTheCommandTable
   for (const Case& c : cases) EXPECT_EQ(Offered("bash", kBashDriver, c.line), c.offered) << c.line;
 }
 
-// zsh's completion functions stand in as printers of what they are given;
+// zsh's completion functions stand in as printers of what they are given
+// (_describe's names up to their first colon that is not escaped);
 // words and CURRENT are set as zsh sets them on Tab, PREFIX being the word
 // under the cursor, which zsh would match the offers against.
 constexpr const char* kZshDriver =
     "compdef() { :; }; source \"$1\";"
-    "_describe() { local -a items; items=(\"${(@P)4}\"); print -rl -- ${(M)${items%%:*}:#${PREFIX}*}; };"
+    "_describe() { local -a items; local x; items=(\"${(@P)4}\"); for x in \"${items[@]}\"; do"
+    " x=${x//\\\\:/$'\\1'}; x=${x%%:*}; x=${x//$'\\1'/:}; [[ $x == ${PREFIX}* ]] && print -r -- $x; done; };"
     "_files() { print -r -- '(files)'; }; _directories() { print -r -- '(directories)'; };"
     "_message() { print -r -- \"($1)\"; }; compadd() { shift; print -rl -- \"$@\"; };"
     "words=(${=2}); [[ \"$2\" == *' ' ]] && words+=('');"
@@ -104,7 +135,10 @@ TEST_F(Completion, ZshOffersTheSameCommandsOptionsAndValues) {
       {"ledgerwise export ", "beancount\ncsv\njournal\n"},
       {"ledgerwise --dir money re", "redo\nreport\n"},
       {"ledgerwise report --m", "--months\n"},
-      {"ledgerwise report --year ", "(YEAR)\n"},
+      {"ledgerwise report --year ", "1995\n1996\n"},
+      {"ledgerwise report --format ", "csv\nhtml\ntext\n"},
+      {"ledgerwise find code:", "code:DI\ncode:FD\ncode:PY\n"},
+      {"ledgerwise report --year 1995 --categories FD,", "FD,FD\nFD,OL\n"},
       {"ledgerwise --dir ", "(directories)\n"},
       {"ledgerwise import csv ", "(files)\n"},
       {"ledgerwise import csv bank.csv --rules ", "(files)\n"},
@@ -112,6 +146,24 @@ TEST_F(Completion, ZshOffersTheSameCommandsOptionsAndValues) {
       {"ledgerwise completion ", "bash\nzsh\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Offered("zsh", kZshDriver, c.line), c.offered) << c.line;
+  // A menu shows each description whole.
+  EXPECT_NE(Script("zsh").find("'--through:Post through this day (default: today)'"), std::string::npos);
+}
+
+TEST_F(Completion, TheValuesTheScriptsAskForOnlyReadAndStayOutOfTheHelp) {
+  FixedClock clock("03-15-1996");
+  const auto before = DirectoryFiles(dir.path);
+  CliRun r = RunCli({"completion", "--values", "years", "--dir", dir.path}, clock);
+  EXPECT_EQ(r.out, "1995\n1996\n");
+  r = RunCli({"completion", "--values", "codes", "--dir", dir.path}, clock);
+  EXPECT_EQ(r.out, "DI\tDining\nFD\tFood\nPY\tPay\n") << "a code a shell would read is not offered";
+  r = RunCli({"completion", "--values", "codes", "--year", "1995", "--dir", dir.path}, clock);
+  EXPECT_EQ(r.out, "FD\tFood\nOL\tOld: before 1996\n");
+  EXPECT_EQ(RunCli({"completion", "--values", "years", "--dir", dir.path + "/nowhere"}, clock).out, "");
+  EXPECT_EQ(DirectoryFiles(dir.path), before);
+  r = RunCli({"completion", "--help"}, clock);
+  EXPECT_EQ(r.out.find("--values"), std::string::npos) << r.out;
+  EXPECT_EQ(RunCli({"completion"}, clock).status, 2);
 }
 
 TEST(CompletionInstall, TheInstallPutsBothScriptsWhereBashAndZshLookForThem) {

@@ -21,18 +21,20 @@
 
 namespace {
 
-TEST(Demo, TheSampleYearIsCleanCoversEveryMonthAndBothDirections) {
+TEST(Demo, LastYearIsWholeCleanAndCoversEveryMonthAndBothDirections) {
   TestProgram t;
   const std::string dir = t.dir.path + "/demo";
   const CliRun r = RunCli({"demo", dir}, t.clock);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("demo data of 1996 in " + dir), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("demo data of 1995 and of 1996 through today in " + dir), std::string::npos) << r.out;
+  EXPECT_TRUE(CheckYearFiles(dir, "1995").empty());
   EXPECT_TRUE(CheckYearFiles(dir, "1996").empty());
   EXPECT_TRUE(CheckSettings(dir).empty());
 
   t.p.data_dir = dir;
-  const std::vector<EntryRecord> entries = LoadEntries(t.p, "1996BKL.DAT");
-  const std::vector<CategoryRecord> categories = LoadCategories(t.p, "1996CATS.DAT");
+  const std::vector<EntryRecord> entries = LoadEntries(t.p, "1995BKL.DAT");
+  const std::vector<CategoryRecord> categories = LoadCategories(t.p, "1995CATS.DAT");
+  EXPECT_EQ(LoadCategories(t.p, "1996CATS.DAT").size(), categories.size());
   EXPECT_GE(entries.size(), 200u);
   EXPECT_LE(entries.size(), 500u);
   EXPECT_GE(categories.size(), 12u);
@@ -44,6 +46,11 @@ TEST(Demo, TheSampleYearIsCleanCoversEveryMonthAndBothDirections) {
   EXPECT_EQ(months_out.size(), 12u);
   EXPECT_EQ(months_in.size(), 12u);
   EXPECT_EQ(codes_used.size(), categories.size()) << "every category has entries";
+
+  // The budget is one the budget command reads.
+  const CliRun budget = RunCli({"budget", "--year", "1995", "--dir", dir}, t.clock);
+  EXPECT_EQ(budget.status, 0) << budget.err;
+  EXPECT_NE(budget.out.find("Groceries"), std::string::npos) << budget.out;
 
   // The macro file plays entries of the demo's own categories.
   std::set<std::string> codes;
@@ -77,6 +84,44 @@ TEST(Demo, ANewUserStartsOnTheRemindersAndThenAFullMainList) {
       << main;
 }
 
+// The newest entry of this year is of today or of a day shortly before it,
+// never later, and the entries up to a day are those of every later day's
+// demo up to that day.
+TEST(Demo, ThisYearsEntriesEndAtToday) {
+  struct Case {
+    const char* today;
+    const char* newest;  // the date of record 1
+  };
+  const Case cases[] = {{"01-01-2026", "01-01-26"}, {"03-15-1996", "03-15-96"}, {"02-29-2024", "02-29-24"},
+                        {"12-31-2026", "12-31-26"}};
+  for (const Case& c : cases) {
+    TestProgram t(c.today);
+    const std::string dir = t.dir.path + "/demo";
+    const CliRun r = RunCli({"demo", dir}, t.clock);
+    ASSERT_EQ(r.status, 0) << r.err;
+    t.p.data_dir = dir;
+    const std::string year = std::string(c.today).substr(6);
+    const std::vector<EntryRecord> entries = LoadEntries(t.p, year + "BKL.DAT");
+    ASSERT_FALSE(entries.empty()) << c.today;
+    EXPECT_EQ(FieldText(entries.front().date), c.newest) << c.today;
+    EXPECT_TRUE(CheckYearFiles(dir, year).empty()) << c.today;
+    for (const EntryRecord& e : entries) {
+      const std::string d = FieldText(e.date);
+      EXPECT_LE(d.substr(0, 2) + d.substr(3, 2), std::string(c.today).substr(0, 2) + std::string(c.today).substr(3, 2));
+    }
+  }
+  // Deterministic: the same day gives the same files, a later day only adds.
+  TestProgram a("03-15-1996"), b("03-15-1996"), later("06-30-1996");
+  for (TestProgram* t : {&a, &b, &later}) ASSERT_EQ(RunCli({"demo", t->dir.path + "/demo"}, t->clock).status, 0);
+  EXPECT_EQ(DirectoryFiles(a.dir.path + "/demo"), DirectoryFiles(b.dir.path + "/demo"));
+  later.p.data_dir = later.dir.path + "/demo";
+  a.p.data_dir = a.dir.path + "/demo";
+  std::vector<EntryRecord> upto;
+  for (const EntryRecord& e : LoadEntries(later.p, "1996BKL.DAT"))
+    if (FieldText(e.date).substr(0, 5) <= "03-15") upto.push_back(e);
+  EXPECT_EQ(FileBytes(upto), FileBytes(LoadEntries(a.p, "1996BKL.DAT")));
+}
+
 TEST(Demo, ADirectoryThatHoldsLedgerFilesIsRefusedAndLeftAlone) {
   TestProgram t;
   t.WriteBytes("PERSONAL.DAT", std::string(640, 'x'));
@@ -100,7 +145,7 @@ TEST(Demo, ADemoStoppedHalfWayCanBeRunAgain) {
     std::string err;
     if (!faults.Install(full, &err)) ::_exit(2);
     const CliRun r = RunCli({"demo", dir}, t.clock);
-    const bool said = r.err.find("1996BKL.DAT: File too large; nothing is left half-made") != std::string::npos;
+    const bool said = r.err.find("1995BKL.DAT: File too large; nothing is left half-made") != std::string::npos;
     ::_exit(r.status == 1 && said ? 0 : 1);
   }
   int status = 0;

@@ -239,7 +239,8 @@ TEST_F(HtmlPage, TheByMonthPageShowsTheTablesFigures) {
 TEST_F(HtmlPage, TheBudgetPageShowsTheBudgetsFigures) {
   const std::string text = Run({"budget", "--months", "1-6"}).out;
   ExpectPageOfText({"budget", "--months", "1-6"}, text.substr(text.find(" Money OUT")));
-  EXPECT_NE(Run({"budget", "--format", "html"}).out.find(">OVER<"), std::string::npos);
+  // The months the demo has whole, today being 03-15-1996.
+  EXPECT_NE(Run({"budget", "--format", "html", "--months", "1-2"}).out.find(">OVER<"), std::string::npos);
 }
 
 TEST_F(HtmlPage, TheForecastPagesShowTheTextsFiguresWithTheForecastHatched) {
@@ -316,8 +317,8 @@ TEST_F(HtmlPage, TheSummaryChartsPutTheLargestCategoryFirst) {
 }
 
 TEST_F(HtmlPage, TheBudgetMarksMoneyInAboveItsBudgetAsGoodAndDrawsOneScaleReadableOnAPhone) {
-  WriteText(dir + "/budget.txt", "FD 600\nRE 1150\nDI 100\nPY 3000\n");
-  const CliRun page = Run({"budget", "--format", "html"});
+  WriteText(dir + "/budget.txt", "FD 600\nRE 1150\nDI 100\nPY 1000\n");
+  const CliRun page = Run({"budget", "--format", "html", "--months", "1-2"});
   ASSERT_EQ(page.status, 0) << page.err;
   const std::string& html = page.out;
   const std::string in = html.substr(html.find("<h2>Money IN"));

@@ -153,7 +153,8 @@ TEST(Package, TwoBuildsInDifferentDirectoriesGiveTheSameProgramAndItsDebPassesLi
   for (const char* level : {"E: ", "W: "}) EXPECT_EQ(out.find(level), std::string::npos) << out;
   std::cout << "lintian:\n" << out;
 
-  ASSERT_EQ(Shell("dpkg-deb -f " + Quote(deb) + " Package Version Maintainer Depends", &out), 0) << out;
+  ASSERT_EQ(Shell("dpkg-deb -f " + Quote(deb) + " Package Version Maintainer Depends Recommends", &out), 0) << out;
+  EXPECT_NE(out.find("Recommends: bash-completion\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Package: ledgerwise\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Version: 1.1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Maintainer: Ledgerwise developers <ledgerwise@example.org>\n"), std::string::npos) << out;
@@ -181,7 +182,7 @@ TEST(Package, TwoBuildsInDifferentDirectoriesGiveTheSameProgramAndItsDebPassesLi
   }
 
   ASSERT_EQ(Shell(Quote(program) + " --version", &out), 0) << out;
-  EXPECT_EQ(out, "Ledgerwise 1.1(E)\n");
+  EXPECT_EQ(out.substr(0, out.find('\n')), "ledgerwise (Ledgerwise) 1.1");
 
   const std::string man_page = root + "/usr/share/man/man1/ledgerwise.1.gz";
   ASSERT_TRUE(fs::exists(man_page));
