@@ -71,7 +71,7 @@ TEST_F(Completion, BashCompletesCommandsOptionsAndTheirValuesFromTheCommandTable
       {"ledgerwise ", "budget\ncheck\ncompletion\ndemo\ndue\nexport\nfind\nhelp\nhistory\nimport\npost\nredo\nreport\nschedule\nundo\n"},
       {"ledgerwise --dir money re", "redo\nreport\n"},
       {"ledgerwise export ", "beancount\ncsv\njournal\n"},
-      {"ledgerwise export csv --", "--dir\n--help\n--raw\n--year\n"},
+      {"ledgerwise export csv --", "--dir\n--from\n--help\n--raw\n--to\n--year\n"},
       {"ledgerwise report --m", "--months\n"},
       {"ledgerwise report --year ", ""},  // a year is typed, not chosen
       {"ledgerwise report --year 1996 --f", "--forecast\n--format\n--from\n--full\n"},

@@ -201,7 +201,10 @@ TEST_F(PlainTextExport, OnlyTheEntryAddedOrRemovedChangesItsLines) {
   const YearData year = Year(t.dir.path);
   const auto codes = LedgerEntries(year);
   int second = 0;
-  for (const LedgerEntry& le : codes) second += le.code.size() == 14 && le.code.ends_with("-2");
+  for (const LedgerEntry& le : codes) {
+    const std::string code = EntryCode(le);
+    second += code.size() == 14 && code.ends_with("-2");
+  }
   EXPECT_EQ(second, 1);
 
   std::vector<EntryRecord> added = entries;
@@ -211,7 +214,7 @@ TEST_F(PlainTextExport, OnlyTheEntryAddedOrRemovedChangesItsLines) {
   std::string code;
   const YearData with_extra = Year(t.dir.path);  // the entries point into it
   for (const LedgerEntry& le : LedgerEntries(with_extra))
-    if (le.entry->note[0] == 'n') code = le.code;
+    if (le.entry->note[0] == 'n') code = EntryCode(le);
   EXPECT_EQ(Diff(t.dir.path, journal, Export("journal", t.dir.path).out),
             ">1996-03-08 (" + code + ") new one\n>    expenses:Food  $0.425\n>    assets:cash  $-0.425\n>\n");
   EXPECT_EQ(Diff(t.dir.path, bean, Export("beancount", t.dir.path).out),
