@@ -272,7 +272,7 @@ bool CheckCommodityName(const std::string& name, std::string* why) {
   for (const char ch : name)
     good = good && (capital(ch) || digit(ch) || ch == '\'' || ch == '.' || ch == '_' || ch == '-');
   if (!good)
-    *why = "\"" + Cp437ToUtf8(name) +
+    *why = "\"" + name +
            "\" is no commodity: 2 to 24 capitals, digits and ' . _ -, a capital first and a capital "
            "or digit last (such as EUR)";
   return good;
@@ -369,13 +369,20 @@ CodesWritten StartCodesWritten(const std::vector<uint64_t>& shared_ids) {
   CodesWritten w;
   w.shared_ids = &shared_ids;
   w.before.assign(shared_ids.size(), 0);
+  if (shared_ids.empty()) return w;
+  size_t words = 16;
+  while (words * 64 < shared_ids.size() * 16) words *= 2;
+  w.filter.assign(words, 0);
+  for (const uint64_t id : shared_ids) FilterAdd(&w.filter, id);
   return w;
 }
 
 namespace {
 
 // The place of an id among the shared ones, or none.
-const uint64_t* FindShared(const std::vector<uint64_t>& ids, uint64_t id) {
+const uint64_t* FindShared(const CodesWritten& w, uint64_t id) {
+  if (w.filter.empty() || !FilterMayHave(w.filter, id)) return nullptr;
+  const std::vector<uint64_t>& ids = *w.shared_ids;
   const auto it = std::lower_bound(ids.begin(), ids.end(), id);
   return it != ids.end() && *it == id ? &*it : nullptr;
 }
@@ -383,14 +390,13 @@ const uint64_t* FindShared(const std::vector<uint64_t>& ids, uint64_t id) {
 }  // namespace
 
 uint32_t DocumentOccurrence(const CodesWritten& w, const LedgerEntry& le) {
-  if (w.shared_ids->empty()) return le.occurrence;
-  const uint64_t* at = FindShared(*w.shared_ids, le.id);
+  const uint64_t* at = FindShared(w, le.id);
   return at ? w.before[static_cast<size_t>(at - w.shared_ids->data())] + le.occurrence : le.occurrence;
 }
 
 void CountYearWritten(CodesWritten* w, const std::vector<LedgerEntry>& year_entries) {
-  if (w->shared_ids->empty()) return;
+  if (w->filter.empty()) return;
   for (const LedgerEntry& le : year_entries)
-    if (const uint64_t* at = FindShared(*w->shared_ids, le.id))
+    if (const uint64_t* at = FindShared(*w, le.id))
       ++w->before[static_cast<size_t>(at - w->shared_ids->data())];
 }

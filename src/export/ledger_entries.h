@@ -143,6 +143,7 @@ LedgerDeclarations FinishDeclarations(DeclarationsInProgress* d);
 struct CodesWritten {
   const std::vector<uint64_t>* shared_ids = nullptr;
   std::vector<uint32_t> before;  // by place in shared_ids
+  std::vector<uint64_t> filter;  // of the shared ids, so that most ids are not looked up
 };
 
 CodesWritten StartCodesWritten(const std::vector<uint64_t>& shared_ids);
