@@ -109,6 +109,7 @@ std::string BeancountExport(const YearData& y, char currency) {
   const LedgerDeclarations d = FinishDeclarations(&progress);
   BeancountWriter w = StartBeancount(d, currency, "");
   ExportOutput out;
+  out.text.reserve(4096 + entries.size() * 144);  // the whole text, grown once
   AppendBeancountHeading(&out.text, w, y.year + "BKL.DAT", "Ledgerwise " + y.year, y.year + "-01-01");
   AppendBeancountEntries(&out, &w, entries, StartCodesWritten(d.shared_ids));
   return std::move(out.text);

@@ -62,6 +62,7 @@ void AppendCsvRows(ExportOutput* out, CsvRowWriter* w, const YearData& y, int fi
 
 std::string CsvExport(const YearData& y, CsvText mode) {
   ExportOutput out;
+  out.text.reserve(64 + y.entries.size() * 72);  // the whole text, grown once
   out.text = kCsvExportHeader;
   CsvRowWriter w = StartCsvRows(mode);
   AppendCsvRows(&out, &w, y, 1, 12);

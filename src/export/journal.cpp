@@ -110,6 +110,7 @@ std::string JournalExport(const YearData& y, char currency) {
   const LedgerDeclarations d = FinishDeclarations(&progress);
   JournalWriter w = StartJournal(d, currency, "");
   ExportOutput out;
+  out.text.reserve(4096 + entries.size() * 128);  // the whole text, grown once
   AppendJournalHeading(&out.text, w, y.year + "BKL.DAT");
   AppendJournalEntries(&out, &w, entries, StartCodesWritten(d.shared_ids));
   return std::move(out.text);
