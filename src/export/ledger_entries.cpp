@@ -286,17 +286,18 @@ std::string SpanFilesText(int first_year, int first_month, int last_year, int la
          (first_year == last_year ? "" : " to " + last + "BKL.DAT") + ")";
 }
 
-DeclarationsInProgress StartDeclarations(AccountStyle style, int years_in_span) {
+DeclarationsInProgress StartDeclarations(AccountStyle style, int years) {
   DeclarationsInProgress d;
   d.style = style;
   d.category_at.assign(65536, -1);
   d.seen.assign(65536, 0);
-  // A filter of about eight bits for each entry the span's years can hold
-  // (two of a thousand ids of 30 full years pass it by chance); one year
-  // needs none, its codes being told apart by their occurrence.
-  if (years_in_span > 1) {
+  // A filter of eight to sixteen bits for each entry the years can hold
+  // (of 30 full years, about one id in forty passes it by chance, and
+  // costs a look-up); one year needs none, its codes being told apart by
+  // their occurrence.
+  if (years > 1) {
     size_t words = 1024;
-    while (words * 64 < static_cast<size_t>(years_in_span) * 32768 * 8) words *= 2;
+    while (words * 64 < static_cast<size_t>(years) * 32768 * 8) words *= 2;
     d.filter.assign(words, 0);
   }
   return d;

@@ -126,8 +126,8 @@ struct DeclarationsInProgress {
   std::vector<uint64_t> shared_ids;
 };
 
-/// Ready to gather the declarations of a span of years_in_span years.
-DeclarationsInProgress StartDeclarations(AccountStyle style, int years_in_span);
+/// Ready to gather the declarations of `years` years (with files).
+DeclarationsInProgress StartDeclarations(AccountStyle style, int years);
 
 /// Adds a year (years in ascending order): all its categories and codes,
 /// and its entries of the span's months as LedgerEntriesOfMonths gives them.

@@ -1,14 +1,13 @@
 // The export of a span: the plan's reading, then the writing, year by year.
 #include "export/year_export.h"
 
+#include <algorithm>
 #include <stdexcept>
 
-#include "data/year_files.h"
 #include "export/beancount.h"
 #include "export/csv_export.h"
 #include "export/export_output.h"
 #include "export/journal.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -39,35 +38,39 @@ ExportPlan PlanExport(Program& p, const ExportRequest& r) {
   plan.request = r;
   const MonthSpan& s = r.span;
   const bool csv = r.format == ExportFormat::kCsv;
+  // The years of the span with files; a span of one year reads it as
+  // ReadYear does, refusing a year without files.
+  std::vector<std::string> with_files;
+  if (s.first_year == s.last_year) {
+    with_files.push_back(std::to_string(s.first_year));
+  } else {
+    const std::vector<std::string> listed = YearsInDirectory(p.data_dir);
+    for (int year = s.first_year; year <= s.last_year; ++year) {
+      const std::string text = std::to_string(year);
+      (std::binary_search(listed.begin(), listed.end(), text) ? with_files : plan.missing).push_back(text);
+    }
+    if (with_files.empty())
+      throw DataError("no data of " + std::to_string(s.first_year) + " to " + std::to_string(s.last_year) +
+                      " in " + p.data_dir);
+  }
   DeclarationsInProgress progress = StartDeclarations(
       r.format == ExportFormat::kBeancount ? AccountStyle::kBeancount : AccountStyle::kJournal,
-      s.last_year - s.first_year + 1);
+      static_cast<int>(with_files.size()));
   YearData y;
   std::vector<LedgerEntry> entries;
-  for (int year = s.first_year; year <= s.last_year; ++year) {
-    const std::string text = std::to_string(year);
-    if (s.first_year != s.last_year) {
-      SetDataYear(p, text);
-      if (!FileExists(p.data_dir, p.YearDataFile) && !FileExists(p.data_dir, p.YearCategoryFile)) {
-        plan.missing.push_back(text);
-        continue;
-      }
-    }
+  for (const std::string& year : with_files) {
     y = YearData{};  // the year before goes before this one is read
-    y = ReadYear(p, text);
-    plan.years.push_back(text);
+    y = ReadYear(p, year);
+    plan.years.push_back(year);
     if (csv) {
       CheckDates(y);
       continue;
     }
     int first = 0, last = 0;
-    MonthsOfYear(s, year, &first, &last);
+    MonthsOfYear(s, std::stoi(year), &first, &last);
     LedgerEntriesOfMonths(y, first, last, &entries);
     AddYearToDeclarations(&progress, y, entries);
   }
-  if (plan.years.empty())
-    throw DataError("no data of " + std::to_string(s.first_year) + " to " + std::to_string(s.last_year) + " in " +
-                    p.data_dir);
   if (!csv) plan.declarations = FinishDeclarations(&progress);
   if (plan.years.size() == 1) {
     plan.keeps_year = true;
