@@ -55,7 +55,7 @@ ExportPlan PlanExport(Program& p, const ExportRequest& r) {
   }
   DeclarationsInProgress progress = StartDeclarations(
       r.format == ExportFormat::kBeancount ? AccountStyle::kBeancount : AccountStyle::kJournal,
-      static_cast<int>(with_files.size()));
+      csv ? 1 : static_cast<int>(with_files.size()));  // CSV writes no codes
   YearData y;
   std::vector<LedgerEntry> entries;
   for (const std::string& year : with_files) {
