@@ -1,12 +1,34 @@
-// The export of a year as CSV for a spreadsheet.
+// The export as CSV for a spreadsheet.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "data/year_read.h"
 #include "export/csv_field.h"
+#include "export/export_output.h"
 
-/// CSV (RFC 4180, CR LF): a header row, then one row per entry, oldest
-/// first: ISO date, code, category name, amount with four decimals, note;
-/// the code, the name and the note are text cells written as mode says.
+/// The header row of the CSV export.
+inline constexpr const char* kCsvExportHeader = "date,code,category,amount,note\r\n";
+
+/// What the rows of a year are written with: each code's code and category
+/// cells, made once per year, and the room for a note.
+struct CsvRowWriter {
+  CsvText mode = CsvText::kGuarded;
+  std::vector<int> cells_at;   // by CodeKey: the place of the code's cells, or -1
+  std::vector<std::string> cells;  // ",CODE,NAME," of each code of the year
+  std::vector<int> used;       // the CodeKeys set in cells_at
+  std::string note;
+};
+
+CsvRowWriter StartCsvRows(CsvText mode);
+
+/// One row per entry of the months first_month to last_month, oldest first
+/// (the year file's order backwards): ISO date, code, category name, amount
+/// with four decimals, note; the code, the name and the note are text cells
+/// written as the writer's mode says. Throws DataError for an entry whose
+/// date cannot be read.
+void AppendCsvRows(ExportOutput* out, CsvRowWriter* w, const YearData& y, int first_month, int last_month);
+
+/// CSV (RFC 4180, CR LF) of one year: the header row, then its rows.
 std::string CsvExport(const YearData& y, CsvText mode);

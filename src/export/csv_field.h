@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 /// A CSV field (RFC 4180): a text with a comma, a quote or a line end is
 /// quoted, its quotes doubled.
@@ -19,3 +20,6 @@ enum class CsvText {
 /// text instead of running it as a formula (statement notes come from the
 /// payer); raw, as it is. Amounts are no text cells: they stay numbers.
 std::string CsvTextField(const std::string& text, CsvText mode);
+
+/// Appends CsvTextField(text, mode).
+void AppendCsvTextField(std::string* out, std::string_view text, CsvText mode);

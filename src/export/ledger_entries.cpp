@@ -1,12 +1,14 @@
-// The entries, codes, account names and amounts of the plain-text exports.
+// The entries, codes, account names, amounts and declarations of the
+// plain-text exports.
 #include "export/ledger_entries.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
-#include <cstdio>
 
 #include "platform/cp437.h"
+#include "reports/report_rules.h"
 
 namespace {
 
@@ -88,48 +90,119 @@ uint64_t FieldHash(const EntryRecord& e) {
   return h;
 }
 
+// The order of the entries of one day: by code, amount, then every byte.
+bool EarlierOfADay(const LedgerEntry& a, const LedgerEntry& b) {
+  const EntryRecord &x = *a.entry, &y = *b.entry;
+  if (const int c = std::memcmp(x.category, y.category, sizeof x.category); c != 0) return c < 0;
+  if (GetAmount(x) != GetAmount(y)) return GetAmount(x) < GetAmount(y);
+  return std::memcmp(&x, &y, sizeof x) < 0;
+}
+
+// The place of a date among the days of a year: month * 32 + day.
+constexpr int kDaySlots = 13 * 32;
+
+// Bits of DeclarationsInProgress::seen.
+constexpr uint8_t kEntryCode = 1, kUsedOut = 2, kUsedIn = 4, kUsed = 8, kCategoryThisYear = 16;
+
+// The filter's positions of an id: four bits of a table of mask + 1 bits.
+std::array<uint64_t, 4> FilterBits(uint64_t id, uint64_t mask) {
+  uint64_t z = id + 0x9E3779B97F4A7C15ull;  // splitmix64: every bit of the id moves every bit
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  const uint64_t a = z & 0xFFFFFFFFu, b = (z >> 32) | 1;
+  return {a & mask, (a + b) & mask, (a + 2 * b) & mask, (a + 3 * b) & mask};
+}
+
+bool FilterMayHave(const std::vector<uint64_t>& filter, uint64_t id) {
+  for (const uint64_t bit : FilterBits(id, filter.size() * 64 - 1))
+    if (!(filter[bit / 64] >> (bit % 64) & 1)) return false;
+  return true;
+}
+
+void FilterAdd(std::vector<uint64_t>* filter, uint64_t id) {
+  for (const uint64_t bit : FilterBits(id, filter->size() * 64 - 1)) (*filter)[bit / 64] |= 1ull << (bit % 64);
+}
+
 }  // namespace
 
 std::vector<LedgerEntry> LedgerEntries(const YearData& y) {
   std::vector<LedgerEntry> list;
-  list.reserve(y.entries.size());
-  for (size_t i = y.entries.size(); i-- > 0;) list.push_back({&y.entries[i], EntryDateOrThrow(y, i), ""});
-  // By date, and the entries of one day by code, amount and note: an order
-  // of the entries alone, whatever order the year file holds them in.
-  std::sort(list.begin(), list.end(), [](const LedgerEntry& a, const LedgerEntry& b) {
-    const EntryRecord &x = *a.entry, &y = *b.entry;
-    if (a.date.month != b.date.month) return a.date.month < b.date.month;
-    if (a.date.day != b.date.day) return a.date.day < b.date.day;
-    if (const int c = std::memcmp(x.category, y.category, sizeof x.category); c != 0) return c < 0;
-    if (GetAmount(x) != GetAmount(y)) return GetAmount(x) < GetAmount(y);
-    return std::memcmp(&x, &y, sizeof x) < 0;
-  });
-  // Identical entries are told apart by their occurrence: which of them is
-  // "-2" does not matter, they are written alike.
-  std::map<std::string, int> seen;
-  for (LedgerEntry& le : list) {
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%012llx",
-                  static_cast<unsigned long long>(FieldHash(*le.entry) >> 16));
-    const int n = ++seen[std::string(RecordBytes(*le.entry))];
-    le.code = n == 1 ? hex : std::string(hex) + "-" + std::to_string(n);
-  }
+  LedgerEntriesOfMonths(y, 1, 12, &list);
   return list;
 }
 
-std::map<std::string, std::string> AccountNames(const YearData& y, AccountStyle style) {
+void LedgerEntriesOfMonths(const YearData& y, int first_month, int last_month,
+                           std::vector<LedgerEntry>* list) {
+  const int year = std::stoi(y.year);
+  const size_t n = y.entries.size();
+  // The entries by day (a counting sort, as a year has few days and many
+  // entries), then each day by code, amount and note: an order of the
+  // entries alone, whatever order the year file holds them in.
+  std::vector<uint16_t> slot(n);
+  std::array<uint32_t, kDaySlots + 1> start{};
+  for (size_t i = 0; i < n; ++i) {
+    const std::optional<Date> date = EntryDate(y.entries[i], year);
+    if (!date) EntryDateOrThrow(y, i);  // throws, naming the record
+    const bool inside = date->month >= first_month && date->month <= last_month;
+    slot[i] = inside ? static_cast<uint16_t>(date->month * 32 + date->day) : 0;
+    if (inside) ++start[slot[i] + 1u];
+  }
+  for (int k = 1; k <= kDaySlots; ++k) start[k] += start[k - 1];
+  list->assign(start[kDaySlots], LedgerEntry{});
+  std::array<uint32_t, kDaySlots + 1> next = start;
+  for (size_t i = n; i-- > 0;) {
+    if (slot[i] == 0) continue;
+    LedgerEntry& le = (*list)[next[slot[i]]++];
+    le.entry = &y.entries[i];
+    le.date = {year, slot[i] / 32, slot[i] % 32};
+  }
+  for (int k = 0; k < kDaySlots; ++k)
+    if (start[k + 1] - start[k] > 1)
+      std::sort(list->begin() + start[k], list->begin() + start[k + 1], EarlierOfADay);
+  // Identical entries stand side by side and are told apart by their
+  // occurrence: which of them is "-2" does not matter, they are written alike.
+  for (size_t k = 0; k < list->size(); ++k) {
+    LedgerEntry& le = (*list)[k];
+    le.id = FieldHash(*le.entry) >> 16;
+    const LedgerEntry* before = k > 0 ? &(*list)[k - 1] : nullptr;
+    le.occurrence = before && before->id == le.id && std::memcmp(before->entry, le.entry, sizeof(EntryRecord)) == 0
+                        ? before->occurrence + 1
+                        : 1;
+  }
+}
+
+void AppendEntryCode(std::string* out, uint64_t id, uint32_t occurrence) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  char text[12];
+  for (int k = 11; k >= 0; --k, id >>= 4) text[k] = kHex[id & 15];
+  out->append(text, sizeof text);
+  if (occurrence > 1) {
+    out->push_back('-');
+    out->append(std::to_string(occurrence));
+  }
+}
+
+std::string EntryCode(const LedgerEntry& le) {
+  std::string code;
+  AppendEntryCode(&code, le.id, le.occurrence);
+  return code;
+}
+
+std::map<std::string, std::string> AccountNames(const std::vector<CategoryRecord>& categories,
+                                                const std::vector<std::string>& entry_codes,
+                                                AccountStyle style) {
   const bool beancount = style == AccountStyle::kBeancount;
   std::map<std::string, std::string> names;
   std::vector<std::string> order;
-  auto add = [&](const char(&code)[2], std::string_view name) {
-    const std::string key = CodeOf(code);
+  auto add = [&](const std::string& key, std::string_view name) {
     if (names.count(key)) return;
     const std::string safe = SafeAccountPart(name, style);
     names[key] = safe.empty() ? (beancount ? "Code-" : "code ") + CodeLabel(key, style) : safe;
     order.push_back(key);
   };
-  for (const CategoryRecord& c : y.categories) add(c.code, Trim(FieldText(c.name)));
-  for (const EntryRecord& e : y.entries) add(e.category, "");
+  for (const CategoryRecord& c : categories) add(CodeOf(c.code), Trim(FieldText(c.name)));
+  for (const std::string& code : entry_codes) add(code, "");
   // Codes that differ only in what a name cannot hold ("a" and "A" for
   // beancount, ";" and ":") still share one: they get the numbers.
   const std::string separator = beancount ? "-" : " ";
@@ -145,6 +218,17 @@ std::map<std::string, std::string> AccountNames(const YearData& y, AccountStyle 
   return labelled;
 }
 
+std::map<std::string, std::string> AccountNames(const YearData& y, AccountStyle style) {
+  std::vector<bool> seen(65536);
+  std::vector<std::string> codes;
+  for (const EntryRecord& e : y.entries)
+    if (!seen[static_cast<size_t>(CodeKey(e.category))]) {
+      seen[static_cast<size_t>(CodeKey(e.category))] = true;
+      codes.push_back(CodeOf(e.category));
+    }
+  return AccountNames(y.categories, codes, style);
+}
+
 int DecimalsNeeded(Money value) {
   if (value % 100 == 0) return 2;
   return value % 10 == 0 ? 3 : 4;
@@ -158,4 +242,162 @@ std::string DecimalText(Money value, int decimals) {
 std::string NegatedText(const std::string& text) {
   if (text[0] == '-') return text.substr(1);
   return text.find_first_not_of("0.") == std::string::npos ? text : "-" + text;
+}
+
+void AppendDecimal(std::string* out, Money value, AmountSign sign) {
+  // The sign DecimalText writes, or NegatedText's: a zero has none.
+  if (value != 0 && (value < 0) != (sign == AmountSign::kNegated)) out->push_back('-');
+  uint64_t v = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const int decimals = DecimalsNeeded(value);
+  uint64_t fraction = v % 10000;
+  v /= 10000;
+  char text[32];
+  char* end = text + sizeof text;
+  char* p = end;
+  for (int k = 4; k > decimals; --k) fraction /= 10;  // the digits left out are zeros
+  for (int k = 0; k < decimals; ++k, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  out->append(p, static_cast<size_t>(end - p));
+}
+
+bool CheckCommodityName(const std::string& name, std::string* why) {
+  auto capital = [](char ch) { return ch >= 'A' && ch <= 'Z'; };
+  auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+  bool good = name.size() >= 2 && name.size() <= 24 && capital(name.front()) &&
+              (capital(name.back()) || digit(name.back()));
+  for (const char ch : name)
+    good = good && (capital(ch) || digit(ch) || ch == '\'' || ch == '.' || ch == '_' || ch == '-');
+  if (!good)
+    *why = "\"" + name +
+           "\" is no commodity: 2 to 24 capitals, digits and ' . _ -, a capital first and a capital "
+           "or digit last (such as EUR)";
+  return good;
+}
+
+std::string SpanFilesText(int first_year, int first_month, int last_year, int last_month) {
+  const std::string first = std::to_string(first_year), last = std::to_string(last_year);
+  if (first_year == last_year && first_month == 1 && last_month == 12) return first + "BKL.DAT";
+  auto month = [](int year, int m) { return std::to_string(year) + (m < 10 ? "-0" : "-") + std::to_string(m); };
+  return month(first_year, first_month) + " to " + month(last_year, last_month) + " (" + first + "BKL.DAT" +
+         (first_year == last_year ? "" : " to " + last + "BKL.DAT") + ")";
+}
+
+DeclarationsInProgress StartDeclarations(AccountStyle style, int years) {
+  DeclarationsInProgress d;
+  d.style = style;
+  d.category_at.assign(65536, -1);
+  d.seen.assign(65536, 0);
+  // A filter of eight to sixteen bits for each entry the years can hold
+  // (of 30 full years, about one id in forty passes it by chance, and
+  // costs a look-up); one year needs none, its codes being told apart by
+  // their occurrence.
+  if (years > 1) {
+    size_t words = 1024;
+    while (words * 64 < static_cast<size_t>(years) * 32768 * 8) words *= 2;
+    d.filter.assign(words, 0);
+  }
+  return d;
+}
+
+void AddYearToDeclarations(DeclarationsInProgress* d, const YearData& y,
+                           const std::vector<LedgerEntry>& entries) {
+  // Each code once, in the order of first appearance; a later year's name
+  // (its first category of the code) replaces an earlier year's.
+  for (const CategoryRecord& c : y.categories) {
+    const size_t key = static_cast<size_t>(CodeKey(c.code));
+    if (d->seen[key] & kCategoryThisYear) continue;
+    d->seen[key] |= kCategoryThisYear;
+    if (d->category_at[key] < 0) {
+      d->category_at[key] = static_cast<int>(d->categories.size());
+      d->categories.push_back(c);
+    } else {
+      d->categories[static_cast<size_t>(d->category_at[key])] = c;
+    }
+  }
+  for (const CategoryRecord& c : y.categories) d->seen[static_cast<size_t>(CodeKey(c.code))] &= ~kCategoryThisYear;
+  for (const EntryRecord& e : y.entries) {
+    uint8_t& seen = d->seen[static_cast<size_t>(CodeKey(e.category))];
+    if (!(seen & kEntryCode)) d->entry_codes.push_back(CodeOf(e.category));
+    seen |= kEntryCode;
+  }
+  for (const LedgerEntry& le : entries) {
+    const Money amount = GetAmount(*le.entry);
+    uint8_t& seen = d->seen[static_cast<size_t>(CodeKey(le.entry->category))];
+    if (!(seen & kUsed)) d->used_order.push_back(CodeOf(le.entry->category));
+    seen |= kUsed | (amount < 0 ? kUsedOut : kUsedIn);
+    d->decimals = std::max(d->decimals, DecimalsNeeded(amount));
+  }
+  // An id a year gives that an earlier one may have given: the entries of
+  // the year are all asked before any is added, so that identical entries
+  // of one year are not taken for such.
+  if (d->filter.empty()) return;
+  for (const LedgerEntry& le : entries)
+    if (FilterMayHave(d->filter, le.id)) d->shared_ids.push_back(le.id);
+  for (const LedgerEntry& le : entries) FilterAdd(&d->filter, le.id);
+}
+
+LedgerDeclarations FinishDeclarations(DeclarationsInProgress* d) {
+  LedgerDeclarations out;
+  out.names = AccountNames(d->categories, d->entry_codes, d->style);
+  out.decimals = d->decimals;
+  // The accounts in use, in category order, then in order of first use.
+  std::vector<std::string> order;
+  for (const CategoryRecord& c : d->categories) order.push_back(CodeOf(c.code));
+  order.insert(order.end(), d->used_order.begin(), d->used_order.end());
+  std::vector<bool> declared_out(65536), declared_in(65536);
+  for (const std::string& code : order) {
+    const size_t key = static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]);
+    if ((d->seen[key] & kUsedOut) && !declared_out[key]) {
+      declared_out[key] = true;
+      out.out_codes.push_back(code);
+    }
+    if ((d->seen[key] & kUsedIn) && !declared_in[key]) {
+      declared_in[key] = true;
+      out.in_codes.push_back(code);
+    }
+  }
+  std::sort(d->shared_ids.begin(), d->shared_ids.end());
+  d->shared_ids.erase(std::unique(d->shared_ids.begin(), d->shared_ids.end()), d->shared_ids.end());
+  out.shared_ids = std::move(d->shared_ids);
+  return out;
+}
+
+CodesWritten StartCodesWritten(const std::vector<uint64_t>& shared_ids) {
+  CodesWritten w;
+  w.shared_ids = &shared_ids;
+  w.before.assign(shared_ids.size(), 0);
+  if (shared_ids.empty()) return w;
+  size_t words = 16;
+  while (words * 64 < shared_ids.size() * 16) words *= 2;
+  w.filter.assign(words, 0);
+  for (const uint64_t id : shared_ids) FilterAdd(&w.filter, id);
+  return w;
+}
+
+namespace {
+
+// The place of an id among the shared ones, or none.
+const uint64_t* FindShared(const CodesWritten& w, uint64_t id) {
+  if (w.filter.empty() || !FilterMayHave(w.filter, id)) return nullptr;
+  const std::vector<uint64_t>& ids = *w.shared_ids;
+  const auto it = std::lower_bound(ids.begin(), ids.end(), id);
+  return it != ids.end() && *it == id ? &*it : nullptr;
+}
+
+}  // namespace
+
+uint32_t DocumentOccurrence(const CodesWritten& w, const LedgerEntry& le) {
+  const uint64_t* at = FindShared(w, le.id);
+  return at ? w.before[static_cast<size_t>(at - w.shared_ids->data())] + le.occurrence : le.occurrence;
+}
+
+void CountYearWritten(CodesWritten* w, const std::vector<LedgerEntry>& year_entries) {
+  if (w->filter.empty()) return;
+  for (const LedgerEntry& le : year_entries)
+    if (const uint64_t* at = FindShared(*w, le.id))
+      ++w->before[static_cast<size_t>(at - w->shared_ids->data())];
 }

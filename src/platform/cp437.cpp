@@ -220,6 +220,8 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
+void AppendCp437AsUtf8(std::string* out, std::string_view cp437) { AppendGlyphs(out, cp437, false); }
+
 void AppendOutputLine(std::string* out, std::string_view line, FormFeed form_feed) {
   if (form_feed == FormFeed::kOwnLine && line.size() == 1 && line[0] == kFormFeedByte)
     out->push_back(kFormFeedByte);

@@ -19,6 +19,10 @@ void AppendUtf8(std::string& out, char32_t cp);
 /// CP437 bytes to UTF-8.
 std::string Cp437ToUtf8(std::string_view cp437);
 
+/// Appends CP437 bytes as UTF-8, as Cp437ToUtf8 converts them, for writers
+/// that build one text of many pieces.
+void AppendCp437AsUtf8(std::string* out, std::string_view cp437);
+
 /// What a form feed (byte 12) in a line becomes in the text written out.
 enum class FormFeed {
   kGlyph,       // its glyph, like every other byte (text files the program writes)

@@ -82,7 +82,7 @@ TEST_F(Completion, BashCompletesCommandsOptionsAndTheirValuesFromTheCommandTable
       {"ledgerwise ", "add\nbudget\ncategory\ncheck\ncompletion\ndemo\ndue\nexport\nfind\nhelp\nhistory\nimport\npost\nredo\nreport\nschedule\nundo\n"},
       {"ledgerwise --dir money re", "redo\nreport\n"},
       {"ledgerwise export ", "beancount\ncsv\njournal\n"},
-      {"ledgerwise export csv --", "--dir\n--help\n--raw\n--year\n"},
+      {"ledgerwise export csv --", "--dir\n--from\n--help\n--raw\n--to\n--year\n"},
       {"ledgerwise report --m", "--months\n"},
       {"ledgerwise report --year ", "1995\n1996\n"},  // the years of the data directory
       {"ledgerwise report --year 199", "1995\n1996\n"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -153,7 +154,13 @@ TEST_F(PlainTextExport, AmountsHaveTwoDecimalsUnlessMoreAreNeeded) {
       {86430900, "8643.09"}, {0, "0.00"},          {-1, "-0.0001"},   {12340, "1.234"},
       {-10000, "-1.00"},     {123456789, "12345.6789"}, {std::numeric_limits<Money>::min(), "-922337203685477.5808"},
   };
-  for (const auto& [value, text] : cases) EXPECT_EQ(DecimalText(value), text) << value;
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(DecimalText(value), text) << value;
+    std::string appended = "x";
+    AppendDecimal(&appended, value);
+    AppendDecimal(&appended, value, AmountSign::kNegated);
+    EXPECT_EQ(appended, "x" + text + NegatedText(text)) << value;
+  }
   EXPECT_EQ(NegatedText("-922337203685477.5808"), "922337203685477.5808");
   EXPECT_EQ(NegatedText("0.00"), "0.00");
   EXPECT_EQ(NegatedText("1.50"), "-1.50");
@@ -166,6 +173,51 @@ TEST_F(PlainTextExport, AmountsHaveTwoDecimalsUnlessMoreAreNeeded) {
       << r.out;
   EXPECT_NE(r.out.find(" Food\n    expenses:Food  $0.1234\n    assets:cash  $-0.1234\n"), std::string::npos)
       << "an empty note takes the category's name: " << r.out;
+}
+
+// The entries come by date, those of one day by code, amount and then
+// every byte, whatever the file's order; identical ones stand together,
+// numbered from 1; a span of months keeps the order of the year.
+TEST(LedgerOrder, EntriesComeByDateThenCodeAmountAndBytesWithIdenticalOnesNumbered) {
+  std::mt19937 random(7);
+  std::vector<EntryRecord> entries;
+  const char* codes[] = {"FD", "Fd", "\xff\x01", "PY"};
+  for (int i = 0; i < 3000; ++i) {
+    char date[9];
+    std::snprintf(date, sizeof date, "%02d-%02d-%02d", 1 + static_cast<int>(random() % 12),
+                  1 + static_cast<int>(random() % 28), static_cast<int>(random() % 100));
+    entries.push_back(MakeEntry(date, codes[random() % 4], static_cast<Money>(random() % 7) - 3,
+                                std::string(1, static_cast<char>('a' + random() % 3))));
+    if (random() % 10 == 0) entries.push_back(entries.back());
+  }
+  YearData y;
+  y.year = "1996";
+  y.entries = entries;
+  auto before = [](const LedgerEntry& a, const LedgerEntry& b) {
+    if (a.date.month != b.date.month) return a.date.month < b.date.month;
+    if (a.date.day != b.date.day) return a.date.day < b.date.day;
+    const EntryRecord &x = *a.entry, &z = *b.entry;
+    if (const int c = std::memcmp(x.category, z.category, 2); c != 0) return c < 0;
+    if (GetAmount(x) != GetAmount(z)) return GetAmount(x) < GetAmount(z);
+    return std::memcmp(&x, &z, sizeof x) < 0;
+  };
+  const std::vector<LedgerEntry> list = LedgerEntries(y);
+  ASSERT_EQ(list.size(), entries.size());
+  int identical = 0;
+  for (size_t k = 1; k < list.size(); ++k) {
+    ASSERT_FALSE(before(list[k], list[k - 1])) << k;
+    const bool same = std::memcmp(list[k].entry, list[k - 1].entry, sizeof(EntryRecord)) == 0;
+    EXPECT_EQ(list[k].occurrence, same ? list[k - 1].occurrence + 1 : 1u) << k;
+    identical += same;
+  }
+  EXPECT_GT(identical, 200);
+  std::vector<LedgerEntry> spring;
+  LedgerEntriesOfMonths(y, 3, 5, &spring);
+  std::vector<std::string> expected, got;
+  for (const LedgerEntry& le : list)
+    if (le.date.month >= 3 && le.date.month <= 5) expected.push_back(std::string(RecordBytes(*le.entry)) + EntryCode(le));
+  for (const LedgerEntry& le : spring) got.push_back(std::string(RecordBytes(*le.entry)) + EntryCode(le));
+  EXPECT_EQ(got, expected);
 }
 
 // The lines the diff program prints for two texts: the changed lines
@@ -201,7 +253,10 @@ TEST_F(PlainTextExport, OnlyTheEntryAddedOrRemovedChangesItsLines) {
   const YearData year = Year(t.dir.path);
   const auto codes = LedgerEntries(year);
   int second = 0;
-  for (const LedgerEntry& le : codes) second += le.code.size() == 14 && le.code.ends_with("-2");
+  for (const LedgerEntry& le : codes) {
+    const std::string code = EntryCode(le);
+    second += code.size() == 14 && code.ends_with("-2");
+  }
   EXPECT_EQ(second, 1);
 
   std::vector<EntryRecord> added = entries;
@@ -211,7 +266,7 @@ TEST_F(PlainTextExport, OnlyTheEntryAddedOrRemovedChangesItsLines) {
   std::string code;
   const YearData with_extra = Year(t.dir.path);  // the entries point into it
   for (const LedgerEntry& le : LedgerEntries(with_extra))
-    if (le.entry->note[0] == 'n') code = le.code;
+    if (le.entry->note[0] == 'n') code = EntryCode(le);
   EXPECT_EQ(Diff(t.dir.path, journal, Export("journal", t.dir.path).out),
             ">1996-03-08 (" + code + ") new one\n>    expenses:Food  $0.425\n>    assets:cash  $-0.425\n>\n");
   EXPECT_EQ(Diff(t.dir.path, bean, Export("beancount", t.dir.path).out),
