@@ -93,7 +93,7 @@ void BM_OursSummaryOfYearFiles(benchmark::State& state) {
   for (auto _ : state) {
     const auto entries = LoadEntries(p, p.YearDataFile);
     const auto categories = LoadCategories(p, p.YearCategoryFile);
-    benchmark::DoNotOptimize(ReportLines(entries, categories, MakeReportOptions(p, "1", "12", "S", false)));
+    benchmark::DoNotOptimize(ReportLines(entries, categories, MakeReportOptions(p, "1", "12", ReportKind::kSummary, ReportDestination::kScreen)));
   }
   state.counters["entries"] = kEntries;
 }
@@ -104,7 +104,7 @@ void BM_OursSummaryOfYearInMemory(benchmark::State& state) {
   Program& p = y.b.p;
   const auto entries = LoadEntries(p, p.YearDataFile);
   const auto categories = LoadCategories(p, p.YearCategoryFile);
-  const ReportOptions options = MakeReportOptions(p, "1", "12", "S", false);
+  const ReportOptions options = MakeReportOptions(p, "1", "12", ReportKind::kSummary, ReportDestination::kScreen);
   for (auto _ : state) benchmark::DoNotOptimize(ReportLines(entries, categories, options));
   state.counters["entries"] = kEntries;
 }
