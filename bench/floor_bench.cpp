@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
+#include "cli/command_line.h"
 #include "data/year_files.h"
 #include "floor/floor_core.h"
 #include "reports/report_builder.h"
@@ -109,9 +112,20 @@ void BM_OursSummaryOfYearInMemory(benchmark::State& state) {
   state.counters["entries"] = kEntries;
 }
 
+// Ours: what every command pays before its own work, the command line
+// parsed against every command's options (here for --version).
+void BM_OursCommandLineOfVersion(benchmark::State& state) {
+  BenchProgram b;
+  for (auto _ : state) {
+    std::ostringstream out, err;
+    benchmark::DoNotOptimize(RunCommandLine({"--version"}, out, err, b.clock));
+  }
+}
+
 BENCHMARK(BM_FloorSumsOfYearFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorSumsOfYearBytes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursSummaryOfYearFiles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursSummaryOfYearInMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursCommandLineOfVersion)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
