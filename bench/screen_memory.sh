@@ -51,7 +51,13 @@ peak_kib() {
     key F          # the full report
     key Down Down Down Enter  # on the screen
     key n          # no note
-    sleep 2
+    local waited
+    for waited in $(seq 40); do
+      tmux capture-pane -t "$session" -p | grep -q "Summary of money" && break
+      sleep 0.5
+    done
+    tmux capture-pane -t "$session" -p | grep -q "Summary of money" ||
+      { echo "screen_memory.sh: the report was not shown" >&2; tmux capture-pane -t "$session" -p >&2; exit 1; }
     key End
     sleep 1
     key Escape
