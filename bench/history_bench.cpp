@@ -8,9 +8,12 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "bench_support.h"
+#include "cli/command_line.h"
 #include "data/history/history.h"
 #include "data/ordering.h"
 #include "data/year_files.h"
@@ -22,14 +25,20 @@ namespace fs = std::filesystem;
 
 constexpr int kChanges = 100;
 
+/// Output that goes nowhere, as a pipe to /dev/null would take it.
+struct NullBuffer : std::streambuf {
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
 /// A year that the changes fill up to the format's limit, 32,767 entries.
 void WriteYearBeforeChanges(BenchProgram& b) {
   WriteEntryFile(b.p, b.p.YearDataFile, GenerateYear(static_cast<int>(kMaxRecords) - kChanges));
 }
 
 /// The one-entry changes: each inserts an entry in the middle of the year.
-void MakeChanges(BenchProgram& b) {
-  for (int i = 0; i < kChanges; ++i) {
+void MakeChanges(BenchProgram& b, int changes = kChanges) {
+  for (int i = 0; i < changes; ++i) {
     b.p.EntryBuffer = MakeEntry("07-01-96", "FD", -1000 * (i + 1), "change " + std::to_string(i + 1));
     if (!InsertInOrder(b.p)) throw std::runtime_error("the insert did not happen");
   }
@@ -110,5 +119,24 @@ void BM_RestoreOfTheOldestVersion(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RestoreOfTheOldestVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The history command's listing of a full year after one change and after
+/// a hundred: each change is described from its patch, so the hundred cost
+/// about what the one does, not a hundred rebuilt versions.
+void ListHistory(benchmark::State& state, int changes) {
+  BenchProgram b;
+  WriteYearBeforeChanges(b);
+  MakeChanges(b, changes);
+  NullBuffer nothing;
+  std::ostream out(&nothing), err(&nothing);
+  for (auto _ : state)
+    if (RunCommandLine({"history", "--dir", b.dir.path}, out, err, b.clock) != 0)
+      state.SkipWithError("the history command failed");
+  state.counters["changes"] = changes;
+}
+void BM_HistoryListingAfterOneChange(benchmark::State& state) { ListHistory(state, 1); }
+void BM_HistoryListingAfterAHundredChanges(benchmark::State& state) { ListHistory(state, kChanges); }
+BENCHMARK(BM_HistoryListingAfterOneChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistoryListingAfterAHundredChanges)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

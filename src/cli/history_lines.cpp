@@ -17,8 +17,10 @@ ChangeDescription Describe(const std::string& dir, const std::vector<HistoryEven
                            VersionCache* cache) {
   const HistoryEvent& e = events[i];
   if (e.kind == HistoryKind::kLost) return {"changed, but the version before was not kept (" + e.reason + ")", {}};
+  // Only the records between what the two sides share at their start and
+  // end: the description is the same, and nothing else is rebuilt.
   std::string before, after, err;
-  if (!ReadVersion(dir, e, &before, &err, cache) || !ReadVersionAfter(dir, events, i, &after, &err, cache))
+  if (!ReadChangedRecords(dir, events, i, &before, &after, &err, cache))
     return {"what changed is " + (err.rfind("not known", 0) == 0 ? err : "not known: " + err), {}};
   return DescribeChange(e.file, before, after);
 }

@@ -67,12 +67,49 @@ void WriteCategory(Program& p, const std::string& file_name, long n) {
   WriteRecordOf(p, file_name, kCategoryLength, n, &p.CategoryBuffer);
 }
 
+namespace {
+
+/// The memory for a file of size bytes read straight into records, as
+/// RecordsOf reads its bytes (a short last record zero-padded); Fit then
+/// drops what RecordsInLength does not count, so that a full year is never
+/// held twice.
+template <typename Record>
+auto RoomIn(std::vector<Record>* records) {
+  return [records](size_t size) {
+    records->assign((size + sizeof(Record) - 1) / sizeof(Record), Record{});
+    return reinterpret_cast<char*>(records->data());
+  };
+}
+
+template <typename Record>
+void Fit(std::vector<Record>* records, size_t got) {
+  records->resize(static_cast<size_t>(RecordsInLength(static_cast<long>(got), sizeof(Record))));
+}
+
+template <typename Record>
+std::vector<Record> LoadRecords(Program& p, const std::string& file_name) {
+  std::vector<Record> records;
+  Fit(&records, ReadWholeFileInto(p.data_dir, file_name, RoomIn(&records)));
+  return records;
+}
+
+}  // namespace
+
+bool LoadEntriesIfExists(Program& p, const std::string& file_name, std::vector<EntryRecord>* entries,
+                         size_t* bytes) {
+  entries->clear();
+  *bytes = 0;
+  if (!ReadFileIfExistsInto(p.data_dir, file_name, RoomIn(entries), bytes)) return false;
+  Fit(entries, *bytes);
+  return true;
+}
+
 std::vector<EntryRecord> LoadEntries(Program& p, const std::string& file_name) {
-  return EntryRecordsOf(ReadWholeFile(p.data_dir, file_name));
+  return LoadRecords<EntryRecord>(p, file_name);
 }
 
 std::vector<CategoryRecord> LoadCategories(Program& p, const std::string& file_name) {
-  return CategoryRecordsOf(ReadWholeFile(p.data_dir, file_name));
+  return LoadRecords<CategoryRecord>(p, file_name);
 }
 
 void SaveEntries(Program& p, const std::string& file_name, const std::vector<EntryRecord>& entries,

@@ -56,6 +56,10 @@ void WriteCategory(Program& p, const std::string& file_name, long n);
 /// record reads zero-padded.
 std::vector<EntryRecord> LoadEntries(Program& p, const std::string& file_name);
 std::vector<CategoryRecord> LoadCategories(Program& p, const std::string& file_name);
+/// LoadEntries of a file that may be missing: false, and nothing created,
+/// when it is; bytes gets the file's length.
+bool LoadEntriesIfExists(Program& p, const std::string& file_name, std::vector<EntryRecord>* entries,
+                         size_t* bytes);
 
 /// Writes the records as the whole new content of file_name through a
 /// temporary file renamed over it in one step.

@@ -23,11 +23,8 @@ YearData ReadYear(Program& p, const std::string& year) {
   SetDataYear(p, year);
   YearData y;
   y.year = year;
+  y.has_entries = LoadEntriesIfExists(p, p.YearDataFile, &y.entries, &y.entry_bytes);
   std::string bytes;
-  if ((y.has_entries = ReadFileIfExists(p.data_dir, p.YearDataFile, &bytes))) {
-    y.entries = EntryRecordsOf(bytes);
-    y.entry_bytes = bytes.size();
-  }
   if ((y.has_categories = ReadFileIfExists(p.data_dir, p.YearCategoryFile, &bytes)))
     y.categories = CategoryRecordsOf(bytes);
   if (!y.has_entries && !y.has_categories)

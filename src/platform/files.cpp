@@ -310,6 +310,36 @@ std::string ReadWholeFile(const std::string& dir, const std::string& name) {
   return ReadAll(f.fd, name);
 }
 
+namespace {
+
+size_t ReadOpenedInto(int fd, const std::string& name, const std::function<char*(size_t size)>& room) {
+  struct stat st;
+  if (fileCalls.fstat(fd, &st) != 0) throw FileError(name, Reason());
+  if (st.st_size <= 0) return 0;
+  const size_t size = static_cast<size_t>(st.st_size);
+  const ssize_t got = ReadFull(fd, room(size), size);
+  if (got < 0) throw FileError(name, Reason());
+  return static_cast<size_t>(got);
+}
+
+}  // namespace
+
+size_t ReadWholeFileInto(const std::string& dir, const std::string& name,
+                         const std::function<char*(size_t size)>& room) {
+  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
+  return ReadOpenedInto(f.fd, name, room);
+}
+
+bool ReadFileIfExistsInto(const std::string& dir, const std::string& name,
+                          const std::function<char*(size_t size)>& room, size_t* got) {
+  std::string reason;
+  UniqueFd f{OpenRegularFile(AT_FDCWD, ResolvePath(dir, name), O_RDONLY, &reason)};
+  if (f.fd < 0 && errno == ENOENT) return false;
+  if (f.fd < 0) throw FileError(name, reason);
+  *got = ReadOpenedInto(f.fd, name, room);
+  return true;
+}
+
 bool ReadFileIfExists(const std::string& dir, const std::string& name, std::string* bytes) {
   std::string reason;
   UniqueFd f{OpenRegularFile(AT_FDCWD, ResolvePath(dir, name), O_RDONLY, &reason)};

@@ -22,6 +22,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -130,9 +131,19 @@ void WriteRecord(const std::string& dir, const std::string& name, int len, long 
 /// The whole file; a missing file is created empty and reads as nothing.
 std::string ReadWholeFile(const std::string& dir, const std::string& name);
 
+/// The same, read straight into the memory room(size) gives for the file's
+/// size (at least size bytes), so that it is never held twice; the bytes
+/// read, fewer when the file shrank meanwhile.
+size_t ReadWholeFileInto(const std::string& dir, const std::string& name,
+                         const std::function<char*(size_t size)>& room);
+
 /// The whole file into bytes when it exists; nothing is created. False
 /// when it is missing; any other failure throws FileError.
 bool ReadFileIfExists(const std::string& dir, const std::string& name, std::string* bytes);
+/// The same read straight into the memory room(size) gives, as
+/// ReadWholeFileInto; got is the bytes read.
+bool ReadFileIfExistsInto(const std::string& dir, const std::string& name,
+                          const std::function<char*(size_t size)>& room, size_t* got);
 
 /// Writes bytes as a fresh file temp_name (a stale one is removed first; the
 /// new one is created exclusively, never through a link), flushes it to disk

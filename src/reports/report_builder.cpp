@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/printer.h"
+#include "platform/unique_fd.h"
 #include "screen/boxes.h"
 #include "screen/browser.h"
 #include "screen/edit_field.h"
@@ -41,10 +42,44 @@ struct DestinationText final : ReportSink {
   std::string& text;
 };
 
-// Writes a section's scratch file: started empty, then its records in one write.
+/// Bytes written to a scratch file at a time.
+constexpr size_t kWriteBlock = 64 * 1024;
+
+// Removes a scratch file that could not be written whole; the failure that
+// stopped it is the one told.
+void RemoveCutShort(Program& p, UniqueFd& f, const std::string& file) {
+  f.Close();
+  try {
+    DeleteFile(p.data_dir, file);
+  } catch (const FileError&) {
+  }
+}
+
+// Writes a section's scratch file, as SectionFileBytes has it (each listed
+// category's entries of the side in turn, a paid amount as a positive one),
+// a block at a time, so that a full year's section is never held whole.
 void WriteSectionFile(Program& p, const char* name, const ReportExtraction& x,
                       const std::vector<EntryRecord>& entries, ReportSide side) {
-  CreateFileWith(p.data_dir, ScratchName(p, name), SectionFileBytes(x, entries, side));
+  const std::string file = ScratchName(p, name);
+  UniqueFd f{CreateEmptyFileForWriting(p.data_dir, file)};
+  try {
+    std::string block;
+    for (int g : x.listed) {
+      const ReportGroup& group = x.groups[static_cast<size_t>(g)];
+      for (uint32_t i : side == ReportSide::kIn ? group.in : group.out) {
+        EntryRecord r = entries[i];
+        if (side == ReportSide::kOut) SetAmount(r, -GetAmount(r));
+        block.append(RecordBytes(r));
+        if (block.size() < kWriteBlock) continue;
+        WriteToFile(f.fd, block, file);
+        block.clear();
+      }
+    }
+    WriteToFile(f.fd, block, file);
+  } catch (...) {
+    RemoveCutShort(p, f, file);
+    throw;
+  }
 }
 
 void InfoBox(Program& p, int top, const char* text) {
@@ -69,14 +104,47 @@ void ShowFailure(Program& p, const std::string& cause) {
   ShowFailureBox(p, "The report could not be finished:", cause);
 }
 
-// The screen file is started empty, written, shown and deleted.
-void ShowOnScreen(Program& p, const std::string& file, const std::string& text) {
+// The screen's report written to its file as it is laid out, a block at a
+// time, so that the text of a full year's report is never held whole.
+struct ScreenFileText final : ReportSink {
+  ScreenFileText(int fd, const std::string& name) : fd(fd), name(name) {}
+  void Add(std::string_view line) override {
+    AppendOutputLine(&block, line, kReportFormFeed);
+    if (block.size() >= kWriteBlock) Flush();
+  }
+  void Flush() {
+    WriteToFile(fd, block, name);
+    block.clear();
+  }
+  int fd;
+  const std::string& name;
+  std::string block;
+};
+
+// The screen file is started empty and written; a file that cannot be
+// written whole is removed and the failure told.
+bool WriteScreenFile(Program& p, const std::string& file, const ReportExtraction& x,
+                     const std::vector<EntryRecord>& entries, const std::vector<CategoryRecord>& categories,
+                     const ReportOptions& options) {
   try {
-    CreateFileWith(p.data_dir, file, text);
+    UniqueFd f{CreateEmptyFileForWriting(p.data_dir, file)};
+    try {
+      ScreenFileText sink(f.fd, file);
+      LayOutReport(sink, x, entries, categories, options);
+      sink.Flush();
+    } catch (...) {
+      RemoveCutShort(p, f, file);
+      throw;
+    }
   } catch (const FileError& e) {
     ShowFailure(p, e.what());
-    return;
+    return false;
   }
+  return true;
+}
+
+// The screen file is shown, then deleted.
+void ShowOnScreen(Program& p, const std::string& file) {
   BrowseFile(p, file, kPageLength);
   try {
     DeleteFile(p.data_dir, file);
@@ -176,14 +244,18 @@ void BuildReport(Program& p, const std::string& category_list, const std::string
   const ReportOptions options =
       MakeReportOptions(p, first_month, last_month, report_kind,
                         to_screen ? ReportDestination::kScreen : ReportDestination::kPrinterOrFile, note);
+  if (to_screen) {
+    if (!WriteScreenFile(p, report_destination, x, entries, categories, options)) return;
+    // The browser reads the file: the year is let go while it runs.
+    std::vector<EntryRecord>().swap(entries);
+    x = ReportExtraction();
+    ShowOnScreen(p, report_destination);
+    return;
+  }
   std::string text;
   text.reserve(4096 + (options.full ? ReportItemCount(x) * (80 + options.currency.size()) : 0));
   DestinationText sink(text);
   LayOutReport(sink, x, entries, categories, options);
-  if (to_screen) {
-    ShowOnScreen(p, report_destination, text);
-    return;
-  }
   std::string err;
   if (!SendReport(p, report_destination, text, &err)) ShowFailure(p, err);
 }

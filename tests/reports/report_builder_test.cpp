@@ -11,6 +11,7 @@
 #include "data/money.h"
 #include "data/year_files.h"
 #include "reports/report_builder.h"
+#include "support/file_faults.h"
 #include "support/scoped_env.h"
 #include "support/screen_checks.h"
 
@@ -395,6 +396,24 @@ TEST_F(ReportBuilderTest, AReportThatCannotBeWrittenIsReportedInABox) {
     EXPECT_EQ(t.console.pauses, 1);
     EXPECT_EQ(t.console.paused_seconds, 2);
     EXPECT_EQ(t.console.beeps, 1);
+  }
+}
+
+TEST_F(ReportBuilderTest, ADiskThatFillsWhileAScratchFileIsWrittenLeavesNoneOfItAndSaysSo) {
+  const std::string screen_file = ScratchName(t.p, kScreenReport);
+  for (const char* file : {kExpenseFile, kScreenReport}) {
+    t.console.pauses = 0;
+    bool browsed = false;
+    t.console.on_key_wait = [&](const TextScreen& s) { browsed = browsed || RowText(s, 1).find("Pat Doe") != std::string::npos; };
+    t.Keys({'n'});
+    {
+      FileFaults full({Failing(FileCallKind::kWrite, ENOSPC).On("*" + std::string(file)).CutShort()});
+      ASSERT_TRUE(Build(screen_file)) << file;
+    }
+    EXPECT_TEXT(t, 20, 10, "The report could not be finished:");
+    EXPECT_EQ(t.console.pauses, 1) << file;
+    EXPECT_FALSE(browsed) << file;
+    EXPECT_FALSE(t.Exists(file)) << "no file cut short is left: " << file;
   }
 }
 

@@ -20,6 +20,7 @@
 
 #include "data/history/history_patch.h"
 #include "data/history/history_store.h"
+#include "data/records.h"
 #include "platform/files.h"
 
 namespace {
@@ -921,6 +922,246 @@ bool ReadVersionAfter(const std::string& data_dir, const std::vector<HistoryEven
     return ReadVersion(data_dir, events[i], bytes, err, cache);
   }
   return ReadLiveFile(ResolvePath(data_dir, events[index].file), bytes, err);
+}
+
+namespace {
+
+/// Keeps bytes for the pieces that point into them; a deque never moves
+/// what it holds.
+std::string_view Keep(VersionCache* cache, std::string bytes) {
+  cache->sources.push_back(std::move(bytes));
+  return cache->sources.back();
+}
+
+/// Appends the bytes of from between at and at + length to to, as pieces,
+/// a piece joined to the one before it where its bytes follow on.
+void AppendPieces(const VersionPieces& from, size_t at, size_t length, VersionPieces* to) {
+  to->size += length;
+  for (std::string_view piece : from.pieces) {
+    if (length == 0) break;
+    if (at >= piece.size()) {
+      at -= piece.size();
+      continue;
+    }
+    const std::string_view take = piece.substr(at, std::min(length, piece.size() - at));
+    at = 0;
+    length -= take.size();
+    std::string_view* last = to->pieces.empty() ? nullptr : &to->pieces.back();
+    if (last && last->data() + last->size() == take.data())
+      *last = std::string_view(last->data(), last->size() + take.size());
+    else
+      to->pieces.push_back(take);
+  }
+}
+
+void AppendBytes(std::string_view bytes, VersionPieces* to) {
+  VersionPieces one;
+  one.pieces.push_back(bytes);
+  one.size = bytes.size();
+  AppendPieces(one, 0, bytes.size(), to);
+}
+
+std::string BytesBetween(const VersionPieces& v, size_t at, size_t length) {
+  VersionPieces part;
+  AppendPieces(v, at, length, &part);
+  std::string bytes;
+  bytes.reserve(length);
+  for (std::string_view piece : part.pieces) bytes.append(piece);
+  return bytes;
+}
+
+/// Bytes x and y (of at least n each) share at their start, at most n.
+size_t SameFromStart(const char* x, const char* y, size_t n) {
+  constexpr size_t kStep = 4096;
+  size_t same = 0;
+  while (same + kStep <= n && std::memcmp(x + same, y + same, kStep) == 0) same += kStep;
+  while (same < n && x[same] == y[same]) ++same;
+  return same;
+}
+
+/// Bytes that end at x and at y share before their ends, at most n.
+size_t SameFromEnd(const char* x, const char* y, size_t n) {
+  constexpr size_t kStep = 4096;
+  size_t same = 0;
+  while (same + kStep <= n && std::memcmp(x - same - kStep, y - same - kStep, kStep) == 0) same += kStep;
+  while (same < n && x[-1 - static_cast<long>(same)] == y[-1 - static_cast<long>(same)]) ++same;
+  return same;
+}
+
+/// Bytes a and b share at their start. Pieces at the same address hold the
+/// same bytes and are passed over unread.
+size_t SharedHead(const VersionPieces& a, const VersionPieces& b) {
+  size_t i = 0, j = 0, at_i = 0, at_j = 0, shared = 0;
+  while (i < a.pieces.size() && j < b.pieces.size()) {
+    const char* x = a.pieces[i].data() + at_i;
+    const char* y = b.pieces[j].data() + at_j;
+    const size_t n = std::min(a.pieces[i].size() - at_i, b.pieces[j].size() - at_j);
+    const size_t same = x == y ? n : SameFromStart(x, y, n);
+    shared += same;
+    if (same < n) break;
+    if ((at_i += n) == a.pieces[i].size()) ++i, at_i = 0;
+    if ((at_j += n) == b.pieces[j].size()) ++j, at_j = 0;
+  }
+  return shared;
+}
+
+/// Bytes a and b share at their end, at most most of them.
+size_t SharedTail(const VersionPieces& a, const VersionPieces& b, size_t most) {
+  size_t i = a.pieces.size(), j = b.pieces.size(), off_i = 0, off_j = 0, shared = 0;
+  while (shared < most && i > 0 && j > 0) {
+    const std::string_view& pa = a.pieces[i - 1];
+    const std::string_view& pb = b.pieces[j - 1];
+    const char* x = pa.data() + pa.size() - off_i;
+    const char* y = pb.data() + pb.size() - off_j;
+    const size_t n = std::min({pa.size() - off_i, pb.size() - off_j, most - shared});
+    const size_t same = x == y ? n : SameFromEnd(x, y, n);
+    shared += same;
+    if (same < n) break;
+    if ((off_i += n) == pa.size()) --i, off_i = 0;
+    if ((off_j += n) == pb.size()) --j, off_j = 0;
+  }
+  return shared;
+}
+
+/// The length of the records of a file the history keeps; 0 for the
+/// settings, which is one record.
+size_t RecordLengthOf(const std::string& file) {
+  if (file == "PERSONAL.DAT") return 0;
+  const std::string end = "CATS.DAT";
+  if (file.size() >= end.size() && file.compare(file.size() - end.size(), end.size(), end) == 0)
+    return sizeof(CategoryRecord);
+  return sizeof(EntryRecord);
+}
+
+/// The version kept by event target in pieces, as Rebuild reads it, with
+/// the same reasons when it cannot be: each patch between it and the
+/// nearest version kept whole (or held already) rebuilds only the bytes
+/// between its head and tail, from those of its base.
+bool HoldVersion(int folder, const std::vector<HistoryEvent>& events, const HistoryEvent& target,
+                 VersionCache* cache, const VersionPieces** held, std::string* err) {
+  const std::string& file = target.file;
+  const long number = target.number;
+  auto fail = [&](long at, const std::string& problem) {
+    *err = Which(file, number) +
+           (at == number ? " " + problem
+                         : " cannot be rebuilt: the version kept at #" + std::to_string(at) +
+                               " that it is rebuilt from " + problem);
+    return false;
+  };
+  std::vector<std::pair<long, long>> patched;  // number and size, from number toward the base
+  long at = number, at_size = target.size;
+  const VersionPieces* base = nullptr;
+  for (;;) {
+    const auto found = cache->held.find(at);
+    if (found != cache->held.end()) {
+      base = &found->second;
+      break;
+    }
+    std::string hash;
+    for (const HistoryEvent& e : events)
+      if (e.number == at && e.file == file) hash = e.hash;
+    PatchHead head;
+    std::string problem, content;
+    const Stored stored = ReadStored(folder, file, at, at_size, hash, &content, &head, &problem);
+    if (stored == Stored::kFailed) return fail(at, problem);
+    if (stored == Stored::kWhole) {
+      if (at == number) ToCache(cache, at, content, !hash.empty());
+      VersionPieces whole;
+      AppendBytes(Keep(cache, std::move(content)), &whole);
+      base = &(cache->held[at] = std::move(whole));
+      break;
+    }
+    patched.emplace_back(at, at_size);
+    at = head.base;
+    at_size = head.base_size;
+  }
+  for (size_t i = patched.size(); i-- > 0;) {
+    const auto [n, n_size] = patched[i];
+    const std::string name = PatchName(Named(file, n));
+    std::string patch, reason, rest;
+    if (!ReadVersionFile(folder, name, &patch, &reason, static_cast<long>(MostPatchBytes(n_size))))
+      return fail(n, "cannot be read: " + reason);
+    PatchHead h;
+    if (!ReadPatchHead(patch, &h) || h.size != n_size) return fail(n, Damaged(name, "not a patch of this version"));
+    if (static_cast<size_t>(h.base_size) != base->size)
+      return fail(n, Damaged(name, "its base has " + std::to_string(base->size) + " bytes, not " +
+                                       std::to_string(h.base_size)));
+    const size_t head = static_cast<size_t>(h.head), tail = static_cast<size_t>(h.tail);
+    const std::string prefix = BytesBetween(*base, head, base->size - head - tail);
+    if (!ApplyPatchRest(patch, prefix, &h, &rest, &reason)) return fail(n, Damaged(name, reason));
+    VersionPieces version;
+    AppendPieces(*base, 0, head, &version);
+    AppendBytes(Keep(cache, std::move(rest)), &version);
+    AppendPieces(*base, base->size - tail, tail, &version);
+    base = &(cache->held[n] = std::move(version));
+  }
+  *held = base;
+  return true;
+}
+
+}  // namespace
+
+bool ReadChangedRecords(const std::string& data_dir, const std::vector<HistoryEvent>& events,
+                        size_t index, std::string* before, std::string* after, std::string* err,
+                        VersionCache* cache) {
+  VersionCache own;
+  if (!cache) cache = &own;
+  const HistoryEvent& e = events[index];
+  static const VersionPieces kNothing;
+  UniqueFd folder;
+  // One side as ReadVersion reads it.
+  auto side = [&](const HistoryEvent& v, const VersionPieces** held) {
+    if (v.size < 0) {
+      *err = "#" + std::to_string(v.number) + " kept no version of " + v.file;
+      return false;
+    }
+    if (v.missing) {
+      *held = &kNothing;
+      return true;
+    }
+    if (folder.fd < 0) {
+      std::string why;
+      folder.fd = OpenHistoryFolder(data_dir, false, &why);
+      if (folder.fd < 0) {
+        *err = Which(v.file, v.number) + " cannot be read: " + (why.empty() ? "no history folder" : why);
+        return false;
+      }
+    }
+    return HoldVersion(folder.fd, events, v, cache, held, err);
+  };
+  const VersionPieces *b = nullptr, *a = nullptr;
+  if (!side(e, &b)) return false;
+  size_t next = index + 1;
+  while (next < events.size() && events[next].file != e.file) ++next;
+  if (next < events.size()) {
+    if (events[next].size < 0) {
+      *err = "not known: the next change of " + e.file + " kept no version";
+      return false;
+    }
+    if (!side(events[next], &a)) return false;
+  } else if (const auto found = cache->live.find(e.file); found != cache->live.end()) {
+    a = &found->second;
+  } else {
+    std::string bytes;
+    if (!ReadLiveFile(ResolvePath(data_dir, e.file), &bytes, err)) return false;
+    VersionPieces live;
+    AppendBytes(Keep(cache, std::move(bytes)), &live);
+    a = &(cache->live[e.file] = std::move(live));
+  }
+
+  // The whole records both share at the start, and at the end where both
+  // are whole records long, are left out.
+  const size_t length = RecordLengthOf(e.file);
+  size_t start = 0, cut = 0;
+  if (length > 0) {
+    const size_t head = SharedHead(*b, *a);
+    const size_t tail = SharedTail(*b, *a, std::min(b->size, a->size) - head);
+    start = head / length * length;
+    if (b->size % length == 0 && a->size % length == 0) cut = tail / length * length;
+  }
+  *before = BytesBetween(*b, start, b->size - start - cut);
+  *after = BytesBetween(*a, start, a->size - start - cut);
+  return true;
 }
 
 std::vector<std::string> CheckHistory(const std::string& data_dir, const std::string& year) {

@@ -40,6 +40,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +78,15 @@ void WriteRecordKeepingHistory(Program& p, const std::string& file_name, int len
 /// wrong with the folder or the journal, when the history cannot be read.
 bool ReadHistory(const std::string& data_dir, std::vector<HistoryEvent>* events, std::string* err);
 
+/// A version held in pieces: runs of bytes of a version file read whole,
+/// of a live file or of what a patch rebuilt, in their order. Two pieces
+/// that start at the same address hold the same bytes, which is how two
+/// versions are compared without reading what they share.
+struct VersionPieces {
+  std::vector<std::string_view> pieces;
+  size_t size = 0;
+};
+
 /// The versions rebuilt last, so that reading the versions of a history one
 /// after the other, newest first, rebuilds each from the one before it.
 struct VersionCache {
@@ -86,6 +97,12 @@ struct VersionCache {
   };
   std::vector<Version> recent;  // the last used at the back
   size_t most = 6;              // versions held at most
+
+  /// The versions ReadChangedRecords has held in pieces, by event number
+  /// (the live files by name), and the bytes their pieces point into.
+  std::map<long, VersionPieces> held;
+  std::map<std::string, VersionPieces> live;
+  std::deque<std::string> sources;
 };
 
 /// The content kept by an event: its file as it was just before it.
@@ -98,6 +115,20 @@ bool ReadVersion(const std::string& data_dir, const HistoryEvent& event, std::st
 bool ReadVersionAfter(const std::string& data_dir, const std::vector<HistoryEvent>& events,
                       size_t index, std::string* bytes, std::string* err,
                       VersionCache* cache = nullptr);
+
+/// What changed at events[index], as ReadVersion and ReadVersionAfter give
+/// its two sides, with the whole records (of the file's record length; the
+/// settings record is never cut) that both share at their start and at
+/// their end left out: before and after hold the records between. Each
+/// version is rebuilt in pieces from the patches between it and the nearest
+/// version kept whole, reading only the bytes a patch needs, so describing
+/// a long history newest first costs about what its changes changed. A
+/// version kept whole is checked against its hash; one rebuilt from patches
+/// by the checksum of each patch's bytes and its length. The same errors as
+/// ReadVersion and ReadVersionAfter, in their order.
+bool ReadChangedRecords(const std::string& data_dir, const std::vector<HistoryEvent>& events,
+                        size_t index, std::string* before, std::string* after, std::string* err,
+                        VersionCache* cache = nullptr);
 
 /// What is wrong with the history of data_dir, one line each: a folder or
 /// journal that cannot be read, a kept version that cannot be rebuilt (with

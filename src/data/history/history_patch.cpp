@@ -196,6 +196,40 @@ bool ReadPatchHead(std::string_view patch, PatchHead* h) {
   return h->head + h->tail <= std::min(h->size, h->base_size);
 }
 
+bool ApplyPatchRest(std::string_view patch, std::string_view prefix, PatchHead* h, std::string* rest,
+                    std::string* err) {
+  if (!ReadPatchHead(patch, h)) {
+    *err = "not a patch";
+    return false;
+  }
+  if (static_cast<long>(prefix.size()) != h->base_size - h->head - h->tail) {
+    *err = "its base has " + std::to_string(static_cast<long>(prefix.size()) + h->head + h->tail) +
+           " bytes, not " + std::to_string(h->base_size);
+    return false;
+  }
+  const std::string_view frame = patch.substr(kPatchHeadSize);
+  const size_t length = static_cast<size_t>(h->size - h->head - h->tail);
+  const unsigned long long content = ZSTD_getFrameContentSize(frame.data(), frame.size());
+  if (content != length || ZSTD_findFrameCompressedSize(frame.data(), frame.size()) != frame.size()) {
+    *err = "cut short or damaged";
+    return false;
+  }
+  std::unique_ptr<ZSTD_DCtx, FreeDCtx> d(ZSTD_createDCtx());
+  if (!d) {
+    *err = "zstd: out of memory";
+    return false;
+  }
+  ZSTD_DCtx_setParameter(d.get(), ZSTD_d_windowLogMax, kMaxWindowLog);
+  size_t done = ZSTD_DCtx_refPrefix(d.get(), prefix.data(), prefix.size());
+  rest->resize(length);
+  if (!ZSTD_isError(done)) done = ZSTD_decompressDCtx(d.get(), rest->data(), length, frame.data(), frame.size());
+  if (ZSTD_isError(done) || done != length) {
+    *err = ZSTD_isError(done) ? "damaged (" + ZstdReason(done) + ")" : "cut short or damaged";
+    return false;
+  }
+  return true;
+}
+
 bool ApplyPatch(std::string_view patch, std::string_view base, std::string* bytes, std::string* err) {
   PatchHead h;
   if (!ReadPatchHead(patch, &h)) {
@@ -206,31 +240,13 @@ bool ApplyPatch(std::string_view patch, std::string_view base, std::string* byte
     *err = "its base has " + std::to_string(base.size()) + " bytes, not " + std::to_string(h.base_size);
     return false;
   }
-  const std::string_view frame = patch.substr(kPatchHeadSize);
-  const size_t rest = static_cast<size_t>(h.size - h.head - h.tail);
-  const unsigned long long content = ZSTD_getFrameContentSize(frame.data(), frame.size());
-  if (content != rest || ZSTD_findFrameCompressedSize(frame.data(), frame.size()) != frame.size()) {
-    *err = "cut short or damaged";
-    return false;
-  }
-  std::unique_ptr<ZSTD_DCtx, FreeDCtx> d(ZSTD_createDCtx());
-  if (!d) {
-    *err = "zstd: out of memory";
-    return false;
-  }
-  ZSTD_DCtx_setParameter(d.get(), ZSTD_d_windowLogMax, kMaxWindowLog);
-  const std::string_view prefix =
-      base.substr(static_cast<size_t>(h.head), base.size() - static_cast<size_t>(h.head + h.tail));
-  size_t done = ZSTD_DCtx_refPrefix(d.get(), prefix.data(), prefix.size());
+  const size_t head = static_cast<size_t>(h.head), tail = static_cast<size_t>(h.tail);
+  std::string rest;
+  if (!ApplyPatchRest(patch, base.substr(head, base.size() - head - tail), &h, &rest, err)) return false;
   bytes->resize(static_cast<size_t>(h.size));
-  if (!ZSTD_isError(done))
-    done = ZSTD_decompressDCtx(d.get(), bytes->data() + h.head, rest, frame.data(), frame.size());
-  if (ZSTD_isError(done) || done != rest) {
-    *err = ZSTD_isError(done) ? "damaged (" + ZstdReason(done) + ")" : "cut short or damaged";
-    return false;
-  }
-  std::memcpy(bytes->data(), base.data(), static_cast<size_t>(h.head));
-  std::memcpy(bytes->data() + h.head + rest, base.data() + base.size() - h.tail, static_cast<size_t>(h.tail));
+  std::memcpy(bytes->data(), base.data(), head);
+  std::memcpy(bytes->data() + head, rest.data(), rest.size());
+  std::memcpy(bytes->data() + head + rest.size(), base.data() + base.size() - tail, tail);
   if (VersionHash(*bytes) != h.hash) {
     *err = "damaged, or its base is not the version it was made against";
     return false;

@@ -53,6 +53,14 @@ bool ReadPatchHead(std::string_view patch, PatchHead* h);
 /// base is not the bytes it was made against.
 bool ApplyPatch(std::string_view patch, std::string_view base, std::string* bytes, std::string* err);
 
+/// The bytes a patch rebuilds between its head and tail (rest), from the
+/// bytes of its base between them (prefix); h gets the patch's head. The
+/// zstd frame's checksum covers the rest, so a rest made against other
+/// bytes than prefix is refused; the version's own hash is not checked (the
+/// caller holds the version only in pieces). Errors as ApplyPatch's.
+bool ApplyPatchRest(std::string_view patch, std::string_view prefix, PatchHead* h, std::string* rest,
+                    std::string* err);
+
 /// A 64-bit hash of a version's bytes, to recognise a rebuilt version.
 uint64_t VersionHash(std::string_view bytes);
 
