@@ -14,6 +14,7 @@
 #include "cli/forecast_book.h"
 #include "data/settings.h"
 #include "export/html_page.h"
+#include "export/report_json.h"
 #include "cli/option_checks.h"
 #include "cli/period_options.h"
 #include "data/records.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr size_t kNoteWidth = kReportNoteWidth;
+constexpr CliErrorKind kBad = CliErrorKind::kBadArguments;
 
 struct ReportArgs {
   std::string year;             // empty: today's year
@@ -65,22 +67,26 @@ int RunReport(CliContext& c, const ReportArgs& a) {
 // The view the options ask for; a year of the span without files is named
 // on standard error and counts as empty.
 int RunReportView(CliContext& c, const ReportArgs& a) {
-  RequireDirectory(c.dir);
-  if (!a.by.empty() && a.by != "month") throw CliError("--by: \"" + a.by + "\" is not month");
-  if (a.format != "text" && a.format != "csv" && a.format != "html")
-    throw CliError("--format: \"" + a.format + "\" is not text, csv or html");
+  if (!a.by.empty() && a.by != "month") throw CliError("--by: \"" + a.by + "\" is not month", kBad);
+  if (a.format != "text" && a.format != "csv" && a.format != "html" && a.format != "json")
+    throw CliError("--format: \"" + a.format + "\" is not text, csv, html or json", kBad);
   const bool by_month = a.by == "month";
   if (a.period_given && (!a.from.empty() || !a.to.empty()))
-    throw CliError("--from and --to stand instead of --year and --months");
-  if (!by_month && (!a.from.empty() || !a.to.empty())) throw CliError("--from and --to need --by month");
-  if (!by_month && a.format == "csv") throw CliError("--format csv needs --by month");
-  if (a.raw && a.format != "csv") throw CliError("--raw needs --format csv");
-  if (a.full) throw CliError("--full lists every entry, which only the text report does");
-  if (a.forecast && !by_month) throw CliError("--forecast needs --by month");
+    throw CliError("--from and --to stand instead of --year and --months", kBad);
+  if (!by_month && (!a.from.empty() || !a.to.empty())) throw CliError("--from and --to need --by month", kBad);
+  if (!by_month && a.format == "csv") throw CliError("--format csv needs --by month", kBad);
+  if (a.raw && a.format != "csv") throw CliError("--raw needs --format csv", kBad);
+  if (a.full) throw CliError("--full lists every entry, which only the text report does", kBad);
+  if (a.forecast && !by_month) throw CliError("--forecast needs --by month", kBad);
+  RequireDirectory(c.dir);
 
   MonthSpan span;
   if (!a.from.empty() || !a.to.empty()) {
-    span = ParseMonthSpan(a.from, a.to);
+    try {
+      span = ParseMonthSpan(a.from, a.to);
+    } catch (const DataError& e) {
+      throw CliError(e.what(), kBad);
+    }
   } else {
     const int year = std::stoi(YearOrToday(a.year, c.clock));
     std::string first, last;
@@ -108,12 +114,14 @@ int RunReportView(CliContext& c, const ReportArgs& a) {
   if (!by_month) {
     const ReportExtraction x =
         ExtractReport(years.years[0].entries, listed, span.first_month, span.last_month);
-    text = SummaryHtml(SummarizeReport(x), listed, span, heading);
+    text = a.format == "json" ? SummaryJson(SummarizeReport(x), listed, span, heading)
+                              : SummaryHtml(SummarizeReport(x), listed, span, heading);
   } else {
     MonthTable table = BuildMonthTable(years, listed, span);
     if (a.forecast) AddForecast(&table, ReadForecast(c, cp, span), listed);
     text = a.format == "csv"    ? MonthTableCsv(table, a.raw ? CsvText::kRaw : CsvText::kGuarded)
            : a.format == "text" ? MonthTableText(table, heading)
+           : a.format == "json" ? MonthTableJson(table, heading)
                                 : ByMonthHtml(table, heading);
   }
   c.out << text;
@@ -144,8 +152,8 @@ CommandRun AddReport(CLI::App& report) {
       ->type_name("YYYY-MM");
   report
       .add_option("--format", a->format,
-                  "text (default), csv (with --by month) or html (one page to open in a browser)")
-      ->check(CLI::IsMember({"text", "csv", "html"}))
+                  "text (default), csv (with --by month), html (a page for a browser) or json")
+      ->check(CLI::IsMember({"text", "csv", "html", "json"}))
       ->type_name("FORMAT");
   report.add_flag("--forecast", a->forecast,
                   "With --by month: add what schedule.txt will post after today (months ahead marked ~)");
