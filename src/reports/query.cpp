@@ -197,10 +197,21 @@ FindQuery ParseFindQuery(const std::vector<std::string>& words) {
   std::vector<std::string> split;
   for (const std::string& w : words) {
     size_t start = 0;
+    bool in_pattern = false;  // the word so far opens a note:/.../ that a blank is part of
     while (start < w.size()) {
       const size_t blank = w.find(' ', start);
       const size_t end = blank == std::string::npos ? w.size() : blank;
-      if (end > start) split.push_back(w.substr(start, end - start));
+      const std::string piece = w.substr(start, end - start);
+      if (in_pattern) {
+        split.back() += " " + piece;
+      } else if (!piece.empty()) {
+        split.push_back(piece);
+      }
+      const std::string& word = split.empty() ? piece : split.back();
+      const size_t slash = word.find(":/");
+      const std::string key = slash == std::string::npos ? "" : LowerAsciiText(word.substr(0, slash));
+      in_pattern = (key == "note" || key == "desc" || key == "not:note" || key == "not:desc") &&
+                   (word.size() < slash + 3 || word.back() != '/');
       start = end + 1;
     }
   }
