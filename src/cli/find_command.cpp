@@ -126,11 +126,12 @@ CommandRun AddFind(CLI::App& find) {
   find.add_option("TEXT", a->text, "A text to look for, or a query word (see below)")->required();
   find.add_option("QUERY", a->more, "More query words");
   find.footer(
-      "\nQuery words (keys in any case; quote a word with < or >, as the shell takes\n"
-      "those for itself):\n"
+      "\nQuery words (keys in any case; quote a word with <, > or |, as the shell\n"
+      "takes those for itself):\n"
       "  groceries          the note or the category name holds it, in any case\n"
       "  note:rent          the note holds it (desc: too)\n"
-      "  note:/rent|lease/  the note matches the regular expression, in any case\n"
+      "  'note:/rent|lease/'\n"
+      "                     the note matches the regular expression, in any case\n"
       "  code:FD            the category code\n"
       "  'amount:>100'      the amount (also <, >=, <= and =); money out is below\n"
       "                     zero, as export csv signs it\n"
