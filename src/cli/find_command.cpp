@@ -23,9 +23,9 @@
 namespace {
 
 struct FindArgs {
-  std::string text;  // UTF-8, compared without regard to case
+  std::string text;               // UTF-8, compared without regard to case
   std::vector<std::string> more;  // further words of the query (reports/query.h)
-  std::string year;  // empty: today's year
+  std::string year;               // empty: today's year
   bool all_years = false;
   std::string format = "text";  // text or json
 };
@@ -33,8 +33,8 @@ struct FindArgs {
 // The keys other ledgers' queries use for what ours call otherwise, so that
 // a "did you mean" can name ours.
 constexpr std::pair<const char*, const char*> kForeignKeys[] = {
-    {"amt", "amount:"},  {"cat", "code:"},     {"category", "code:"}, {"acct", "code:"},
-    {"account", "code:"}, {"description", "desc:"}, {"payee", "note:"}, {"memo", "note:"},
+    {"amt", "amount:"},   {"cat", "code:"},         {"category", "code:"}, {"acct", "code:"},
+    {"account", "code:"}, {"description", "desc:"}, {"payee", "note:"},    {"memo", "note:"},
 };
 
 FindQuery ParseQuery(const std::vector<std::string>& words) {

@@ -7,12 +7,18 @@ namespace {
 
 const char* KindName(HistoryKind kind) {
   switch (kind) {
-    case HistoryKind::kChange: return "change";
-    case HistoryKind::kUndo: return "undo";
-    case HistoryKind::kRedo: return "redo";
-    case HistoryKind::kRestore: return "restore";
-    case HistoryKind::kLost: return "not kept";
-    case HistoryKind::kStartUp: return "start-up";
+    case HistoryKind::kChange:
+      return "change";
+    case HistoryKind::kUndo:
+      return "undo";
+    case HistoryKind::kRedo:
+      return "redo";
+    case HistoryKind::kRestore:
+      return "restore";
+    case HistoryKind::kLost:
+      return "not kept";
+    case HistoryKind::kStartUp:
+      return "start-up";
   }
   return "change";
 }
@@ -36,9 +42,18 @@ std::string HistoryJson(const std::vector<ListedEvent>& events, const NextSteps&
     w.End().End();
   }
   w.End().BeginObject("next");
-  if (next.undo != 0) w.Number("undo", next.undo); else w.Null("undo");
-  if (next.undo_stop) w.String("undo_stops", *next.undo_stop); else w.Null("undo_stops");
-  if (next.redo != 0) w.Number("redo", next.redo); else w.Null("redo");
+  if (next.undo != 0)
+    w.Number("undo", next.undo);
+  else
+    w.Null("undo");
+  if (next.undo_stop)
+    w.String("undo_stops", *next.undo_stop);
+  else
+    w.Null("undo_stops");
+  if (next.redo != 0)
+    w.Number("redo", next.redo);
+  else
+    w.Null("redo");
   w.End().End();
   return w.Text();
 }

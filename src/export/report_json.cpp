@@ -24,7 +24,8 @@ void Span(JsonWriter& w, const MonthSpan& span) {
 // The share in hundredths of a percent as a number with two decimals.
 std::string Percent(WideMoney hundredths) { return JsonAmountText(hundredths); }
 
-void Section(JsonWriter& w, const char* name, const SectionSummary& s, const std::vector<CategoryRecord>& listed) {
+void Section(JsonWriter& w, const char* name, const SectionSummary& s,
+             const std::vector<CategoryRecord>& listed) {
   w.BeginObject(name).BeginArray("categories");
   for (size_t i = 0; i < listed.size(); ++i) {
     w.BeginObject();
@@ -75,8 +76,8 @@ void BudgetSide(JsonWriter& w, const char* name, const BudgetTable& t, const std
 
 }  // namespace
 
-std::string SummaryJson(const ReportSummary& s, const std::vector<CategoryRecord>& listed, const MonthSpan& span,
-                        const MonthTableHeading& h) {
+std::string SummaryJson(const ReportSummary& s, const std::vector<CategoryRecord>& listed,
+                        const MonthSpan& span, const MonthTableHeading& h) {
   JsonWriter w;
   w.BeginObject();
   Heading(w, "report", h);

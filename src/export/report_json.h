@@ -12,8 +12,8 @@
 /// The summary of a report of span's months of one year: money out and
 /// money in per listed category (in report order, a category listed twice
 /// twice) with its share of the section, the totals and the balance.
-std::string SummaryJson(const ReportSummary& s, const std::vector<CategoryRecord>& listed, const MonthSpan& span,
-                        const MonthTableHeading& h);
+std::string SummaryJson(const ReportSummary& s, const std::vector<CategoryRecord>& listed,
+                        const MonthSpan& span, const MonthTableHeading& h);
 
 /// The table by month: every listed category of each side with its months
 /// and total, the sides' totals and the net.

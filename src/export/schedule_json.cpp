@@ -4,7 +4,8 @@
 #include "export/entry_json.h"
 #include "export/json_text.h"
 
-std::string DueJson(const ScheduleBook& book, const std::vector<Posting>& postings, const CalendarDate& through) {
+std::string DueJson(const ScheduleBook& book, const std::vector<Posting>& postings,
+                    const CalendarDate& through) {
   JsonWriter w;
   w.BeginObject().String("document", "due").String("through", IsoDate(through)).BeginArray("occurrences");
   WideMoney total = 0;

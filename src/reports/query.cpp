@@ -102,10 +102,10 @@ void ParseNote(const std::string& word, const std::string& rest, QueryTerm* t) {
     throw DataError("find: the expression of " + Quoted(word.substr(0, 20) + "...") + " is longer than " +
                     std::to_string(kMaxQueryPattern) + " characters");
   try {
-    t->pattern = std::make_shared<const std::regex>(ToCp437Text(pattern),
-                                                    kPatternFlags);
+    t->pattern = std::make_shared<const std::regex>(ToCp437Text(pattern), kPatternFlags);
   } catch (const std::regex_error&) {
-    throw DataError("find: " + Quoted(word) + " is not a regular expression between slashes, such as note:/rent|lease/");
+    throw DataError("find: " + Quoted(word) +
+                    " is not a regular expression between slashes, such as note:/rent|lease/");
   }
 }
 
@@ -123,15 +123,20 @@ QueryTerm ParseWord(const std::string& typed) {
     return t;
   }
   const std::string rest = word.substr(key->size() + 1);
-  if (*key == "code") t.key = QueryKey::kCode;
-  else if (*key == "amount") t.key = QueryKey::kAmount;
-  else if (*key == "date") t.key = QueryKey::kDate;
-  else if (*key == "note" || *key == "desc") t.key = QueryKey::kNote;
+  if (*key == "code")
+    t.key = QueryKey::kCode;
+  else if (*key == "amount")
+    t.key = QueryKey::kAmount;
+  else if (*key == "date")
+    t.key = QueryKey::kDate;
+  else if (*key == "note" || *key == "desc")
+    t.key = QueryKey::kNote;
   else
-    throw UnknownQueryKey("find: " + Quoted(word) + " has no key \"" + EscapeControls(*key) +
-                              ":\" (the keys are note:, desc:, code:, amount:, date: and not:; note:WORD looks "
-                              "for a text with a colon)",
-                          *key);
+    throw UnknownQueryKey(
+        "find: " + Quoted(word) + " has no key \"" + EscapeControls(*key) +
+            ":\" (the keys are note:, desc:, code:, amount:, date: and not:; note:WORD looks "
+            "for a text with a colon)",
+        *key);
   if (rest.empty()) {
     // What the shell leaves of amount:>100 typed without quotes: it took
     // >100 as a redirection.
@@ -148,10 +153,17 @@ QueryTerm ParseWord(const std::string& typed) {
       t.text = FoldCase((code + " ").substr(0, 2));
       break;
     }
-    case QueryKey::kAmount: ParseAmount(typed, rest, &t); break;
-    case QueryKey::kDate: ParseDate(typed, rest, &t); break;
-    case QueryKey::kNote: ParseNote(typed, rest, &t); break;
-    case QueryKey::kText: break;
+    case QueryKey::kAmount:
+      ParseAmount(typed, rest, &t);
+      break;
+    case QueryKey::kDate:
+      ParseDate(typed, rest, &t);
+      break;
+    case QueryKey::kNote:
+      ParseNote(typed, rest, &t);
+      break;
+    case QueryKey::kText:
+      break;
   }
   return t;
 }
@@ -166,7 +178,8 @@ bool TermMatches(const QueryTerm& t, const EntryRecord& e, const CategoryRecord*
       if (t.pattern) return std::regex_search(note, *t.pattern);
       return FoldCase(note).find(t.text) != std::string::npos;
     }
-    case QueryKey::kCode: return FoldCase(FieldText(e.category)) == t.text;
+    case QueryKey::kCode:
+      return FoldCase(FieldText(e.category)) == t.text;
     case QueryKey::kAmount: {
       const Money amount = GetAmount(e);
       return t.op == "<"    ? amount < t.value

@@ -34,12 +34,12 @@ enum class QueryKey {
 
 struct QueryTerm {
   QueryKey key = QueryKey::kText;
-  bool negated = false;                    // not: before it
-  std::string text;                        // kText, kNote, kCode: folded CP437
+  bool negated = false;                       // not: before it
+  std::string text;                           // kText, kNote, kCode: folded CP437
   std::shared_ptr<const std::regex> pattern;  // kNote as /.../, instead of text
-  std::string op;                          // kAmount: < > <= >= =
-  Money value = 0;                         // kAmount
-  std::optional<Date> from, to;            // kDate, inclusive
+  std::string op;                             // kAmount: < > <= >= =
+  Money value = 0;                            // kAmount
+  std::optional<Date> from, to;               // kDate, inclusive
 };
 
 /// The keys a word may start with, as typed in the examples.

@@ -65,6 +65,7 @@ TEST_F(ExitStatus, EveryCommandEndsWithTheStatusOfWhatHappened) {
       {{"find", "market", "--format", "xml"}, 2, "xml"},
       {{"check"}, 0, ""},
       {{"check", "--bogus"}, 2, "unknown option"},
+      {{"check", "--year", "96"}, 2, "four-digit year"},
       {{"demo", t.dir.path + "/demo"}, 0, ""},
       {{"demo", ""}, 2, "empty"},
       {{"demo", t.dir.path + "/demo"}, 1, "already holds"},

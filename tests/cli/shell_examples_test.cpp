@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "cli/command_line.h"
 #include "support/test_program.h"
 
 namespace {
 
 constexpr Money kUnit = kMoneyUnit;
 
-std::string Source(const std::string& name) { return ReadFileBytes(std::string(LEDGERWISE_SOURCE_DIR) + "/" + name); }
+std::string Source(const std::string& name) {
+  return ReadFileBytes(std::string(LEDGERWISE_SOURCE_DIR) + "/" + name);
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -26,13 +29,14 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
   return text;
 }
 
 // The command lines the documents show: the README's and the manual's
 // indented examples, the manual page's example blocks (its escapes read),
-// and the examples of find --help; a line ending in | goes on in the next.
+// and the examples of every command's help; a line ending in | goes on in the next.
 std::vector<std::string> Examples() {
   std::vector<std::string> found;
   auto take = [&](const std::vector<std::string>& lines, bool roff) {
@@ -41,11 +45,14 @@ std::vector<std::string> Examples() {
       if (roff && lines[i] == ".EX") in_block = true;
       if (roff && lines[i] == ".EE") in_block = false;
       const size_t start = lines[i].find_first_not_of(' ');
-      if (!in_block || start == std::string::npos || lines[i].compare(start, 11, "ledgerwise ") != 0) continue;
+      if (!in_block || start == std::string::npos || lines[i].compare(start, 11, "ledgerwise ") != 0)
+        continue;
       if (!roff && start < 2) continue;  // prose, not an example
       std::string line = lines[i].substr(start);
       while (!line.empty() && line.back() == '|' && i + 1 < lines.size()) line += " " + lines[++i];
-      if (roff) line = Replaced(Replaced(Replaced(Replaced(line, "\\-", "-"), "\\(aq", "'"), "\\(dq", "\""), "\\&", "");
+      if (roff)
+        line =
+            Replaced(Replaced(Replaced(Replaced(line, "\\-", "-"), "\\(aq", "'"), "\\(dq", "\""), "\\&", "");
       found.push_back(line);
     }
   };
@@ -53,7 +60,12 @@ std::vector<std::string> Examples() {
   take(Lines(Source("docs/bkl.man")), false);
   take(Lines(Source("docs/ledgerwise.1")), true);
   FixedClock clock("03-15-1996");
-  take(Lines(RunCli({"find", "--help"}, clock).out), false);
+  for (const CommandListing& c : CommandList()) {
+    std::vector<std::string> args = {"help"};
+    std::istringstream words(c.words);
+    for (std::string w; words >> w;) args.push_back(w);
+    take(Lines(RunCli(args, clock).out), false);
+  }
   return found;
 }
 
@@ -62,8 +74,10 @@ std::string Unquoted(const std::string& line) {
   std::string out;
   bool quoted = false;
   for (const char ch : line) {
-    if (ch == '\'') quoted = !quoted;
-    else if (!quoted) out += ch;
+    if (ch == '\'')
+      quoted = !quoted;
+    else if (!quoted)
+      out += ch;
   }
   return out;
 }
@@ -92,8 +106,8 @@ TEST(ShellExamples, TheFindAndJsonExamplesRunAsWrittenAndCreateNoFile) {
   const std::string this_year = std::to_string(1900 + local.tm_year);
   for (const std::string& year : {std::string("1996"), std::string("2026"), this_year}) {
     const std::string yy = year.substr(2);
-    t.WriteCategories(year + "CATS.DAT", {MakeCategory("FD", "Food"), MakeCategory("RE", "Rent"),
-                                          MakeCategory("PY", "Pay")});
+    t.WriteCategories(year + "CATS.DAT",
+                      {MakeCategory("FD", "Food"), MakeCategory("RE", "Rent"), MakeCategory("PY", "Pay")});
     t.WriteEntries(year + "BKL.DAT", {MakeEntry("03-10-" + yy, "FD", -150 * kUnit, "groceries"),
                                       MakeEntry("03-05-" + yy, "RE", -900 * kUnit, "rent"),
                                       MakeEntry("03-01-" + yy, "PY", 2000 * kUnit, "salary"),
@@ -108,11 +122,12 @@ TEST(ShellExamples, TheFindAndJsonExamplesRunAsWrittenAndCreateNoFile) {
     if (e.rfind("ledgerwise find ", 0) != 0 && e.find("| jq") == std::string::npos) continue;
     ++ran;
     std::ofstream(scratch.path + "/example.sh") << e << "\n";
-    const int status = std::system(("cd '" + t.dir.path + "' && PATH='" + bin + "':\"$PATH\" bash -o pipefail '" +
-                                    scratch.path + "/example.sh' >'" + scratch.path + "/out' 2>'" + scratch.path +
-                                    "/err'")
-                                       .c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << e << "\n" << ReadFileBytes(scratch.path + "/err");
+    const int status =
+        std::system(("cd '" + t.dir.path + "' && PATH='" + bin + "':\"$PATH\" bash -o pipefail '" +
+                     scratch.path + "/example.sh' >'" + scratch.path + "/out' 2>'" + scratch.path + "/err'")
+                        .c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << e << "\n"
+                                                               << ReadFileBytes(scratch.path + "/err");
     EXPECT_EQ(ReadFileBytes(scratch.path + "/err"), "") << e;
     EXPECT_NE(ReadFileBytes(scratch.path + "/out"), "") << e;
     EXPECT_EQ(DirectoryFiles(t.dir.path), before) << e;

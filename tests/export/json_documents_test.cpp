@@ -16,10 +16,17 @@ using nlohmann::json;
 constexpr Money kUnit = kMoneyUnit;
 
 TEST(JsonText, StringsAreEscapedAndMoneyIsRoundedToCentsAsThePicturesRoundIt) {
-  EXPECT_EQ(JsonString("a\x01\"\\\n\t\x7f" "\xc3\xa9"), "\"a\\u0001\\\"\\\\\\n\\t\\u007f\xc3\xa9\"");
+  EXPECT_EQ(JsonString("a\x01\"\\\n\t\x7f"
+                       "\xc3\xa9"),
+            "\"a\\u0001\\\"\\\\\\n\\t\\u007f\xc3\xa9\"");
   const std::vector<std::pair<WideMoney, std::string>> cases = {
-      {0, "0.00"},           {50, "0.01"},      {49, "0.00"},          {-50, "-0.01"},
-      {-12345, "-1.23"},     {12350, "1.24"},   {-315926 * 100, "-3159.26"},
+      {0, "0.00"},
+      {50, "0.01"},
+      {49, "0.00"},
+      {-50, "-0.01"},
+      {-12345, "-1.23"},
+      {12350, "1.24"},
+      {-315926 * 100, "-3159.26"},
       {static_cast<WideMoney>(INT64_MAX) * 1000, "922337203685477580.70"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(JsonAmountText(JsonCents(value)), text) << text;
@@ -48,8 +55,8 @@ struct JsonDocuments : ::testing::Test {
     SetField(t.p.settings.user_name, "Pat \"P\" Doe");
     t.p.settings.currency[0] = static_cast<char>(156);  // £
     WriteSettings(t.p);
-    t.WriteCategories("1996CATS.DAT",
-                      {MakeCategory("AA", "Food"), MakeCategory("BB", "Caf\x82"), MakeCategory("CC", "Salary")});
+    t.WriteCategories("1996CATS.DAT", {MakeCategory("AA", "Food"), MakeCategory("BB", "Caf\x82"),
+                                       MakeCategory("CC", "Salary")});
     t.WriteEntries("1996BKL.DAT", {
                                       MakeEntry("05-20-96", "AA", -50 * kUnit, "groceries"),
                                       MakeEntry("04-11-96", "BB", -2525 * kUnit / 100, "cr\x8Ape \"x\" \\"),
