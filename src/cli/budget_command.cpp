@@ -63,7 +63,7 @@ CommandRun AddBudget(CLI::App& budget) {
       ->check(Checked(CheckMonths))
       ->type_name("A-B");
   budget.add_option("--format", b->format, "text (default), html (a page for a browser) or json")
-      ->check(CLI::IsMember({"text", "html", "json"}))
+      ->check(OneOf({"text", "html", "json"}))
       ->type_name("FORMAT");
   budget.add_flag("--forecast", b->forecast,
                   "Expected beside Actual: with what schedule.txt will post after today");

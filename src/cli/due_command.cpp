@@ -51,7 +51,7 @@ CommandRun AddDue(CLI::App& due) {
       ->check(Checked(CheckIsoDate))
       ->type_name("YYYY-MM-DD");
   due.add_option("--format", a->format, "text (default) or json")
-      ->check(CLI::IsMember({"text", "json"}))
+      ->check(OneOf({"text", "json"}))
       ->type_name("FORMAT");
   due.footer(
       "\nExit status: 0 when something is due, 1 when nothing is (as find), 2 for bad\n"

@@ -148,7 +148,7 @@ CommandRun AddFind(CLI::App& find) {
   CLI::Option* year = AddYearOption(find, a->year, "The year (default: this year)");
   find.add_flag("--all-years", a->all_years, "Every year of the directory (not with --year)")->excludes(year);
   find.add_option("--format", a->format, "text (default) or json")
-      ->check(CLI::IsMember({"text", "json"}))
+      ->check(OneOf({"text", "json"}))
       ->type_name("FORMAT");
   return [a](CliContext& c) { return RunFind(c, *a); };
 }

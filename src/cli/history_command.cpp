@@ -123,10 +123,10 @@ CommandRun AddHistory(CLI::App& history) {
       ->type_name("NAME")
       ->excludes(year);
   history.add_option("--limit", h->limit, "Only the newest N changes")
-      ->check(CLI::PositiveNumber)
+      ->check(PositiveWhole())
       ->type_name("N");
   history.add_option("--format", h->format, "text (default) or json")
-      ->check(CLI::IsMember({"text", "json"}))
+      ->check(OneOf({"text", "json"}))
       ->type_name("FORMAT");
   return [h](CliContext& c) { return ListHistory(c, *h); };
 }

@@ -141,7 +141,7 @@ CommandRun AddReport(CLI::App& report) {
       ->type_name("CODE,...");
   report.add_option("--note", a->note, "A one-line note at the top")->type_name("TEXT");
   report.add_option("--by", a->by, "month: a table of categories by months, with totals and net")
-      ->check(CLI::IsMember({"month"}))
+      ->check(OneOf({"month"}))
       ->type_name("month");
   // --from and --to stand instead of --year and --months; that is checked
   // after the parse (period_given), as CLI11's own exclusion would list the
@@ -153,7 +153,7 @@ CommandRun AddReport(CLI::App& report) {
   report
       .add_option("--format", a->format,
                   "text (default), csv (with --by month), html (a page for a browser) or json")
-      ->check(CLI::IsMember({"text", "csv", "html", "json"}))
+      ->check(OneOf({"text", "csv", "html", "json"}))
       ->type_name("FORMAT");
   report.add_flag("--forecast", a->forecast,
                   "With --by month: add what schedule.txt will post after today (months ahead marked ~)");
