@@ -8,8 +8,9 @@ run=(g++ cmake make pkg-config libncurses-dev libcli11-dev libzstd-dev libofx-de
 # clang: the fuzz runs; clang-tidy: the naming check; dpkg-dev, man-db, lintian: the package test;
 # ledger, hledger, beancount: reading the exported journals back; hyperfine:
 # the side-by-side timings of bench/compare.sh; chromium:
-# rendering the HTML reports; bash, zsh: the completions.
-test=(libgtest-dev libbenchmark-dev tmux faketime ledger hledger beancount hyperfine chromium clang clang-tidy dpkg-dev man-db lintian bash zsh)
+# rendering the HTML reports; bash, zsh: the completions; nlohmann-json3-dev
+# and jq: reading the JSON documents back.
+test=(libgtest-dev libbenchmark-dev nlohmann-json3-dev jq tmux faketime ledger hledger beancount hyperfine chromium clang clang-tidy dpkg-dev man-db lintian bash zsh)
 case $what in
   run) packages=("${run[@]}") ;;
   test) packages=("${run[@]}" "${test[@]}") ;;

@@ -13,6 +13,7 @@
 #include "cli/forecast_book.h"
 #include "data/settings.h"
 #include "export/budget_html.h"
+#include "export/report_json.h"
 #include "cli/option_checks.h"
 #include "cli/period_options.h"
 #include "platform/cp437.h"
@@ -52,7 +53,9 @@ int RunBudget(CliContext& c, const BudgetArgs& b) {
       ReadPeriodTable(cp.p, data, codes, {span.first_year, 1, span.first_year, 12}, ReportPeriod::kMonth);
   const BudgetTable table = MakeBudgetTable(lines, codes, year_by_month, span, forecast ? &*forecast : nullptr);
   const MonthTableHeading heading{cp.p.UserName, c.clock.Today(), cp.p.CurrencyChar, ""};
-  const std::string out = b.format == "html" ? BudgetHtml(table, heading) : BudgetText(table, heading);
+  const std::string out = b.format == "html"   ? BudgetHtml(table, heading)
+                          : b.format == "json" ? BudgetJson(table, heading)
+                                               : BudgetText(table, heading);
   c.out << out;
   return kExitOk;
 }
@@ -60,9 +63,11 @@ int RunBudget(CliContext& c, const BudgetArgs& b) {
 CommandRun AddBudget(CLI::App& budget) {
   auto b = std::make_shared<BudgetArgs>();
   AddYearOption(budget, b->year, "The year (default: this year)");
-  budget.add_option("--months", b->months, "First and last month (default 1-12)")->type_name("A-B");
-  budget.add_option("--format", b->format, "text (default) or html (one page to open in a browser)")
-      ->check(CLI::IsMember({"text", "html"}))
+  budget.add_option("--months", b->months, "First and last month (default 1-12)")
+      ->check(Checked(CheckMonths))
+      ->type_name("A-B");
+  budget.add_option("--format", b->format, "text (default), html (a page for a browser) or json")
+      ->check(OneOf({"text", "html", "json"}))
       ->type_name("FORMAT");
   budget.add_flag("--forecast", b->forecast,
                   "Expected beside Actual: with what schedule.txt will post after today");

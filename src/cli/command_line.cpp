@@ -13,6 +13,7 @@
 #include "cli/cli_error.h"
 #include "cli/command_table.h"
 #include "cli/command_words.h"
+#include "cli/help_format.h"
 #include "cli/standard_streams.h"
 #include "cli/suggestion.h"
 #include "data/year_read.h"
@@ -24,8 +25,8 @@ namespace {
 constexpr const char* kIntro =
     "Ledgerwise, the cash-flow ledger. Without arguments it starts the ledger screen\n"
     "on the current directory (with --dir DIR alone, on DIR); with a command it\n"
-    "works on the data files without the screen. Exit status: 0 done, 1 failed (or\n"
-    "check found problems, or find found nothing), 2 bad arguments.";
+    "works on the data files without the screen. Exit status: 0 done; 1 failed,\n"
+    "found nothing (find, due) or found problems (check); 2 bad arguments.";
 
 // The options that may stand after the command app: its own and those of
 // the commands above it.
@@ -124,6 +125,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                    Clock& clock) {
   CliContext c{out, err, clock};
   CLI::App app(kIntro, "ledgerwise");
+  app.formatter(HelpFormatter());  // before the commands, which take it over
   app.fallthrough();  // --dir may stand after the command as well
   app.set_version_flag("-V,--version", kVersionLine, "Show the version and end");
   app.set_help_flag("-h,--help", "Show this help (after a command: the command's help)");

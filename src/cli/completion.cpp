@@ -71,15 +71,17 @@ ValueKind KindOf(const std::string& type_name) {
   return v;
 }
 
-// The words an option's value is one of, from its CLI::IsMember check
-// ("{text,csv,html}"), for an option whose type name does not list them.
-// CLI11 2.1 hands out an option's checks only through a non-const getter.
+// The words an option's value is one of, from its OneOf check (named
+// "{text,csv,html}") or a CLI::IsMember check (so described), for an
+// option whose type name does not list them. CLI11 2.1 hands out an
+// option's checks only through a non-const getter.
 std::string MemberWords(const CLI::Option* o) {
   auto* option = const_cast<CLI::Option*>(o);
   for (int k = 0;; ++k) {
     std::string about;
     try {
-      about = option->get_validator(k)->get_description();
+      const CLI::Validator* check = option->get_validator(k);
+      about = check->get_name().rfind('{', 0) == 0 ? check->get_name() : check->get_description();
     } catch (const CLI::OptionNotFound&) {
       return "";
     }

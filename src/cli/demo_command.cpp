@@ -55,7 +55,7 @@ void AddReminder(SettingsRecord& s, int slot, const std::string& date, const std
 // Creates dir (or takes an empty one) and writes the demo's files for
 // today's year into it. Refuses a directory that already holds ledger files.
 int RunDemo(CliContext& c, const std::string& dir) {
-  if (dir.empty()) throw CliError("demo: the directory name is empty");
+  if (dir.empty()) throw CliError("demo: the directory name is empty", CliErrorKind::kBadArguments);
   struct stat st;
   bool made = false;
   if (::stat(dir.c_str(), &st) == 0) {

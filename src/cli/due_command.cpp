@@ -11,12 +11,14 @@
 #include "cli/option_checks.h"
 #include "cli/schedule_book.h"
 #include "data/dates.h"
+#include "export/schedule_json.h"
 #include "platform/lock.h"
 
 namespace {
 
 struct DueArgs {
   std::string through;  // YYYY-MM-DD; empty: today
+  std::string format = "text";  // text or json
 };
 
 int RunDue(CliContext& c, const DueArgs& a) {
@@ -31,6 +33,10 @@ int RunDue(CliContext& c, const DueArgs& a) {
   bool problems = false;
   const CalendarDate through = ThroughDay(a.through, book.today);
   const std::vector<Posting> postings = DuePostings(c, cp, book, through, &problems);
+  if (a.format == "json") {
+    c.out << DueJson(book, postings, through);
+    return postings.empty() ? kExitFailed : kExitOk;
+  }
   if (postings.empty()) {
     c.out << "nothing is due through " << IsoDate(through) << "\n";
     return kExitFailed;
@@ -44,7 +50,12 @@ CommandRun AddDue(CLI::App& due) {
   due.add_option("--through", a->through, "Due through this day (default: today)")
       ->check(Checked(CheckIsoDate))
       ->type_name("YYYY-MM-DD");
-  due.footer("\nExit status: 0 when something is due, 1 when nothing is (as find), 2 for bad arguments.");
+  due.add_option("--format", a->format, "text (default) or json")
+      ->check(OneOf({"text", "json"}))
+      ->type_name("FORMAT");
+  due.footer(
+      "\nExit status: 0 when something is due, 1 when nothing is (as find), 2 for bad\n"
+      "arguments.");
   return [a](CliContext& c) { return RunDue(c, *a); };
 }
 

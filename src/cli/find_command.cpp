@@ -1,5 +1,5 @@
 // find: the entries whose note or category name holds a text or match a
-// query, with their count and total. It only reads.
+// query, with their count and total, as text or JSON. It only reads.
 #include "cli/find_command.h"
 
 #include <CLI/CLI.hpp>
@@ -10,54 +10,96 @@
 
 #include "cli/cli_error.h"
 #include "cli/cli_program.h"
-#include "data/settings.h"
 #include "cli/entry_line.h"
 #include "cli/option_checks.h"
 #include "cli/period_options.h"
 #include "reports/query.h"
 #include "reports/report_rules.h"
+#include "cli/suggestion.h"
 #include "data/money.h"
+#include "data/settings.h"
 #include "data/year_read.h"
+#include "export/entry_json.h"
 #include "platform/cp437.h"
+#include "reports/query.h"
 
 namespace {
 
 struct FindArgs {
-  std::string text;  // UTF-8, compared without regard to case
-  std::vector<std::string> more;  // further words of the query (cli/query.h)
-  std::string year;  // empty: today's year
+  std::string text;               // UTF-8, compared without regard to case
+  std::vector<std::string> more;  // further words of the query (reports/query.h)
+  std::string year;               // empty: today's year
   bool all_years = false;
+  std::string format = "text";  // text or json
 };
+
+// The keys other ledgers' queries use for what ours call otherwise, so that
+// a "did you mean" can name ours.
+constexpr std::pair<const char*, const char*> kForeignKeys[] = {
+    {"amt", "amount:"},   {"cat", "code:"},         {"category", "code:"}, {"acct", "code:"},
+    {"account", "code:"}, {"description", "desc:"}, {"payee", "note:"},    {"memo", "note:"},
+};
+
+FindQuery ParseQuery(const std::vector<std::string>& words) {
+  // A malformed query word is a bad argument (2), not "nothing found" (1).
+  try {
+    return ParseFindQuery(words);
+  } catch (const UnknownQueryKey& e) {
+    std::string hint;
+    for (const auto& [foreign, ours] : kForeignKeys)
+      if (e.key == foreign) hint = std::string("; did you mean \"") + ours + "\"?";
+    if (hint.empty()) hint = DidYouMean(e.key + ":", QueryKeys());
+    throw CliError(e.what() + hint, CliErrorKind::kBadArguments);
+  } catch (const DataError& e) {
+    throw CliError(e.what(), CliErrorKind::kBadArguments);
+  }
+}
+
+struct Found {
+  int year = 0;
+  EntryRecord entry;
+  CategoryRecord category;  // of its year, when has_category
+  bool has_category = false;
+};
+
+std::string FoundJson(const std::vector<std::string>& words, const std::vector<Found>& found, Money total) {
+  JsonWriter w;
+  w.BeginObject().String("document", "find").BeginArray("query");
+  for (const std::string& word : words) w.String("", word);
+  w.End().BeginArray("entries");
+  for (const Found& f : found) {
+    w.BeginObject().Number("year", f.year);
+    EntryMembers(w, f.entry, f.year, f.has_category ? &f.category : nullptr);
+    w.End();
+  }
+  w.End().Number("count", static_cast<WideMoney>(found.size())).Amount("total", total).End();
+  return w.Text();
+}
 
 // Lists the entries found with their count and total; 0 when there is at
 // least one, 1 (as grep) when there is none.
 int RunFind(CliContext& c, const FindArgs& a) {
   const std::string& dir = c.dir;
-  RequireDirectory(dir);
-  if (a.text.empty()) throw CliError("find: the text to look for is empty");
-  if (a.all_years && !a.year.empty()) throw CliError("find: --year and --all-years exclude each other");
+  if (a.text.empty()) throw CliError("find: the text to look for is empty", CliErrorKind::kBadArguments);
+  if (a.all_years && !a.year.empty())
+    throw CliError("find: --year and --all-years exclude each other", CliErrorKind::kBadArguments);
   std::vector<std::string> words{a.text};
   words.insert(words.end(), a.more.begin(), a.more.end());
-  // A malformed query word is a bad argument (2), not "nothing found" (1).
-  const FindQuery query = [&] {
-    try {
-      return ParseFindQuery(words);
-    } catch (const DataError& e) {
-      throw CliError(e.what(), CliErrorKind::kBadArguments);
-    }
-  }();
+  const FindQuery query = ParseQuery(words);
+  RequireDirectory(dir);
   std::vector<std::string> years;
   if (a.all_years) {
     years = YearsInDirectory(dir);
     if (years.empty()) throw CliError("no year files in " + dir);
   } else if (a.year.empty()) {
-    years = QueryYears(query, YearsInDirectory(dir));  // the years of a date: term
+    years = QueryYears(query, YearsInDirectory(dir));  // the years of a date: word
   }
   if (years.empty()) years.push_back(YearOrToday(a.year, c.clock));
   CliProgram cp(c.clock, dir);
   ReadSettingsUnchanged(cp.p);
-  long count = 0;
   Money total = 0;
+  long count = 0;
+  std::vector<Found> found;  // for JSON; the text gathers in lines
   std::string lines;
   // Each year's entries a chunk at a time, through one buffer for every
   // year; the category of a code is looked up by its number, the first of
@@ -78,32 +120,57 @@ int RunFind(CliContext& c, const FindArgs& a) {
         if (!sum) throw CliError("the total of the entries found is out of range");
         total = *sum;
         ++count;
+        if (a.format == "json") {
+          found.push_back({number, e, cat != nullptr ? *cat : CategoryRecord{}, cat != nullptr});
+          continue;
+        }
         if (a.all_years) lines += year + "  ";
         lines += EntryLine(e, y.categories, cp.p.CurrencyChar) + "\n";
       }
     });
   }
-  c.out << lines << count << (count == 1 ? " entry" : " entries") << ", total "
-        << Cp437ToUtf8(cp.p.CurrencyChar) << Trim(FormatPicture(total, 14, true)) << "\n";
-  return count > 0 ? kExitOk : kExitFailed;  // as grep: 1 when nothing matched
+  if (a.format == "json") {
+    c.out << FoundJson(words, found, total);
+  } else {
+    c.out << lines << count << (count == 1 ? " entry" : " entries") << ", total "
+          << Cp437ToUtf8(cp.p.CurrencyChar) << Trim(FormatPicture(total, 14, true)) << "\n";
+  }
+  return count == 0 ? kExitFailed : kExitOk;  // as grep: 1 when nothing matched
 }
 
 CommandRun AddFind(CLI::App& find) {
   auto a = std::make_shared<FindArgs>();
-  find.add_option("TEXT", a->text, "The text to look for, or a query word (see below)")->required();
-  find.add_option("QUERY", a->more, "More query words: every one must match");
+  find.add_option("TEXT", a->text, "A text to look for, or a query word (see below)")->required();
+  find.add_option("QUERY", a->more, "More query words");
   find.footer(
-      "\nQuery words: code:FD (the category code), amount:>100 (also <, >=, <= and =;\n"
-      "money out is below zero, as export csv signs it), date:2026-03 (a month; also a\n"
-      "year, a day, or days such as date:2026-03-01..2026-03-31), and plain words (in\n"
-      "the note or the category name, any case). Every word must match.\n"
-      "\nExit status: 0 when an entry matched, 1 when none did (as grep), 2 for bad arguments.");
+      "\nQuery words (keys in any case; quote a word with <, > or |, as the shell\n"
+      "takes those for itself):\n"
+      "  groceries          the note or the category name holds it, in any case\n"
+      "  note:rent          the note holds it (desc: too)\n"
+      "  'note:/rent|lease/'\n"
+      "                     the note matches the regular expression, in any case\n"
+      "  code:FD            the category code\n"
+      "  'amount:>100'      the amount (also <, >=, <= and =); money out is below\n"
+      "                     zero, as export csv signs it\n"
+      "  date:2026-03       a month; also a year, a day, or days such as\n"
+      "                     date:2026-03-01..2026-03-31 (an end may be left out)\n"
+      "  not:code:FD        not: before any word: the entries it does not match\n"
+      "Words of note: or of code: match when one of them does; all others must\n"
+      "match. Without any key, all words are one text, blanks included.\n"
+      "\nExamples:\n"
+      "  ledgerwise find code:FD 'amount:<-100' date:1996-03\n"
+      "  ledgerwise find code:FD code:RE not:note:/deposit/ --all-years\n"
+      "\nExit status: 0 when an entry matched, 1 when none did (as grep), 2 for bad\n"
+      "arguments.");
   CLI::Option* year = AddYearOption(find, a->year, "The year (default: this year)");
-  find.add_flag("--all-years", a->all_years, "Every year of the directory")->excludes(year);
+  find.add_flag("--all-years", a->all_years, "Every year of the directory (not with --year)")->excludes(year);
+  find.add_option("--format", a->format, "text (default) or json")
+      ->check(OneOf({"text", "json"}))
+      ->type_name("FORMAT");
   return [a](CliContext& c) { return RunFind(c, *a); };
 }
 
 }  // namespace
 
 const Command kFindCommand = {
-    "find", "Entries whose note or category name holds TEXT (any case), with count and total", AddFind};
+    "find", "Entries that match a text or a query (see find --help), with count and total", AddFind};

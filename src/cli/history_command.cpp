@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "cli/option_checks.h"
 #include "cli/period_options.h"
 #include "data/history/history.h"
+#include "export/history_json.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ struct HistoryArgs {
   std::string year;  // --year: both files of that year
   std::string file;  // --file: one file
   long limit = 0;    // --limit: only the newest changes
+  std::string format = "text";  // text or json
 };
 
 bool CheckFile(const std::string& text, std::string* why) {
@@ -47,18 +50,24 @@ std::string Mark(const HistoryEvent& e) {
   return e.undone ? "  (undone)" : "";
 }
 
-/// What the next undo does: takes back change `undo`, or stops there, with
-/// the reason, when the version before it was not kept or cannot be rebuilt.
-std::string UndoLine(const std::string& dir, const std::vector<HistoryEvent>& events, long undo,
-                     VersionCache* cache) {
-  if (undo == 0) return "nothing to undo";
-  const std::string number = "#" + std::to_string(undo);
+/// Why the next undo, of change `undo`, stops there: the version before it
+/// was not kept or cannot be rebuilt. None when it can be taken back.
+std::optional<std::string> UndoStop(const std::string& dir, const std::vector<HistoryEvent>& events, long undo,
+                                    VersionCache* cache) {
   for (const HistoryEvent& e : events) {
     if (e.number != undo) continue;
     std::string bytes, err;
-    if (e.kind == HistoryKind::kLost) return "ledgerwise undo stops at " + number + ": the version before it was not kept";
-    if (!ReadVersion(dir, e, &bytes, &err, cache)) return "ledgerwise undo stops at " + number + ": " + err;
+    if (e.kind == HistoryKind::kLost) return "the version before it was not kept";
+    if (!ReadVersion(dir, e, &bytes, &err, cache)) return err;
   }
+  return std::nullopt;
+}
+
+/// What the next undo does: takes back change `undo`, or stops there.
+std::string UndoLine(long undo, const std::optional<std::string>& stop) {
+  if (undo == 0) return "nothing to undo";
+  const std::string number = "#" + std::to_string(undo);
+  if (stop) return "ledgerwise undo stops at " + number + ": " + *stop;
   return "ledgerwise undo takes back " + number;
 }
 
@@ -76,23 +85,33 @@ int ListHistory(CliContext& c, const HistoryArgs& h) {
   };
   long shown = 0;
   VersionCache cache;  // newest first, each version is rebuilt from the one after it
+  std::vector<ListedEvent> listed;
   for (size_t i = events.size(); i-- > 0;) {
     const HistoryEvent& e = events[i];
     if (!wanted(e)) continue;
     if (h.limit > 0 && shown == h.limit) break;
     ++shown;
     const ChangeDescription d = Describe(dir, events, i, &cache);
+    if (h.format == "json") {
+      listed.push_back({&e, d});
+      continue;
+    }
     c.out << "#" << e.number << "  " << HistoryTime(e.time) << "  " << e.file << "  " << Label(e)
           << d.summary << Mark(e) << "\n";
     PrintDescription(c.out, d);
+  }
+  NextSteps next{NextUndo(events), NextRedo(events), std::nullopt};
+  if (next.undo != 0 && (shown != 0 || h.format == "json")) next.undo_stop = UndoStop(dir, events, next.undo, &cache);
+  if (h.format == "json") {
+    c.out << HistoryJson(listed, next);
+    return kExitOk;
   }
   if (shown == 0) {
     c.out << "no changes kept yet\n";
     return kExitOk;
   }
-  const long undo = NextUndo(events), redo = NextRedo(events);
-  c.out << "\n" << UndoLine(dir, events, undo, &cache)
-        << (redo ? "; ledgerwise redo takes back #" + std::to_string(redo) : "") << "\n";
+  c.out << "\n" << UndoLine(next.undo, next.undo_stop)
+        << (next.redo ? "; ledgerwise redo takes back #" + std::to_string(next.redo) : "") << "\n";
   return kExitOk;
 }
 
@@ -104,8 +123,11 @@ CommandRun AddHistory(CLI::App& history) {
       ->type_name("NAME")
       ->excludes(year);
   history.add_option("--limit", h->limit, "Only the newest N changes")
-      ->check(CLI::PositiveNumber)
+      ->check(PositiveWhole())
       ->type_name("N");
+  history.add_option("--format", h->format, "text (default) or json")
+      ->check(OneOf({"text", "json"}))
+      ->type_name("FORMAT");
   return [h](CliContext& c) { return ListHistory(c, *h); };
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -12,3 +13,11 @@ using TextCheck = bool (*)(const std::string& text, std::string* why);
 
 /// The check as a CLI11 validator, for Option::check.
 CLI::Validator Checked(TextCheck check);
+
+/// A validator of a value that must be one of choices: "\"xml\" is not
+/// text, csv or json".
+CLI::Validator OneOf(std::vector<std::string> choices);
+
+/// A validator of a whole number above zero: "\"0\" is not a whole number
+/// above 0".
+CLI::Validator PositiveWhole();

@@ -43,7 +43,7 @@ std::string YearOrToday(const std::string& option, Clock& clock) {
     const std::string today = clock.Today();
     return today.substr(today.size() - 4);
   }
-  if (std::string why; !CheckYear(option, &why)) throw CliError("--year: " + why);
+  if (std::string why; !CheckYear(option, &why)) throw CliError("--year: " + why, CliErrorKind::kBadArguments);
   return option;
 }
 
@@ -53,7 +53,8 @@ void ParseMonths(const std::string& option, std::string* first, std::string* las
   std::string b = dash == std::string::npos ? a : option.substr(dash + 1);
   const int from = MonthValue(a), to = MonthValue(b);
   if (from == 0 || to == 0 || to < from)
-    throw CliError("--months: \"" + option + "\" is not a range of months such as 1-12 or 3-5");
+    throw CliError("--months: \"" + option + "\" is not a range of months such as 1-12 or 3-5",
+                   CliErrorKind::kBadArguments);
   *first = PaddedMonth(a);
   *last = PaddedMonth(b);
 }

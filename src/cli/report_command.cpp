@@ -15,6 +15,7 @@
 #include "data/settings.h"
 #include "export/report_html.h"
 #include "export/month_table_html.h"
+#include "export/report_json.h"
 #include "cli/option_checks.h"
 #include "cli/period_options.h"
 #include "data/records.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr size_t kNoteWidth = kReportNoteWidth;
+constexpr CliErrorKind kBad = CliErrorKind::kBadArguments;
 
 struct ReportArgs {
   std::string year;             // empty: today's year
@@ -66,25 +68,29 @@ int RunReport(CliContext& c, const ReportArgs& a) {
 // The view the options ask for; a year of the span without files is named
 // on standard error and counts as empty.
 int RunReportView(CliContext& c, const ReportArgs& a) {
-  RequireDirectory(c.dir);
   ReportPeriod by = ReportPeriod::kMonth;
   if (!a.by.empty() && !ParsePeriod(a.by, &by))
-    throw CliError("--by: \"" + a.by + "\" is not week, month, quarter or year");
-  if (a.format != "text" && a.format != "csv" && a.format != "html")
-    throw CliError("--format: \"" + a.format + "\" is not text, csv or html");
+    throw CliError("--by: \"" + a.by + "\" is not week, month, quarter or year", kBad);
+  if (a.format != "text" && a.format != "csv" && a.format != "html" && a.format != "json")
+    throw CliError("--format: \"" + a.format + "\" is not text, csv, html or json", kBad);
   const bool by_period = !a.by.empty();
   if (a.period_given && (!a.from.empty() || !a.to.empty()))
-    throw CliError("--from and --to stand instead of --year and --months");
+    throw CliError("--from and --to stand instead of --year and --months", kBad);
   if (!by_period && (!a.from.empty() || !a.to.empty()))
-    throw CliError("--from and --to need --by month (or week, quarter or year)");
-  if (!by_period && a.format == "csv") throw CliError("--format csv needs --by month (or week, quarter or year)");
-  if (a.raw && a.format != "csv") throw CliError("--raw needs --format csv");
-  if (a.full) throw CliError("--full lists every entry, which only the text report does");
-  if (a.forecast && (!by_period || by != ReportPeriod::kMonth)) throw CliError("--forecast needs --by month");
+    throw CliError("--from and --to need --by month (or week, quarter or year)", kBad);
+  if (!by_period && a.format == "csv") throw CliError("--format csv needs --by month (or week, quarter or year)", kBad);
+  if (a.raw && a.format != "csv") throw CliError("--raw needs --format csv", kBad);
+  if (a.full) throw CliError("--full lists every entry, which only the text report does", kBad);
+  if (a.forecast && (!by_period || by != ReportPeriod::kMonth)) throw CliError("--forecast needs --by month", kBad);
+  RequireDirectory(c.dir);
 
   MonthSpan span;
   if (!a.from.empty() || !a.to.empty()) {
-    span = ParseMonthSpan(a.from, a.to);
+    try {
+      span = ParseMonthSpan(a.from, a.to);
+    } catch (const DataError& e) {
+      throw CliError(e.what(), kBad);
+    }
   } else {
     const int year = std::stoi(YearOrToday(a.year, c.clock));
     std::string first, last;
@@ -114,12 +120,14 @@ int RunReportView(CliContext& c, const ReportArgs& a) {
   if (!by_period) {
     const ReportExtraction x =
         ExtractReport(years.years[0].entries, listed, span.first_month, span.last_month);
-    text = SummaryHtml(SummarizeReport(x), listed, span, heading);
+    text = a.format == "json" ? SummaryJson(SummarizeReport(x), listed, span, heading)
+                              : SummaryHtml(SummarizeReport(x), listed, span, heading);
   } else {
     MonthTable table = ReadPeriodTable(cp.p, years, listed, span, by);
     if (a.forecast) AddForecast(&table, ReadForecast(c, cp, span), listed);
     text = a.format == "csv"    ? MonthTableCsv(table, a.raw ? CsvText::kRaw : CsvText::kGuarded)
            : a.format == "text" ? MonthTableText(table, heading)
+           : a.format == "json" ? MonthTableJson(table, heading)
                                 : ByMonthHtml(table, heading);
   }
   c.out << text;
@@ -141,7 +149,7 @@ CommandRun AddReport(CLI::App& report) {
   report
       .add_option("--by", a->by,
                   "A table of categories by week (ISO 8601), month, quarter or year, with totals and net")
-      ->check(CLI::IsMember({"week", "month", "quarter", "year"}))
+      ->check(OneOf({"week", "month", "quarter", "year"}))
       ->type_name("PERIOD");
   // --from and --to stand instead of --year and --months; that is checked
   // after the parse (period_given), as CLI11's own exclusion would list the
@@ -152,8 +160,8 @@ CommandRun AddReport(CLI::App& report) {
       ->type_name("YYYY-MM");
   report
       .add_option("--format", a->format,
-                  "text (default), csv (with --by) or html (one page to open in a browser)")
-      ->check(CLI::IsMember({"text", "csv", "html"}))
+                  "text (default), csv (with --by), html (a page for a browser) or json")
+      ->check(OneOf({"text", "csv", "html", "json"}))
       ->type_name("FORMAT");
   report.add_flag("--forecast", a->forecast,
                   "With --by month: add what schedule.txt will post after today (months ahead marked ~)");

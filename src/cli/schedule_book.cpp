@@ -18,14 +18,14 @@ const char* const kScheduleFormatHelp =
     "  yearly 03-15 IN -450.00 car insurance        (02-29: 02-28 in other years)\n"
     "  weekly fri from 2026-03-01 until 2026-06-30 FD -60 market\n"
     "  monthly 1 macro standard                     (the entries of standard.mcr)\n\n"
-    "WHEN is monthly D, weekly mon..sun, every N days|weeks|months from YYYY-MM-DD or\n"
-    "yearly MM-DD, each with from YYYY-MM-DD and until YYYY-MM-DD if wanted. CODE is a\n"
-    "category code; AMOUNT is signed as export csv writes it (below zero is money out,\n"
-    "\".\" the decimal mark, at most four decimals); NOTE is the rest of the line (40\n"
-    "characters kept). A schedule without from starts on the day it is first read.\n"
-    "A line that cannot be read is named by its number, and nothing is posted until\n"
-    "it is mended. What is posted or skipped is kept in SCHEDULE.DAT beside it; a\n"
-    "posting taken back by undo is due again.\n";
+    "WHEN is monthly D, weekly mon..sun, every N days|weeks|months from YYYY-MM-DD\n"
+    "or yearly MM-DD, each with from YYYY-MM-DD and until YYYY-MM-DD if wanted. CODE\n"
+    "is a category code; AMOUNT is signed as export csv writes it (below zero is\n"
+    "money out, \".\" the decimal mark, at most four decimals); NOTE is the rest of\n"
+    "the line (40 characters kept). A schedule without from starts on the day it is\n"
+    "first read. A line that cannot be read is named by its number, and nothing is\n"
+    "posted until it is mended. What is posted or skipped is kept in SCHEDULE.DAT\n"
+    "beside it; a posting taken back by undo is due again.\n";
 
 bool CheckIsoDate(const std::string& text, std::string* why) {
   CalendarDate d;

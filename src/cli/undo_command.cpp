@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cli/history_lines.h"
+#include "cli/option_checks.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ CommandRun AddUndo(CLI::App& undo) {
   undo.add_option("--to", *to,
                   "Instead: put back the file of #N as it was just before #N (see history), "
                   "whatever came after; undo takes it back")
-      ->check(CLI::PositiveNumber)
+      ->check(PositiveWhole())
       ->type_name("N");
   return [to](CliContext& c) { return PutBack(c, PutBackStep::kUndo, *to); };
 }

@@ -1,9 +1,8 @@
-// The terms of find's query and their test on one entry.
+// The words of find's query and their test on one entry.
 #include "reports/query.h"
 
 #include <algorithm>
 
-#include "data/year_read.h"
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
 
@@ -14,6 +13,8 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 bool AllDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
 }
+
+std::string Quoted(const std::string& word) { return "\"" + EscapeControls(word) + "\""; }
 
 // YYYY, YYYY-MM or YYYY-MM-DD as the first and the last day it covers.
 bool ParseDatePart(const std::string& text, Date* first, Date* last) {
@@ -38,111 +39,243 @@ bool ParseDatePart(const std::string& text, Date* first, Date* last) {
   return true;
 }
 
+// Any case; matched in time linear in the note (no back-tracking, so no
+// expression can make a search take long), which the standard library's
+// extension selects.
+constexpr auto kPatternFlags =
+    std::regex::ECMAScript | std::regex::icase | std::regex_constants::__polynomial;
+
 int DayNumber(const Date& d) { return d.year * 10000 + d.month * 100 + d.day; }
 
+// The key of a word that has one: letters before a colon, in small letters.
+std::optional<std::string> KeyOf(const std::string& word) {
+  const size_t colon = word.find(':');
+  if (colon == std::string::npos || colon == 0) return std::nullopt;
+  std::string key = word.substr(0, colon);
+  for (char& ch : key) {
+    if (LowerAscii(ch) < 'a' || LowerAscii(ch) > 'z') return std::nullopt;
+    ch = LowerAscii(ch);
+  }
+  return key;
+}
+
+void ParseAmount(const std::string& word, const std::string& rest_of_word, QueryTerm* t) {
+  std::string rest = rest_of_word;
+  for (const char* op : {">=", "<=", ">", "<", "="})
+    if (t->op.empty() && StartsWith(rest, op)) t->op = op;
+  rest = rest.substr(t->op.size());
+  if (t->op.empty()) t->op = "=";
+  const bool number = !rest.empty() && rest.find_first_not_of("-.0123456789") == std::string::npos &&
+                      rest.find('-', 1) == std::string::npos && rest != "-" && rest != ".";
+  const auto value = number ? ParseMoney(rest) : std::nullopt;
+  if (!value)
+    throw DataError("find: " + Quoted(word) +
+                    " is not amount: with <, >, <=, >= or = and a number, such as 'amount:>100'");
+  t->value = *value;
+}
+
+void ParseDate(const std::string& word, const std::string& rest, QueryTerm* t) {
+  const size_t dots = rest.find("..");
+  Date first, last, ignored;
+  bool good = true;
+  if (dots == std::string::npos) {
+    good = ParseDatePart(rest, &first, &last);
+    if (good) t->from = first, t->to = last;
+  } else {
+    const std::string a = rest.substr(0, dots), b = rest.substr(dots + 2);
+    good = !(a.empty() && b.empty());
+    if (good && !a.empty()) good = ParseDatePart(a, &first, &ignored), t->from = first;
+    if (good && !b.empty()) good = ParseDatePart(b, &ignored, &last), t->to = last;
+  }
+  if (!good || (t->from && t->to && DayNumber(*t->from) > DayNumber(*t->to)))
+    throw DataError("find: " + Quoted(word) +
+                    " is not date: with a month such as 2026-03 or days such as 2026-03-01..2026-03-31");
+}
+
+void ParseNote(const std::string& word, const std::string& rest, QueryTerm* t) {
+  if (rest.size() < 2 || rest.front() != '/' || rest.back() != '/') {
+    t->text = FoldCase(ToCp437Text(rest));
+    return;
+  }
+  const std::string pattern = rest.substr(1, rest.size() - 2);
+  if (pattern.size() > kMaxQueryPattern)
+    throw DataError("find: the expression of " + Quoted(word.substr(0, 20) + "...") + " is longer than " +
+                    std::to_string(kMaxQueryPattern) + " characters");
+  try {
+    t->pattern = std::make_shared<const std::regex>(ToCp437Text(pattern), kPatternFlags);
+  } catch (const std::regex_error&) {
+    throw DataError("find: " + Quoted(word) +
+                    " is not a regular expression between slashes, such as note:/rent|lease/");
+  }
+}
+
+QueryTerm ParseWord(const std::string& typed) {
+  QueryTerm t;
+  std::string word = typed;
+  if (KeyOf(word) == "not") {
+    t.negated = true;
+    word = word.substr(4);
+    if (word.empty()) throw DataError("find: \"not:\" needs a word after it, such as not:code:FD");
+  }
+  const std::optional<std::string> key = KeyOf(word);
+  if (!key) {
+    t.text = FoldCase(ToCp437Text(word));
+    return t;
+  }
+  const std::string rest = word.substr(key->size() + 1);
+  if (*key == "code")
+    t.key = QueryKey::kCode;
+  else if (*key == "amount")
+    t.key = QueryKey::kAmount;
+  else if (*key == "date")
+    t.key = QueryKey::kDate;
+  else if (*key == "note" || *key == "desc")
+    t.key = QueryKey::kNote;
+  else
+    throw UnknownQueryKey(
+        "find: " + Quoted(word) + " has no key \"" + EscapeControls(*key) +
+            ":\" (the keys are note:, desc:, code:, amount:, date: and not:; note:WORD looks "
+            "for a text with a colon)",
+        *key);
+  if (rest.empty()) {
+    // What the shell leaves of amount:>100 typed without quotes: it took
+    // >100 as a redirection.
+    throw DataError("find: " + Quoted(typed) + " has no value" +
+                    (t.key == QueryKey::kAmount
+                         ? std::string("; a word with < or > must be quoted, as in 'amount:>100'")
+                         : std::string()));
+  }
+  switch (t.key) {
+    case QueryKey::kCode: {
+      const std::string code = ToCp437Text(rest);
+      if (code.size() > 2)
+        throw DataError("find: " + Quoted(typed) + " needs a category code of one or two characters");
+      t.text = FoldCase((code + " ").substr(0, 2));
+      break;
+    }
+    case QueryKey::kAmount:
+      ParseAmount(typed, rest, &t);
+      break;
+    case QueryKey::kDate:
+      ParseDate(typed, rest, &t);
+      break;
+    case QueryKey::kNote:
+      ParseNote(typed, rest, &t);
+      break;
+    case QueryKey::kText:
+      break;
+  }
+  return t;
+}
+
+bool TermMatches(const QueryTerm& t, const EntryRecord& e, const CategoryRecord* category, int year) {
+  switch (t.key) {
+    case QueryKey::kText:
+      return FoldCase(TrimRight(FieldText(e.note))).find(t.text) != std::string::npos ||
+             (category && FoldCase(Trim(FieldText(category->name))).find(t.text) != std::string::npos);
+    case QueryKey::kNote: {
+      const std::string note = TrimRight(FieldText(e.note));
+      if (t.pattern) return std::regex_search(note, *t.pattern);
+      return FoldCase(note).find(t.text) != std::string::npos;
+    }
+    case QueryKey::kCode:
+      return FoldCase(FieldText(e.category)) == t.text;
+    case QueryKey::kAmount: {
+      const Money amount = GetAmount(e);
+      return t.op == "<"    ? amount < t.value
+             : t.op == ">"  ? amount > t.value
+             : t.op == "<=" ? amount <= t.value
+             : t.op == ">=" ? amount >= t.value
+                            : amount == t.value;
+    }
+    case QueryKey::kDate: {
+      const auto date = EntryDate(e, year);
+      if (!date) return false;
+      if (t.from && DayNumber(*date) < DayNumber(*t.from)) return false;
+      return !(t.to && DayNumber(*date) > DayNumber(*t.to));
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+const std::vector<std::string>& QueryKeys() {
+  static const std::vector<std::string> keys = {"note:", "desc:", "code:", "amount:", "date:", "not:"};
+  return keys;
+}
 
 FindQuery ParseFindQuery(const std::vector<std::string>& words) {
   FindQuery q;
   std::vector<std::string> split;
   for (const std::string& w : words) {
     size_t start = 0;
+    bool in_pattern = false;  // the word so far opens a note:/.../ that a blank is part of
     while (start < w.size()) {
       const size_t blank = w.find(' ', start);
       const size_t end = blank == std::string::npos ? w.size() : blank;
-      if (end > start) split.push_back(w.substr(start, end - start));
+      const std::string piece = w.substr(start, end - start);
+      if (in_pattern) {
+        split.back() += " " + piece;
+      } else if (!piece.empty()) {
+        split.push_back(piece);
+      }
+      const std::string& word = split.empty() ? piece : split.back();
+      const size_t slash = word.find(":/");
+      const std::string key = slash == std::string::npos ? "" : LowerAsciiText(word.substr(0, slash));
+      in_pattern = (key == "note" || key == "desc" || key == "not:note" || key == "not:desc") &&
+                   (word.size() < slash + 3 || word.back() != '/');
       start = end + 1;
     }
   }
-  bool terms = false;
-  for (const std::string& w : split)
-    terms = terms || StartsWith(w, "code:") || StartsWith(w, "amount:") || StartsWith(w, "date:");
-  if (!terms) {
+  const bool keyed = std::any_of(split.begin(), split.end(), [](const std::string& w) { return KeyOf(w); });
+  if (!keyed) {
     std::string text;
     for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
     if (text.empty()) throw DataError("find: the text to look for is empty");
-    q.texts.push_back(FoldCase(ToCp437Text(text)));
+    q.terms.push_back({});
+    q.terms.back().text = FoldCase(ToCp437Text(text));
     return q;
   }
-  for (const std::string& w : split) {
-    if (StartsWith(w, "code:")) {
-      const std::string code = ToCp437Text(w.substr(5));
-      if (code.empty() || code.size() > 2)
-        throw DataError("find: \"" + EscapeControls(w) + "\" needs a category code of one or two characters");
-      q.codes.push_back(FoldCase((code + " ").substr(0, 2)));
-    } else if (StartsWith(w, "amount:")) {
-      std::string rest = w.substr(7);
-      FindQuery::AmountTerm a;
-      for (const char* op : {">=", "<=", ">", "<", "="})
-        if (a.op.empty() && StartsWith(rest, op)) a.op = op;
-      rest = rest.substr(a.op.size());
-      if (a.op.empty()) a.op = "=";
-      const bool number = !rest.empty() && rest.find_first_not_of("-.0123456789") == std::string::npos &&
-                          rest.find('-', 1) == std::string::npos && rest != "-" && rest != ".";
-      const auto value = number ? ParseMoney(rest) : std::nullopt;
-      if (!value)
-        throw DataError("find: \"" + EscapeControls(w) + "\" is not amount: with <, >, <=, >= or = and a number, such as amount:>100");
-      a.value = *value;
-      q.amounts.push_back(a);
-    } else if (StartsWith(w, "date:")) {
-      const std::string rest = w.substr(5);
-      const size_t dots = rest.find("..");
-      Date first, last, ignored;
-      bool good = true;
-      if (dots == std::string::npos) {
-        good = ParseDatePart(rest, &first, &last);
-        if (good) q.from = first, q.to = last;
-      } else {
-        const std::string a = rest.substr(0, dots), b = rest.substr(dots + 2);
-        good = !(a.empty() && b.empty());
-        if (good && !a.empty()) good = ParseDatePart(a, &first, &ignored), q.from = first;
-        if (good && !b.empty()) good = ParseDatePart(b, &ignored, &last), q.to = last;
-      }
-      if (!good || (q.from && q.to && DayNumber(*q.from) > DayNumber(*q.to)))
-        throw DataError("find: \"" + EscapeControls(w) + "\" is not date: with a month such as 2026-03 or days such as "
-                       "2026-03-01..2026-03-31");
-    } else {
-      q.texts.push_back(FoldCase(ToCp437Text(w)));
-    }
-  }
+  for (const std::string& w : split) q.terms.push_back(ParseWord(w));
   return q;
 }
 
 bool QueryMatches(const FindQuery& q, const EntryRecord& e, const CategoryRecord* category, int year) {
-  for (const std::string& text : q.texts) {
-    const bool hit = FoldCase(TrimRight(FieldText(e.note))).find(text) != std::string::npos ||
-                     (category && FoldCase(Trim(FieldText(category->name))).find(text) != std::string::npos);
-    if (!hit) return false;
+  // Words of note: and of code: each match when any of their key does.
+  bool notes = false, note_hit = false, codes = false, code_hit = false;
+  for (const QueryTerm& t : q.terms) {
+    const bool hit = TermMatches(t, e, category, year);
+    if (t.negated) {
+      if (hit) return false;
+    } else if (t.key == QueryKey::kNote) {
+      notes = true;
+      note_hit = note_hit || hit;
+    } else if (t.key == QueryKey::kCode) {
+      codes = true;
+      code_hit = code_hit || hit;
+    } else if (!hit) {
+      return false;
+    }
   }
-  if (!q.codes.empty()) {
-    const std::string code = FoldCase(FieldText(e.category));
-    if (std::find(q.codes.begin(), q.codes.end(), code) == q.codes.end()) return false;
-  }
-  const Money amount = GetAmount(e);
-  for (const FindQuery::AmountTerm& a : q.amounts) {
-    const bool hit = a.op == "<"    ? amount < a.value
-                     : a.op == ">"  ? amount > a.value
-                     : a.op == "<=" ? amount <= a.value
-                     : a.op == ">=" ? amount >= a.value
-                                    : amount == a.value;
-    if (!hit) return false;
-  }
-  if (q.from || q.to) {
-    const auto date = EntryDate(e, year);
-    if (!date) return false;
-    if (q.from && DayNumber(*date) < DayNumber(*q.from)) return false;
-    if (q.to && DayNumber(*date) > DayNumber(*q.to)) return false;
-  }
-  return true;
+  return (!notes || note_hit) && (!codes || code_hit);
 }
 
 std::vector<std::string> QueryYears(const FindQuery& q, const std::vector<std::string>& in_directory) {
-  if (!q.from && !q.to) return {};
+  std::optional<int> from, to;  // the years every date word allows
+  bool dated = false;
+  for (const QueryTerm& t : q.terms) {
+    if (t.key != QueryKey::kDate || t.negated) continue;
+    dated = true;
+    if (t.from) from = std::max(from.value_or(t.from->year), t.from->year);
+    if (t.to) to = std::min(to.value_or(t.to->year), t.to->year);
+  }
+  if (!dated) return {};
   std::vector<std::string> years;
   for (const std::string& y : in_directory) {
     const int year = std::stoi(y);
-    if ((!q.from || year >= q.from->year) && (!q.to || year <= q.to->year)) years.push_back(y);
+    if ((!from || year >= *from) && (!to || year <= *to)) years.push_back(y);
   }
-  if (years.empty()) years.push_back(std::to_string(q.from ? q.from->year : q.to->year));
+  if (years.empty()) years.push_back(std::to_string(from ? *from : *to));
   return years;
 }

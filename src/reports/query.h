@@ -1,40 +1,74 @@
-// The query of find: plain words match the note or the category name in
-// any case; code:FD the category code; amount:>100 (also <, >=, <=, = or
-// none) the signed amount, money out below zero as export csv signs it;
-// date:2026-03 a month, date:2026 a year, date:2026-03-01..2026-03-31 a
-// span of days (either end may be left out). Every term must match.
+// The query of find. A plain word matches the note or the category name in
+// any case; a word KEY:VALUE matches one field: note:rent (also desc:) the
+// note, note:/rent|miete/ the note by a regular expression (any case);
+// code:FD the category code; amount:>100 (also <, >=, <=, = or none) the
+// signed amount, money out below zero as export csv signs it; date:2026-03
+// a month, date:2026 a year, date:2026-03-01..2026-03-31 a span of days
+// (either end may be left out). not: before any word asks for entries that
+// do not match it. Words of note: or of code: match when any of them does;
+// every other word must match (two amount: or date: words make a range).
+// Keys are read without regard to case.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "data/dates.h"
 #include "data/money.h"
 #include "data/records.h"
+#include "data/year_read.h"
 
-struct FindQuery {
-  std::vector<std::string> texts;  // folded CP437, each contained in the note or name
-  std::vector<std::string> codes;  // folded two-character codes; any of them
-  struct AmountTerm {
-    std::string op;  // < > <= >= =
-    Money value = 0;
-  };
-  std::vector<AmountTerm> amounts;
-  std::optional<Date> from, to;  // inclusive
+/// The longest regular expression of note:/.../, in characters.
+constexpr size_t kMaxQueryPattern = 100;
+
+enum class QueryKey {
+  kText,    // a plain word: the note or the category name
+  kNote,    // note: or desc:
+  kCode,    // code:
+  kAmount,  // amount:
+  kDate,    // date:
 };
 
-/// The query of find's words. Without any code:, amount: or date: term the
-/// words are one text, as typed, blanks included; with them every other
-/// word is a text of its own. Throws DataError naming a term that is
-/// malformed.
+struct QueryTerm {
+  QueryKey key = QueryKey::kText;
+  bool negated = false;                       // not: before it
+  std::string text;                           // kText, kNote, kCode: folded CP437
+  std::shared_ptr<const std::regex> pattern;  // kNote as /.../, instead of text
+  std::string op;                             // kAmount: < > <= >= =
+  Money value = 0;                            // kAmount
+  std::optional<Date> from, to;               // kDate, inclusive
+};
+
+/// The keys a word may start with, as typed in the examples.
+const std::vector<std::string>& QueryKeys();
+
+/// A word whose key is none of QueryKeys: the message names the word; key
+/// is what stands before its colon.
+struct UnknownQueryKey : DataError {
+  UnknownQueryKey(const std::string& why, std::string key) : DataError(why), key(std::move(key)) {}
+  std::string key;
+};
+
+struct FindQuery {
+  std::vector<QueryTerm> terms;
+};
+
+/// The query of find's words. Without any KEY: word or not: the words are
+/// one text, as typed, blanks included; with them every other word is a
+/// text of its own. Throws DataError naming a word that is malformed, a
+/// key that is not known (with the nearest known one) and a key without a
+/// value (what the shell leaves of an unquoted amount:>100); an unknown
+/// key as UnknownQueryKey.
 FindQuery ParseFindQuery(const std::vector<std::string>& words);
 
-/// True when the entry of the year matches every term; category is the
+/// True when the entry of the year matches the query; category is the
 /// entry's category, or null.
 bool QueryMatches(const FindQuery& q, const EntryRecord& e, const CategoryRecord* category, int year);
 
-/// The years a date term limits the search to, among those of the
+/// The years the date words limit the search to, among those of the
 /// directory (the first year of the span when the directory holds none of
-/// them); empty when the query has no date term.
+/// them); empty when the query has no date word (not: aside).
 std::vector<std::string> QueryYears(const FindQuery& q, const std::vector<std::string>& in_directory);

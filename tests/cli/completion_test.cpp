@@ -87,8 +87,8 @@ TEST_F(Completion, BashCompletesCommandsOptionsAndTheirValuesFromTheCommandTable
       {"ledgerwise report --year ", "1995\n1996\n"},  // the years of the data directory
       {"ledgerwise report --year 199", "1995\n1996\n"},
       {"ledgerwise --dir money report --year ", "2001\n"},
-      {"ledgerwise report --format ", "csv\nhtml\ntext\n"},
-      {"ledgerwise budget --format ", "html\ntext\n"},  // each command its own choices
+      {"ledgerwise report --format ", "csv\nhtml\njson\ntext\n"},
+      {"ledgerwise budget --format ", "html\njson\ntext\n"},  // each command its own choices
       {"ledgerwise report --by ", "month\nquarter\nweek\nyear\n"},
       {"ledgerwise report --categories ", "DI\nFD\nPY\n"},  // this year starts with 1996's
       {"ledgerwise report --year 1995 --categories ", "FD\nOL\n"},
@@ -136,7 +136,7 @@ TEST_F(Completion, ZshOffersTheSameCommandsOptionsAndValues) {
       {"ledgerwise --dir money re", "redo\nreport\n"},
       {"ledgerwise report --m", "--months\n"},
       {"ledgerwise report --year ", "1995\n1996\n"},
-      {"ledgerwise report --format ", "csv\nhtml\ntext\n"},
+      {"ledgerwise report --format ", "csv\nhtml\njson\ntext\n"},
       {"ledgerwise find code:", "code:DI\ncode:FD\ncode:PY\n"},
       {"ledgerwise report --year 1995 --categories FD,", "FD,FD\nFD,OL\n"},
       {"ledgerwise --dir ", "(directories)\n"},

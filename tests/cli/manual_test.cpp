@@ -40,7 +40,7 @@ void AddCommands(const std::vector<std::string>& above, std::vector<std::string>
   ASSERT_EQ(r.status, 0) << r.err;
   bool listed = false;
   for (const std::string& line : Lines(r.out)) {
-    if (line == "Subcommands:") {
+    if (line == "Commands:") {
       listed = true;
     } else if (listed && line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] != ' ') {
       std::vector<std::string> path = above;

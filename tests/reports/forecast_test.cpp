@@ -199,7 +199,7 @@ TEST_F(ForecastMarks, ThePageHatchesTheForecastColumnsWithALegendAndNoScript) {
 
 TEST_F(ForecastMarks, TheForecastIsRefusedWithoutScheduleTxtWithErrorsInItOrWithoutByMonth) {
   CliRun r = Cli({"report", "--forecast", "--year", "2026"});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "ledgerwise: --forecast needs --by month\n");
   t.WriteBytes("schedule.txt", "monthly 0 RE -1\n");
   r = Report("text");

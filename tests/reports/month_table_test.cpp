@@ -134,23 +134,28 @@ TEST_F(ByMonth, TextOfOneYearAddsUpToTheReportAndFollowsTheCategoryList) {
 }
 
 TEST_F(ByMonth, BadOptionsAreNamedAndWriteNothing) {
-  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"--by", "month", "--from", "1997-13"}, "--from: \"1997-13\" is not a month such as 2026-03"},
-      {{"--by", "month", "--from", "1997-02", "--to", "1996-12"}, "--to 1996-12 comes before --from 1997-02"},
-      {{"--by", "month", "--full", "--year", "1997"}, "--full lists every entry, which only the text report does"},
-      {{"--format", "html", "--full", "--year", "1997"}, "--full lists every entry, which only the text report does"},
-      {{"--format", "csv", "--year", "1997"}, "--format csv needs --by month"},
-      {{"--by", "month", "--year", "1997", "--raw"}, "--raw needs --format csv"},
-      {{"--from", "1997-01"}, "--from and --to need --by month"},
-      {{"--by", "month", "--year", "1997", "--from", "1997-01"}, "--from and --to stand instead of --year and --months"},
-      {{"--by", "month", "--months", "2-3", "--to", "1997-05"}, "--from and --to stand instead of --year and --months"},
-      {{"--by", "month", "--year", "1997", "--categories", "XX"}, "no category \"XX\" in 1997CATS.DAT"},
-      {{"--by", "month", "--from", "1980-01", "--to", "1981-12"}, "no data of 1980 to 1981 in "},
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+    int status;  // 2: the options do not fit together; 1: the data lacks what they ask for
   };
-  for (const auto& [args, message] : cases) {
+  const std::vector<Case> cases = {
+      {{"--by", "month", "--from", "1997-13"}, "--from: \"1997-13\" is not a month such as 2026-03", 2},
+      {{"--by", "month", "--from", "1997-02", "--to", "1996-12"}, "--to 1996-12 comes before --from 1997-02", 2},
+      {{"--by", "month", "--full", "--year", "1997"}, "--full lists every entry, which only the text report does", 2},
+      {{"--format", "html", "--full", "--year", "1997"}, "--full lists every entry, which only the text report does", 2},
+      {{"--format", "csv", "--year", "1997"}, "--format csv needs --by month", 2},
+      {{"--by", "month", "--year", "1997", "--raw"}, "--raw needs --format csv", 2},
+      {{"--from", "1997-01"}, "--from and --to need --by month", 2},
+      {{"--by", "month", "--year", "1997", "--from", "1997-01"}, "--from and --to stand instead of --year and --months", 2},
+      {{"--by", "month", "--months", "2-3", "--to", "1997-05"}, "--from and --to stand instead of --year and --months", 2},
+      {{"--by", "month", "--year", "1997", "--categories", "XX"}, "no category \"XX\" in 1997CATS.DAT", 1},
+      {{"--by", "month", "--from", "1980-01", "--to", "1981-12"}, "no data of 1980 to 1981 in ", 1},
+  };
+  for (const auto& [args, message, status] : cases) {
     std::vector<std::string> all = args;
     const CliRun r = Run(all);
-    EXPECT_EQ(r.status, 1) << message;
+    EXPECT_EQ(r.status, status) << message;
     EXPECT_EQ(r.out, "") << message;
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
   }

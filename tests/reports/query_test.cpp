@@ -96,4 +96,42 @@ TEST_F(Query, AMalformedTermIsNamedAndEndsWithTheStatusOfBadArguments) {
   EXPECT_NE(r.err.find("\"amount:\\x1B[2J\""), std::string::npos) << r.err;
 }
 
+TEST_F(Query, NoteNotAndRegularExpressionsWithWordsOfOneKeyOredAndKeysInAnyCase) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"note:market", "--year", "1996"}, "market april|market|market leap"},
+      {{"desc:MARKET not:note:april", "--year", "1996"}, "market|market leap"},
+      {{"NOTE:bakery", "Note:fee", "--year", "1996"}, "bakery|bank fee"},
+      {{"code:PY", "code:F", "--year", "1996"}, "pay|bank fee"},
+      {{"not:code:FD", "--year", "1996"}, "pay|bank fee"},
+      {{"not:food", "--year", "1996"}, "pay|bank fee"},  // a plain word: the category name too
+      {{"note:food", "--year", "1996"}, ""},              // note: is the note alone
+      {{"note:/^market( leap)?$/", "--year", "1996"}, "market|market leap"},
+      {{"note:/BAK|fee$/", "--year", "1996"}, "bakery|bank fee"},
+      {{"Code:fd", "Amount:<-100", "--year", "1996"}, "market april|market leap"},
+      {{"amount:<0", "amount:>-50", "--year", "1996"}, "bakery|bank fee"},  // two bounds: a range
+      {{"date:1996-03", "not:date:1996-03-01"}, "pay|market"},
+      {{"code:FD", "note:market", "not:amount:-100", "--year", "1996"}, "market april|market leap"},
+  };
+  for (const auto& [args, notes] : cases) EXPECT_EQ(Found(args), notes) << args[0];
+}
+
+TEST_F(Query, AnUnknownKeyABareKeyAndABadExpressionAreRefusedWithAHint) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"amt:>100", "did you mean \"amount:\"?"},
+      {"colde:FD", "did you mean \"code:\"?"},
+      {"amount:", "must be quoted, as in 'amount:>100'"},
+      {"note:", "has no value"},
+      {"not:", "needs a word after it"},
+      {"note:/(/", "is not a regular expression"},
+      {"note:/(a)\\1/", "is not a regular expression"},  // back-references could take long
+      {"note:/" + std::string(101, 'x') + "/", "longer than 100 characters"},
+  };
+  for (const auto& [word, hint] : cases) {
+    const CliRun r = RunCli({"find", word, "--year", "1996", "--dir", t.dir.path}, t.clock);
+    EXPECT_EQ(r.status, 2) << word;
+    EXPECT_EQ(r.out, "") << word;
+    EXPECT_NE(r.err.find(hint), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
