@@ -48,11 +48,11 @@ struct ExportPlan {
 /// year: as ReadYear does).
 ExportPlan PlanExport(Program& p, const ExportRequest& r);
 
-/// Writes the document of the plan to out, reading each year again (but
+/// Writes the document of the plan to stream, reading each year again (but
 /// the one kept) and writing its entries before the next is read: the
 /// entries of the span's months, oldest first. Throws DataError when a
 /// year's file changed since the plan was made.
-void WriteExport(Program& p, const ExportPlan& plan, std::ostream& out);
+void WriteExport(Program& p, const ExportPlan& plan, std::ostream& stream);
 
 /// The whole text of the export of one year as read.
 std::string ExportText(const YearData& y, ExportFormat format, char currency, CsvText csv_text);

@@ -209,7 +209,7 @@ TEST_F(TurnOfTheYear, AWeekAcrossTheYearsEndIsOneColumnInEveryFormat) {
       << year.out;
 
   const CliRun forecast = Run({"--by", "week", "--year", "2021", "--forecast"});
-  EXPECT_EQ(forecast.status, 1);
+  EXPECT_EQ(forecast.status, 2) << "an option combination the report cannot make is a bad argument";
   EXPECT_EQ(forecast.err, "ledgerwise: --forecast needs --by month\n");
 }
 
