@@ -204,6 +204,7 @@ int RunImport(CliContext& c, const ImportArgs& a) {
       a.rules.empty() ? ImportRules{}
                       : ParseRules(ReadInputLines(a.rules), settings.rules_name,
                                    a.format == Format::kCsv ? RulesUse::kCsv : RulesUse::kStatement);
+  settings.rows_for_balances = a.format != Format::kCsv || rules.balance_column != 0;
   ImportRules with_code = rules;
   if (!a.code.empty()) with_code.default_code = a.code;
   const int fixed_year = a.year.empty() ? 0 : std::stoi(YearOrToday(a.year, c.clock));

@@ -213,12 +213,14 @@ ImportYear& PlanYear(ImportRun& run, int year) {
 }
 
 bool TakeStatementRow(ImportRun& run, const StatementRow& row, std::string* problem) {
-  run.statement_rows.amounts.push_back(row.amount);
-  run.statement_rows.balances.push_back(row.balance);
-  run.statement_rows.lines.push_back(row.line);
-  run.dates.push_back(row.date);
   const KnownRow known{row.date, row.amount};
-  run.known_before.push_back(!row.bank_id.empty() && IndexHolds(run.index, row.account, row.bank_id, known));
+  if (run.settings.rows_for_balances) {
+    run.statement_rows.amounts.push_back(row.amount);
+    run.statement_rows.balances.push_back(row.balance);
+    run.statement_rows.lines.push_back(row.line);
+    run.dates.push_back(row.date);
+    run.known_before.push_back(!row.bank_id.empty() && IndexHolds(run.index, row.account, row.bank_id, known));
+  }
 
   if (row.date.year < 1000 || row.date.year > 9999) {
     *problem = "the day " + IsoText(row.date) + " is not in a year from 1000 to 9999";

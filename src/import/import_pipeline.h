@@ -28,6 +28,9 @@ struct ImportSettings {
   std::string code;        // --code: the category of a row nothing else places
   bool dry_run = false;
   bool force = false;  // import a statement that does not add up
+  // Each row's amount, balance, line and day are kept for the balance
+  // checks; a CSV statement without a balance column has none to make.
+  bool rows_for_balances = true;
 };
 
 /// Why a row the statement holds is not added.

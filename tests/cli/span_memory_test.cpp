@@ -114,7 +114,9 @@ TEST(SpanMemory, ThirtyFullYearsTakeTheMemoryOfOne) {
     ASSERT_GT(kb_one, 0) << "the child's peak could not be read";
     EXPECT_LT(kb_thirty - kb_one, 16 * 1024) << "one year " << kb_one << " KiB, thirty " << kb_thirty << " KiB";
 #ifndef LEDGERWISE_ADDRESS_SANITIZER
-    if (c.ratio) EXPECT_LE(kb_thirty * 2, kb_one * 3) << "one year " << kb_one << " KiB, thirty " << kb_thirty << " KiB";
+    if (c.ratio) {
+      EXPECT_LE(kb_thirty * 2, kb_one * 3) << "one year " << kb_one << " KiB, thirty " << kb_thirty << " KiB";
+    }
 #endif
   }
 }
