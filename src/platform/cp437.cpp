@@ -334,15 +334,32 @@ namespace {
 constexpr unsigned char kCasePairs[][2] = {{135, 128}, {129, 154}, {130, 144}, {132, 142},
                                            {134, 143}, {145, 146}, {148, 153}, {164, 165}};
 
+// Every byte's folded byte, made once: ASCII letters upper-cased, then the
+// lower-case letters of kCasePairs given their upper-case byte.
+struct CaseFold {
+  char to[256];
+};
+
+constexpr CaseFold MakeCaseFold() {
+  CaseFold fold{};
+  for (int b = 0; b < 256; ++b) {
+    auto c = static_cast<unsigned char>(UpperAscii(static_cast<char>(b)));
+    for (const auto& pair : kCasePairs)
+      if (c == pair[0]) c = pair[1];
+    fold.to[b] = static_cast<char>(c);
+  }
+  return fold;
+}
+
+constexpr CaseFold kCaseFold = MakeCaseFold();
+
 }  // namespace
 
+char FoldCaseByte(char c) { return kCaseFold.to[static_cast<unsigned char>(c)]; }
+
 std::string FoldCase(std::string_view cp437) {
-  std::string out = UpperAsciiText(cp437);
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    for (const auto& pair : kCasePairs)
-      if (b == pair[0]) c = static_cast<char>(pair[1]);
-  }
+  std::string out(cp437);
+  for (char& c : out) c = FoldCaseByte(c);
   return out;
 }
 

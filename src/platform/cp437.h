@@ -64,3 +64,6 @@ std::string EscapeControlsCp437(std::string_view cp437);
 /// CP437 text folded for comparison without regard to case (ASCII letters
 /// and the accented letters that have both cases in CP437).
 std::string FoldCase(std::string_view cp437);
+
+/// One byte folded as FoldCase folds it.
+char FoldCaseByte(char c);

@@ -168,18 +168,31 @@ QueryTerm ParseWord(const std::string& typed) {
   return t;
 }
 
+// Whether a text field, without its trailing blanks (and its leading ones
+// with trim_left) and folded, holds text; folded into a buffer on the
+// stack, as find folds every entry of every year.
+template <size_t N>
+bool FoldedFieldHolds(const char (&field)[N], bool trim_left, const std::string& text) {
+  size_t first = 0, end = N;
+  while (end > 0 && field[end - 1] == ' ') --end;
+  if (trim_left)
+    while (first < end && field[first] == ' ') ++first;
+  char folded[N];
+  for (size_t i = first; i < end; ++i) folded[i - first] = FoldCaseByte(field[i]);
+  return std::string_view(folded, end - first).find(text) != std::string_view::npos;
+}
+
 bool TermMatches(const QueryTerm& t, const EntryRecord& e, const CategoryRecord* category, int year) {
   switch (t.key) {
     case QueryKey::kText:
-      return FoldCase(TrimRight(FieldText(e.note))).find(t.text) != std::string::npos ||
-             (category && FoldCase(Trim(FieldText(category->name))).find(t.text) != std::string::npos);
+      return FoldedFieldHolds(e.note, false, t.text) || (category && FoldedFieldHolds(category->name, true, t.text));
     case QueryKey::kNote: {
-      const std::string note = TrimRight(FieldText(e.note));
-      if (t.pattern) return std::regex_search(note, *t.pattern);
-      return FoldCase(note).find(t.text) != std::string::npos;
+      if (t.pattern) return std::regex_search(TrimRight(FieldText(e.note)), *t.pattern);
+      return FoldedFieldHolds(e.note, false, t.text);
     }
     case QueryKey::kCode:
-      return FoldCase(FieldText(e.category)) == t.text;
+      return t.text.size() == sizeof e.category && FoldCaseByte(e.category[0]) == t.text[0] &&
+             FoldCaseByte(e.category[1]) == t.text[1];
     case QueryKey::kAmount: {
       const Money amount = GetAmount(e);
       return t.op == "<"    ? amount < t.value
