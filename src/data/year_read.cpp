@@ -19,17 +19,27 @@ bool IsYearText(const std::string& text) {
   return text.size() == 4 && std::all_of(text.begin(), text.end(), IsDigit) && text[0] != '0';
 }
 
+namespace {
+
+// The year's categories into y, whose has_entries is already known; throws
+// DataError when the year has neither file.
+void ReadCategoriesOf(Program& p, YearData& y) {
+  std::string bytes;
+  if ((y.has_categories = ReadFileIfExists(p.data_dir, p.YearCategoryFile, &bytes)))
+    y.categories = CategoryRecordsOf(bytes);
+  if (!y.has_entries && !y.has_categories)
+    throw DataError("no data of " + y.year + " in " + p.data_dir + " (neither " + p.YearDataFile + " nor " +
+                    p.YearCategoryFile + ")");
+}
+
+}  // namespace
+
 YearData ReadYear(Program& p, const std::string& year) {
   SetDataYear(p, year);
   YearData y;
   y.year = year;
   y.has_entries = LoadEntriesIfExists(p, p.YearDataFile, &y.entries, &y.entry_bytes);
-  std::string bytes;
-  if ((y.has_categories = ReadFileIfExists(p.data_dir, p.YearCategoryFile, &bytes)))
-    y.categories = CategoryRecordsOf(bytes);
-  if (!y.has_entries && !y.has_categories)
-    throw DataError("no data of " + year + " in " + p.data_dir + " (neither " + p.YearDataFile + " nor " +
-                    p.YearCategoryFile + ")");
+  ReadCategoriesOf(p, y);
   return y;
 }
 
@@ -38,12 +48,7 @@ YearData ReadYearCategories(Program& p, const std::string& year) {
   YearData y;
   y.year = year;
   y.has_entries = FileExists(p.data_dir, p.YearDataFile);
-  std::string bytes;
-  if ((y.has_categories = ReadFileIfExists(p.data_dir, p.YearCategoryFile, &bytes)))
-    y.categories = CategoryRecordsOf(bytes);
-  if (!y.has_entries && !y.has_categories)
-    throw DataError("no data of " + year + " in " + p.data_dir + " (neither " + p.YearDataFile + " nor " +
-                    p.YearCategoryFile + ")");
+  ReadCategoriesOf(p, y);
   return y;
 }
 
