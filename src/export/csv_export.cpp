@@ -1,15 +1,34 @@
 // A year's entries as CSV rows, oldest first.
 #include "export/csv_export.h"
 
+#include <charconv>
+
 #include "data/dates.h"
 #include "data/money.h"
 #include "platform/cp437.h"
 #include "reports/report_rules.h"
 
+namespace {
+
+// The longest note field: every byte three bytes of UTF-8, every one a
+// doubled quote, the quotes around it and the guard.
+constexpr size_t kMostNoteField = 2 * sizeof(EntryRecord::note) * kMostUtf8PerCp437 + 3;
+
+// The longest amount: a sign, fifteen digits, a point and four decimals.
+constexpr size_t kMostAmount = 21;
+
+// The room of a row whose code and category cells are `cells` bytes: the
+// date, the cells, the amount, the note and the line end.
+size_t RowRoom(size_t cells) { return 10 + cells + kMostAmount + 1 + kMostNoteField + 2; }
+
+}  // namespace
+
 CsvRowWriter StartCsvRows(CsvText mode) {
   CsvRowWriter w;
   w.mode = mode;
   w.cells_at.assign(65536, -1);
+  w.glyphs = MakeUtf8Glyphs();
+  w.room.resize(RowRoom(0));
   return w;
 }
 
@@ -19,7 +38,6 @@ void AppendCsvRows(ExportOutput* out, CsvRowWriter* w, const YearData& y, int fi
   for (const int key : w->used) w->cells_at[static_cast<size_t>(key)] = -1;
   w->used.clear();
   w->cells.clear();
-  std::string& text = out->text;
   const int year = std::stoi(y.year);
   for (size_t i = y.entries.size(); i-- > 0;) {
     const EntryRecord& e = y.entries[i];
@@ -37,25 +55,38 @@ void AppendCsvRows(ExportOutput* out, CsvRowWriter* w, const YearData& y, int fi
       cells += ',';
       AppendCsvTextField(&cells, cat ? Cp437ToUtf8(TrimRight(FieldText(cat->name))) : "", w->mode);
       cells += ',';
+      if (cells.size() > w->longest_cells) {
+        w->longest_cells = cells.size();
+        w->room.resize(RowRoom(cells.size()));
+      }
       w->cells.push_back(std::move(cells));
     }
-    AppendIsoDate(&text, *date);
-    text += w->cells[static_cast<size_t>(at)];
+    char* const start = w->room.data();
+    char* p = PutIsoDate(start, *date);
+    p = PutText(p, w->cells[static_cast<size_t>(at)]);
+    // The amount with four decimals.
     const Money amount = GetAmount(e);
-    if (amount < 0) text += '-';
+    if (amount < 0) *p++ = '-';
     const uint64_t v = amount < 0 ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
-    text += std::to_string(v / 10000);
-    const char fraction[5] = {'.', static_cast<char>('0' + v / 1000 % 10), static_cast<char>('0' + v / 100 % 10),
-                              static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
-    text.append(fraction, sizeof fraction);
-    text += ',';
+    p = std::to_chars(p, p + 20, v / 10000).ptr;
+    const auto fraction = static_cast<unsigned>(v % 10000);
+    p[0] = '.';
+    p[1] = static_cast<char>('0' + fraction / 1000);
+    p[2] = static_cast<char>('0' + fraction / 100 % 10);
+    p[3] = static_cast<char>('0' + fraction / 10 % 10);
+    p[4] = static_cast<char>('0' + fraction % 10);
+    p[5] = ',';
+    p += 6;
     // The note without its blanks at the end.
     std::string_view note(e.note, sizeof e.note);
     const size_t last = note.find_last_not_of(' ');
-    w->note.clear();
-    if (last != std::string_view::npos) AppendCp437AsUtf8(&w->note, note.substr(0, last + 1));
-    AppendCsvTextField(&text, w->note, w->mode);
-    text += "\r\n";
+    note = last == std::string_view::npos ? std::string_view() : note.substr(0, last + 1);
+    char utf8[sizeof e.note * kMostUtf8PerCp437 + 1];
+    const char* const utf8_end = PutCp437AsUtf8(utf8, note, w->glyphs);
+    p = PutCsvTextField(p, std::string_view(utf8, static_cast<size_t>(utf8_end - utf8)), w->mode);
+    p[0] = '\r';
+    p[1] = '\n';
+    out->text.append(start, static_cast<size_t>(p + 2 - start));
     WriteIfFull(out);
   }
 }

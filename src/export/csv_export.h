@@ -18,7 +18,9 @@ struct CsvRowWriter {
   std::vector<int> cells_at;   // by CodeKey: the place of the code's cells, or -1
   std::vector<std::string> cells;  // ",CODE,NAME," of each code of the year
   std::vector<int> used;       // the CodeKeys set in cells_at
-  std::string note;
+  size_t longest_cells = 0;
+  Utf8Glyphs glyphs;
+  std::string room;  // where one row is made, long enough for any
 };
 
 CsvRowWriter StartCsvRows(CsvText mode);

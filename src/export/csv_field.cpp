@@ -3,27 +3,32 @@
 
 namespace {
 
+// Writes the field of text at p, a ' before it when guard says so: room for
+// twice the text and three more bytes. Returns the end.
+char* PutField(char* p, std::string_view text, bool guard) {
+  bool quoted = false;
+  for (const char ch : text) quoted = quoted || ch == ',' || ch == '"' || ch == '\r' || ch == '\n';
+  if (quoted) *p++ = '"';
+  if (guard) *p++ = '\'';
+  for (const char ch : text) {
+    if (ch == '"') *p++ = '"';  // only in a quoted field
+    *p++ = ch;
+  }
+  if (quoted) *p++ = '"';
+  return p;
+}
+
 // Appends the field of text, a ' before it when guard says so.
 void AppendField(std::string* out, std::string_view text, bool guard) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    if (guard) out->push_back('\'');
-    out->append(text);
-    return;
-  }
-  out->push_back('"');
-  if (guard) out->push_back('\'');
-  for (;;) {
-    const size_t quote = text.find('"');
-    out->append(text.substr(0, quote));
-    if (quote == std::string_view::npos) break;
-    out->append("\"\"");
-    text.remove_prefix(quote + 1);
-  }
-  out->push_back('"');
+  const size_t at = out->size();
+  out->resize(at + 2 * text.size() + 3);
+  out->resize(static_cast<size_t>(PutField(out->data() + at, text, guard) - out->data()));
 }
 
 bool BeginsAFormula(std::string_view text) {
-  return !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+  if (text.empty()) return false;
+  const char first = text[0];
+  return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
 }
 
 }  // namespace
@@ -42,4 +47,8 @@ std::string CsvTextField(const std::string& text, CsvText mode) {
 
 void AppendCsvTextField(std::string* out, std::string_view text, CsvText mode) {
   AppendField(out, text, mode == CsvText::kGuarded && BeginsAFormula(text));
+}
+
+char* PutCsvTextField(char* p, std::string_view text, CsvText mode) {
+  return PutField(p, text, mode == CsvText::kGuarded && BeginsAFormula(text));
 }

@@ -1,5 +1,9 @@
-// The chunks of an export's text, and its dates.
+// The chunks of an export's text, its dates and its glyphs.
 #include "export/export_output.h"
+
+#include <cstring>
+
+#include "platform/cp437.h"
 
 namespace {
 
@@ -18,11 +22,52 @@ void WriteRest(ExportOutput* out) {
 }
 
 void AppendIsoDate(std::string* out, const Date& d) {
-  const char text[10] = {static_cast<char>('0' + d.year / 1000 % 10), static_cast<char>('0' + d.year / 100 % 10),
-                         static_cast<char>('0' + d.year / 10 % 10),   static_cast<char>('0' + d.year % 10),
-                         '-',
-                         static_cast<char>('0' + d.month / 10),       static_cast<char>('0' + d.month % 10),
-                         '-',
-                         static_cast<char>('0' + d.day / 10),         static_cast<char>('0' + d.day % 10)};
-  out->append(text, sizeof text);
+  char text[10];
+  out->append(text, static_cast<size_t>(PutIsoDate(text, d) - text));
+}
+
+Utf8Glyphs MakeUtf8Glyphs() {
+  Utf8Glyphs g{};
+  for (int b = 0; b < 256; ++b) {
+    const std::string utf8 = Cp437ToUtf8(std::string(1, static_cast<char>(b)));
+    Utf8Glyphs::Glyph& glyph = g.of[static_cast<size_t>(b)];
+    std::memcpy(glyph.bytes, utf8.data(), utf8.size());
+    glyph.size = static_cast<uint8_t>(utf8.size());
+  }
+  return g;
+}
+
+namespace {
+
+// Whether the eight bytes at s are all printable ASCII (0x20-0x7E), each
+// its own glyph.
+bool PlainAscii8(const char* s) {
+  uint64_t w;
+  std::memcpy(&w, s, sizeof w);
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t below_blank = (w - 0x20 * kOnes) & ~w;  // high bits: a byte below 0x20
+  const uint64_t above_tilde = (w + kOnes) | w;         // high bits: a byte of 0x7F or more
+  return ((below_blank | above_tilde) & kHigh) == 0;
+}
+
+}  // namespace
+
+char* PutCp437AsUtf8(char* p, std::string_view cp437, const Utf8Glyphs& g) {
+  const char* s = cp437.data();
+  const char* const end = s + cp437.size();
+  while (s < end) {
+    if (end - s >= 8 && PlainAscii8(s)) {
+      std::memcpy(p, s, 8);
+      p += 8;
+      s += 8;
+      continue;
+    }
+    p = PutGlyph(p, *s++, g);
+  }
+  return p;
+}
+
+char* PutEachGlyph(char* p, std::string_view cp437, const Utf8Glyphs& g) {
+  for (const char ch : cp437) p = PutGlyph(p, ch, g);
+  return p;
 }

@@ -1,10 +1,17 @@
 // The text of an export as it is written: appended piece by piece to one
 // buffer, which goes to the stream whenever it has grown past a chunk, so
-// that an export of any span holds little of its text at a time.
+// that an export of any span holds little of its text at a time. The
+// writers build each record of their output in a buffer of their own
+// with the Put procedures, which write at a pointer and return the end,
+// and append it whole.
 #pragma once
 
+#include <array>
+#include <cstring>
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "data/dates.h"
 
@@ -21,3 +28,66 @@ void WriteRest(ExportOutput* out);
 
 /// Appends the date as YYYY-MM-DD.
 void AppendIsoDate(std::string* out, const Date& d);
+
+/// Writes the date as YYYY-MM-DD (ten bytes) at p; returns the end.
+inline char* PutIsoDate(char* p, const Date& d) {
+  const auto year = static_cast<unsigned>(d.year), month = static_cast<unsigned>(d.month),
+             day = static_cast<unsigned>(d.day);
+  p[0] = static_cast<char>('0' + year / 1000 % 10);
+  p[1] = static_cast<char>('0' + year / 100 % 10);
+  p[2] = static_cast<char>('0' + year / 10 % 10);
+  p[3] = static_cast<char>('0' + year % 10);
+  p[4] = '-';
+  p[5] = static_cast<char>('0' + month / 10);
+  p[6] = static_cast<char>('0' + month % 10);
+  p[7] = '-';
+  p[8] = static_cast<char>('0' + day / 10);
+  p[9] = static_cast<char>('0' + day % 10);
+  return p + 10;
+}
+
+/// The UTF-8 form of every CP437 byte, as Cp437ToUtf8 converts it, read
+/// without a call per byte.
+struct Utf8Glyphs {
+  struct Glyph {
+    char bytes[4];
+    uint8_t size;
+  };
+  std::array<Glyph, 256> of;
+};
+
+/// The table of the glyphs.
+Utf8Glyphs MakeUtf8Glyphs();
+
+/// Whether the byte's glyph is a blank (the blank itself, and byte 0).
+inline bool IsBlankGlyph(const Utf8Glyphs& g, char byte) {
+  const Utf8Glyphs::Glyph& glyph = g.of[static_cast<uint8_t>(byte)];
+  return glyph.size == 1 && glyph.bytes[0] == ' ';
+}
+
+/// The most bytes a CP437 byte takes in UTF-8.
+inline constexpr size_t kMostUtf8PerCp437 = 3;
+
+/// Writes the glyph of a byte at p (four bytes of room); returns the end.
+inline char* PutGlyph(char* p, char byte, const Utf8Glyphs& g) {
+  // All four bytes are copied, the size says how many count: a copy of a
+  // fixed size instead of one of a varying size.
+  const Utf8Glyphs::Glyph& glyph = g.of[static_cast<uint8_t>(byte)];
+  std::memcpy(p, glyph.bytes, sizeof glyph.bytes);
+  return p + glyph.size;
+}
+
+/// Writes the CP437 bytes as UTF-8 at p (kMostUtf8PerCp437 bytes of room
+/// for each, and one more); returns the end. g is MakeUtf8Glyphs's table:
+/// printable ASCII is copied as it is.
+char* PutCp437AsUtf8(char* p, std::string_view cp437, const Utf8Glyphs& g);
+
+/// The same for a table of other glyphs (up to four bytes each; room for
+/// as many as the longest needs, and three more), each byte looked up.
+char* PutEachGlyph(char* p, std::string_view cp437, const Utf8Glyphs& g);
+
+/// Writes text at p; returns the end.
+inline char* PutText(char* p, std::string_view text) {
+  text.copy(p, text.size());
+  return p + text.size();
+}

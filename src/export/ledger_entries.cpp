@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -80,21 +81,53 @@ std::string CodeLabel(const std::string& code, AccountStyle style) {
 }
 
 // FNV-1a over the entry's fields as stored: the same entry always gives
-// the same number, on every machine.
+// the same number, on every machine. Each byte waits for the multiply of
+// the byte before, so four entries are hashed side by side, which the
+// processor runs at once.
+constexpr uint64_t kFnvStart = 14695981039346656037ull, kFnvPrime = 1099511628211ull;
+
 uint64_t FieldHash(const EntryRecord& e) {
-  uint64_t h = 14695981039346656037ull;
+  uint64_t h = kFnvStart;
   for (const char byte : RecordBytes(e)) {
     h ^= static_cast<unsigned char>(byte);
-    h *= 1099511628211ull;
+    h *= kFnvPrime;
   }
   return h;
+}
+
+// Sets the id of every entry of the list: the top 48 bits of its hash.
+void SetIds(std::vector<LedgerEntry>* list) {
+  const size_t n = list->size();
+  size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    LedgerEntry* le = list->data() + k;
+    const auto* a = reinterpret_cast<const unsigned char*>(le[0].entry);
+    const auto* b = reinterpret_cast<const unsigned char*>(le[1].entry);
+    const auto* c = reinterpret_cast<const unsigned char*>(le[2].entry);
+    const auto* d = reinterpret_cast<const unsigned char*>(le[3].entry);
+    uint64_t ha = kFnvStart, hb = kFnvStart, hc = kFnvStart, hd = kFnvStart;
+    for (size_t i = 0; i < sizeof(EntryRecord); ++i) {
+      ha = (ha ^ a[i]) * kFnvPrime;
+      hb = (hb ^ b[i]) * kFnvPrime;
+      hc = (hc ^ c[i]) * kFnvPrime;
+      hd = (hd ^ d[i]) * kFnvPrime;
+    }
+    le[0].id = ha >> 16;
+    le[1].id = hb >> 16;
+    le[2].id = hc >> 16;
+    le[3].id = hd >> 16;
+  }
+  for (; k < n; ++k) (*list)[k].id = FieldHash(*(*list)[k].entry) >> 16;
 }
 
 // The order of the entries of one day: by code, amount, then every byte.
 bool EarlierOfADay(const LedgerEntry& a, const LedgerEntry& b) {
   const EntryRecord &x = *a.entry, &y = *b.entry;
-  if (const int c = std::memcmp(x.category, y.category, sizeof x.category); c != 0) return c < 0;
-  if (GetAmount(x) != GetAmount(y)) return GetAmount(x) < GetAmount(y);
+  if (x.category[0] != y.category[0])
+    return static_cast<unsigned char>(x.category[0]) < static_cast<unsigned char>(y.category[0]);
+  if (x.category[1] != y.category[1])
+    return static_cast<unsigned char>(x.category[1]) < static_cast<unsigned char>(y.category[1]);
+  if (a.amount != b.amount) return a.amount < b.amount;
   return std::memcmp(&x, &y, sizeof x) < 0;
 }
 
@@ -156,15 +189,16 @@ void LedgerEntriesOfMonths(const YearData& y, int first_month, int last_month,
     LedgerEntry& le = (*list)[next[slot[i]]++];
     le.entry = &y.entries[i];
     le.date = {year, slot[i] / 32, slot[i] % 32};
+    le.amount = GetAmount(y.entries[i]);
   }
   for (int k = 0; k < kDaySlots; ++k)
     if (start[k + 1] - start[k] > 1)
       std::sort(list->begin() + start[k], list->begin() + start[k + 1], EarlierOfADay);
   // Identical entries stand side by side and are told apart by their
   // occurrence: which of them is "-2" does not matter, they are written alike.
+  SetIds(list);
   for (size_t k = 0; k < list->size(); ++k) {
     LedgerEntry& le = (*list)[k];
-    le.id = FieldHash(*le.entry) >> 16;
     const LedgerEntry* before = k > 0 ? &(*list)[k - 1] : nullptr;
     le.occurrence = before && before->id == le.id && std::memcmp(before->entry, le.entry, sizeof(EntryRecord)) == 0
                         ? before->occurrence + 1
@@ -173,14 +207,19 @@ void LedgerEntriesOfMonths(const YearData& y, int first_month, int last_month,
 }
 
 void AppendEntryCode(std::string* out, uint64_t id, uint32_t occurrence) {
+  char text[23];
+  out->append(text, static_cast<size_t>(PutEntryCode(text, id, occurrence) - text));
+}
+
+char* PutEntryCode(char* p, uint64_t id, uint32_t occurrence) {
   static constexpr char kHex[] = "0123456789abcdef";
-  char text[12];
-  for (int k = 11; k >= 0; --k, id >>= 4) text[k] = kHex[id & 15];
-  out->append(text, sizeof text);
+  for (int k = 11; k >= 0; --k, id >>= 4) p[k] = kHex[id & 15];
+  p += 12;
   if (occurrence > 1) {
-    out->push_back('-');
-    out->append(std::to_string(occurrence));
+    *p++ = '-';
+    p = std::to_chars(p, p + 10, occurrence).ptr;
   }
+  return p;
 }
 
 std::string EntryCode(const LedgerEntry& le) {
@@ -245,23 +284,23 @@ std::string NegatedText(const std::string& text) {
 }
 
 void AppendDecimal(std::string* out, Money value, AmountSign sign) {
+  char text[kMostDecimalBytes];
+  out->append(text, static_cast<size_t>(PutDecimal(text, value, sign) - text));
+}
+
+char* PutDecimal(char* p, Money value, AmountSign sign) {
   // The sign DecimalText writes, or NegatedText's: a zero has none.
-  if (value != 0 && (value < 0) != (sign == AmountSign::kNegated)) out->push_back('-');
-  uint64_t v = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  const int decimals = DecimalsNeeded(value);
-  uint64_t fraction = v % 10000;
-  v /= 10000;
-  char text[32];
-  char* end = text + sizeof text;
-  char* p = end;
-  for (int k = 4; k > decimals; --k) fraction /= 10;  // the digits left out are zeros
-  for (int k = 0; k < decimals; ++k, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
-  *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  out->append(p, static_cast<size_t>(end - p));
+  if (value != 0 && (value < 0) != (sign == AmountSign::kNegated)) *p++ = '-';
+  const uint64_t v = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const auto fraction = static_cast<unsigned>(v % 10000);
+  p = std::to_chars(p, p + 16, v / 10000).ptr;
+  p[0] = '.';
+  p[1] = static_cast<char>('0' + fraction / 1000);
+  p[2] = static_cast<char>('0' + fraction / 100 % 10);
+  p[3] = static_cast<char>('0' + fraction / 10 % 10);
+  p[4] = static_cast<char>('0' + fraction % 10);
+  // Two decimals unless more are needed: the digits left out are zeros.
+  return p + (fraction % 100 == 0 ? 3 : fraction % 10 == 0 ? 4 : 5);
 }
 
 bool CheckCommodityName(const std::string& name, std::string* why) {
@@ -325,7 +364,7 @@ void AddYearToDeclarations(DeclarationsInProgress* d, const YearData& y,
     seen |= kEntryCode;
   }
   for (const LedgerEntry& le : entries) {
-    const Money amount = GetAmount(*le.entry);
+    const Money amount = le.amount;
     uint8_t& seen = d->seen[static_cast<size_t>(CodeKey(le.entry->category))];
     if (!(seen & kUsed)) d->used_order.push_back(CodeOf(le.entry->category));
     seen |= kUsed | (amount < 0 ? kUsedOut : kUsedIn);

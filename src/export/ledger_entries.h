@@ -21,6 +21,7 @@
 struct LedgerEntry {
   const EntryRecord* entry = nullptr;
   Date date;
+  Money amount = 0;         // the entry's amount, read once
   uint64_t id = 0;          // the code's twelve hex digits as a number
   uint32_t occurrence = 1;  // 1, or 2, 3... for the second and later of identical entries
 };
@@ -43,6 +44,9 @@ void LedgerEntriesOfMonths(const YearData& y, int first_month, int last_month,
 /// The code of an entry whose identical entries before it in the document
 /// number occurrence - 1: "0123456789ab", or "0123456789ab-2".
 void AppendEntryCode(std::string* out, uint64_t id, uint32_t occurrence);
+
+/// The same, written at p (at most 23 bytes); returns the end.
+char* PutEntryCode(char* p, uint64_t id, uint32_t occurrence);
 
 /// The code of an entry as LedgerEntries numbers it.
 std::string EntryCode(const LedgerEntry& le);
@@ -88,6 +92,12 @@ enum class AmountSign {
 
 /// Appends the amount with two decimals unless more are needed.
 void AppendDecimal(std::string* out, Money value, AmountSign sign = AmountSign::kAsIs);
+
+/// The most bytes PutDecimal writes.
+inline constexpr size_t kMostDecimalBytes = 24;
+
+/// The same, written at p; returns the end.
+char* PutDecimal(char* p, Money value, AmountSign sign = AmountSign::kAsIs);
 
 /// True when name is a commodity both journals and beancount take: 2 to 24
 /// characters of capitals, digits and ' . _ -, a capital first and a capital

@@ -86,8 +86,7 @@ void WriteExport(Program& p, const ExportPlan& plan, std::ostream& stream) {
   ExportOutput out;
   out.stream = &stream;
   const std::string files = SpanFilesText(s.first_year, s.first_month, s.last_year, s.last_month);
-  JournalWriter journal;
-  BeancountWriter beancount;
+  LedgerWriter ledger;
   CsvRowWriter csv;
   switch (r.format) {
     case ExportFormat::kCsv:
@@ -95,12 +94,12 @@ void WriteExport(Program& p, const ExportPlan& plan, std::ostream& stream) {
       out.text = kCsvExportHeader;
       break;
     case ExportFormat::kJournal:
-      journal = StartJournal(plan.declarations, r.currency, r.commodity);
-      AppendJournalHeading(&out.text, journal, files);
+      ledger = StartJournal(plan.declarations, r.currency, r.commodity);
+      AppendJournalHeading(&out.text, ledger, files);
       break;
     case ExportFormat::kBeancount:
-      beancount = StartBeancount(plan.declarations, r.currency, r.commodity);
-      AppendBeancountHeading(&out.text, beancount, files,
+      ledger = StartBeancount(plan.declarations, r.currency, r.commodity);
+      AppendBeancountHeading(&out.text, ledger, files,
                              "Ledgerwise " + (IsOneWholeYear(s) ? std::to_string(s.first_year)
                                                                 : MonthText(s.first_year, s.first_month) + " to " +
                                                                       MonthText(s.last_year, s.last_month)),
@@ -124,10 +123,7 @@ void WriteExport(Program& p, const ExportPlan& plan, std::ostream& stream) {
     }
     if (!plan.keeps_year) LedgerEntriesOfMonths(y, first, last, &read_entries);
     const std::vector<LedgerEntry>& entries = plan.keeps_year ? plan.kept_entries : read_entries;
-    if (r.format == ExportFormat::kJournal)
-      AppendJournalEntries(&out, &journal, entries, codes);
-    else
-      AppendBeancountEntries(&out, &beancount, entries, codes);
+    AppendLedgerEntries(&out, &ledger, entries, codes);
     CountYearWritten(&codes, entries);
   }
   WriteRest(&out);

@@ -1,0 +1,128 @@
+// The transactions and account declarations of the plain-text ledgers,
+// each transaction made in the writer's room and appended whole.
+#include "export/ledger_writer.h"
+
+#include <algorithm>
+
+#include "reports/report_rules.h"
+
+namespace {
+
+// The longest description a note makes: every byte three bytes of UTF-8
+// (an escaped character takes two).
+constexpr size_t kMostDescription = sizeof(EntryRecord::note) * kMostUtf8PerCp437;
+
+// Writes the description of a note: the note in UTF-8 without its blanks
+// at either end, as the rule keeps it; else the empty note's text.
+char* PutDescription(char* p, const LedgerWriter& w, const LedgerWriter::Lines& lines,
+                     const char (&note)[sizeof(EntryRecord::note)]) {
+  const char* first = note;
+  const char* last = note + sizeof note;
+  while (first < last && IsBlankGlyph(w.description, *first)) ++first;
+  if (first == last) return PutText(p, lines.empty_note);
+  while (IsBlankGlyph(w.description, last[-1])) --last;
+  return PutEachGlyph(p, std::string_view(first, static_cast<size_t>(last - first)), w.description);
+}
+
+// The glyphs of a note's bytes in a description.
+Utf8Glyphs DescriptionGlyphs(DescriptionRule rule) {
+  Utf8Glyphs g = MakeUtf8Glyphs();
+  auto set = [&](char byte, std::string_view text) {
+    Utf8Glyphs::Glyph& glyph = g.of[static_cast<uint8_t>(byte)];
+    text.copy(glyph.bytes, text.size());
+    glyph.size = static_cast<uint8_t>(text.size());
+  };
+  if (rule == DescriptionRule::kNoSemicolon) {
+    set(';', ",");
+  } else {
+    set('"', "\\\"");
+    set('\\', "\\\\");
+  }
+  return g;
+}
+
+std::string EscapedName(const std::string& name, DescriptionRule rule) {
+  if (rule == DescriptionRule::kNoSemicolon) return name;
+  std::string out;
+  for (const char ch : name) {
+    if (ch == '"' || ch == '\\') out += '\\';
+    out += ch;
+  }
+  return out;
+}
+
+}  // namespace
+
+LedgerWriter StartLedgerWriter(const LedgerDeclarations& d, LedgerSyntax syntax) {
+  LedgerWriter w;
+  w.declarations = &d;
+  w.syntax = std::move(syntax);
+  const LedgerSyntax& s = w.syntax;
+  w.line_at.assign(65536, -1);
+  size_t longest = 0;
+  for (const auto& [code, name] : d.names) {
+    w.line_at[static_cast<size_t>(static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]))] =
+        static_cast<int>(w.lines.size());
+    w.lines.push_back({EscapedName(name, s.description), s.after_both + s.indent + s.out_root + name + s.before_amount,
+                       s.after_both + s.indent + s.in_root + name + s.before_amount});
+    const LedgerWriter::Lines& lines = w.lines.back();
+    longest = std::max({longest, lines.empty_note.size(), lines.out_line.size(), lines.in_line.size()});
+  }
+  w.middle = s.after_amount + s.indent + s.cash + s.before_amount;
+  w.end = s.after_amount + "\n";
+  w.description = DescriptionGlyphs(s.description);
+  // "\n", the date, the code and its occurrence, the description or the
+  // name, a posting's line, both amounts and the text between them.
+  w.room.resize(1 + 10 + s.after_date.size() + 23 + s.between.size() + std::max(kMostDescription + 1, longest) +
+                longest + 2 * kMostDecimalBytes + w.middle.size() + w.end.size());
+  return w;
+}
+
+void AppendLedgerAccounts(std::string* out, const LedgerWriter& w, const std::string& before,
+                          const std::string& after) {
+  const LedgerSyntax& s = w.syntax;
+  const LedgerDeclarations& d = *w.declarations;
+  auto declare = [&](const std::string& root, const std::string& account) {
+    *out += before;
+    *out += root;
+    *out += account;
+    *out += after;
+    *out += '\n';
+  };
+  declare(s.cash, "");
+  for (const std::string& code : d.out_codes) declare(s.out_root, d.names.at(code));
+  for (const std::string& code : d.in_codes) declare(s.in_root, d.names.at(code));
+}
+
+void AppendLedgerEntries(ExportOutput* out, LedgerWriter* w, const std::vector<LedgerEntry>& entries,
+                         const CodesWritten& codes) {
+  const LedgerSyntax& s = w->syntax;
+  char* const start = w->room.data();
+  for (const LedgerEntry& le : entries) {
+    const EntryRecord& e = *le.entry;
+    const int at = w->line_at[static_cast<size_t>(CodeKey(e.category))];
+    if (at < 0) throw DataError(std::to_string(le.date.year) + "BKL.DAT changed while it was exported");
+    const LedgerWriter::Lines& lines = w->lines[static_cast<size_t>(at)];
+    const uint32_t occurrence = DocumentOccurrence(codes, le);
+    char* p = start;
+    *p++ = '\n';
+    p = PutIsoDate(p, le.date);
+    p = PutText(p, s.after_date);
+    if (s.code_first) {
+      p = PutEntryCode(p, le.id, occurrence);
+      p = PutText(p, s.between);
+      p = PutDescription(p, *w, lines, e.note);
+    } else {
+      p = PutDescription(p, *w, lines, e.note);
+      p = PutText(p, s.between);
+      p = PutEntryCode(p, le.id, occurrence);
+    }
+    p = PutText(p, le.amount < 0 ? lines.out_line : lines.in_line);
+    p = PutDecimal(p, le.amount, AmountSign::kNegated);
+    p = PutText(p, w->middle);
+    p = PutDecimal(p, le.amount);
+    p = PutText(p, w->end);
+    out->text.append(start, static_cast<size_t>(p - start));
+    WriteIfFull(out);
+  }
+}
