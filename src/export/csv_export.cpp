@@ -2,6 +2,7 @@
 #include "export/csv_export.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "data/dates.h"
 #include "data/money.h"
@@ -78,11 +79,11 @@ void AppendCsvRows(ExportOutput* out, CsvRowWriter* w, const YearData& y, int fi
     p[5] = ',';
     p += 6;
     // The note without its blanks at the end.
-    std::string_view note(e.note, sizeof e.note);
-    const size_t last = note.find_last_not_of(' ');
-    note = last == std::string_view::npos ? std::string_view() : note.substr(0, last + 1);
+    size_t size = sizeof e.note;
+    while (size >= 8 && std::memcmp(e.note + size - 8, "        ", 8) == 0) size -= 8;
+    while (size > 0 && e.note[size - 1] == ' ') --size;
     char utf8[sizeof e.note * kMostUtf8PerCp437 + 1];
-    const char* const utf8_end = PutCp437AsUtf8(utf8, note, w->glyphs);
+    const char* const utf8_end = PutCp437AsUtf8(utf8, std::string_view(e.note, size), w->glyphs);
     p = PutCsvTextField(p, std::string_view(utf8, static_cast<size_t>(utf8_end - utf8)), w->mode);
     p[0] = '\r';
     p[1] = '\n';

@@ -1,20 +1,29 @@
 // CSV field quoting, and the guard against formulas in text cells.
 #include "export/csv_field.h"
 
+#include "export/export_output.h"
+
 namespace {
 
 // Writes the field of text at p, a ' before it when guard says so: room for
 // twice the text and three more bytes. Returns the end.
 char* PutField(char* p, std::string_view text, bool guard) {
+  // Whether the text needs quotes, eight bytes at a time while there are.
+  const char* s = text.data();
+  const char* const end = s + text.size();
   bool quoted = false;
-  for (const char ch : text) quoted = quoted || ch == ',' || ch == '"' || ch == '\r' || ch == '\n';
-  if (quoted) *p++ = '"';
+  for (; end - s >= 8 && !quoted; s += 8)
+    quoted = HasByte8(s, ',') || HasByte8(s, '"') || HasByte8(s, '\r') || HasByte8(s, '\n');
+  for (; s < end && !quoted; ++s) quoted = *s == ',' || *s == '"' || *s == '\r' || *s == '\n';
+  if (guard && !quoted) *p++ = '\'';
+  if (!quoted) return PutText(p, text);
+  *p++ = '"';
   if (guard) *p++ = '\'';
   for (const char ch : text) {
-    if (ch == '"') *p++ = '"';  // only in a quoted field
+    if (ch == '"') *p++ = '"';
     *p++ = ch;
   }
-  if (quoted) *p++ = '"';
+  *p++ = '"';
   return p;
 }
 

@@ -37,21 +37,6 @@ Utf8Glyphs MakeUtf8Glyphs() {
   return g;
 }
 
-namespace {
-
-// Whether the eight bytes at s are all printable ASCII (0x20-0x7E), each
-// its own glyph.
-bool PlainAscii8(const char* s) {
-  uint64_t w;
-  std::memcpy(&w, s, sizeof w);
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  const uint64_t below_blank = (w - 0x20 * kOnes) & ~w;  // high bits: a byte below 0x20
-  const uint64_t above_tilde = (w + kOnes) | w;         // high bits: a byte of 0x7F or more
-  return ((below_blank | above_tilde) & kHigh) == 0;
-}
-
-}  // namespace
-
 char* PutCp437AsUtf8(char* p, std::string_view cp437, const Utf8Glyphs& g) {
   const char* s = cp437.data();
   const char* const end = s + cp437.size();
@@ -64,10 +49,5 @@ char* PutCp437AsUtf8(char* p, std::string_view cp437, const Utf8Glyphs& g) {
     }
     p = PutGlyph(p, *s++, g);
   }
-  return p;
-}
-
-char* PutEachGlyph(char* p, std::string_view cp437, const Utf8Glyphs& g) {
-  for (const char ch : cp437) p = PutGlyph(p, ch, g);
   return p;
 }

@@ -68,6 +68,26 @@ inline bool IsBlankGlyph(const Utf8Glyphs& g, char byte) {
 /// The most bytes a CP437 byte takes in UTF-8.
 inline constexpr size_t kMostUtf8PerCp437 = 3;
 
+/// Whether the eight bytes at s are all printable ASCII (0x20-0x7E), each
+/// its own glyph.
+inline bool PlainAscii8(const char* s) {
+  uint64_t w;
+  std::memcpy(&w, s, sizeof w);
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t below_blank = (w - 0x20 * kOnes) & ~w;  // high bits: a byte below 0x20
+  const uint64_t above_tilde = (w + kOnes) | w;         // high bits: a byte of 0x7F or more
+  return ((below_blank | above_tilde) & kHigh) == 0;
+}
+
+/// Whether one of the eight bytes at s is byte.
+inline bool HasByte8(const char* s, char byte) {
+  uint64_t w;
+  std::memcpy(&w, s, sizeof w);
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t x = w ^ (kOnes * static_cast<uint8_t>(byte));  // a zero byte where it is
+  return ((x - kOnes) & ~x & kHigh) != 0;
+}
+
 /// Writes the glyph of a byte at p (four bytes of room); returns the end.
 inline char* PutGlyph(char* p, char byte, const Utf8Glyphs& g) {
   // All four bytes are copied, the size says how many count: a copy of a
@@ -81,10 +101,6 @@ inline char* PutGlyph(char* p, char byte, const Utf8Glyphs& g) {
 /// for each, and one more); returns the end. g is MakeUtf8Glyphs's table:
 /// printable ASCII is copied as it is.
 char* PutCp437AsUtf8(char* p, std::string_view cp437, const Utf8Glyphs& g);
-
-/// The same for a table of other glyphs (up to four bytes each; room for
-/// as many as the longest needs, and three more), each byte looked up.
-char* PutEachGlyph(char* p, std::string_view cp437, const Utf8Glyphs& g);
 
 /// Writes text at p; returns the end.
 inline char* PutText(char* p, std::string_view text) {

@@ -122,13 +122,9 @@ void SetIds(std::vector<LedgerEntry>* list) {
 
 // The order of the entries of one day: by code, amount, then every byte.
 bool EarlierOfADay(const LedgerEntry& a, const LedgerEntry& b) {
-  const EntryRecord &x = *a.entry, &y = *b.entry;
-  if (x.category[0] != y.category[0])
-    return static_cast<unsigned char>(x.category[0]) < static_cast<unsigned char>(y.category[0]);
-  if (x.category[1] != y.category[1])
-    return static_cast<unsigned char>(x.category[1]) < static_cast<unsigned char>(y.category[1]);
+  if (a.code_key != b.code_key) return a.code_key < b.code_key;
   if (a.amount != b.amount) return a.amount < b.amount;
-  return std::memcmp(&x, &y, sizeof x) < 0;
+  return std::memcmp(a.entry, b.entry, sizeof(EntryRecord)) < 0;
 }
 
 // The place of a date among the days of a year: month * 32 + day.
@@ -190,6 +186,7 @@ void LedgerEntriesOfMonths(const YearData& y, int first_month, int last_month,
     le.entry = &y.entries[i];
     le.date = {year, slot[i] / 32, slot[i] % 32};
     le.amount = GetAmount(y.entries[i]);
+    le.code_key = static_cast<uint16_t>(CodeKey(y.entries[i].category));
   }
   for (int k = 0; k < kDaySlots; ++k)
     if (start[k + 1] - start[k] > 1)
@@ -290,7 +287,7 @@ void AppendDecimal(std::string* out, Money value, AmountSign sign) {
 
 char* PutDecimal(char* p, Money value, AmountSign sign) {
   // The sign DecimalText writes, or NegatedText's: a zero has none.
-  if (value != 0 && (value < 0) != (sign == AmountSign::kNegated)) *p++ = '-';
+  if (value != 0 && sign != AmountSign::kNone && (value < 0) != (sign == AmountSign::kNegated)) *p++ = '-';
   const uint64_t v = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   const auto fraction = static_cast<unsigned>(v % 10000);
   p = std::to_chars(p, p + 16, v / 10000).ptr;

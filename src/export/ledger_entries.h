@@ -24,6 +24,7 @@ struct LedgerEntry {
   Money amount = 0;         // the entry's amount, read once
   uint64_t id = 0;          // the code's twelve hex digits as a number
   uint32_t occurrence = 1;  // 1, or 2, 3... for the second and later of identical entries
+  uint16_t code_key = 0;    // CodeKey of its category, for the order of a day
 };
 
 /// The entries of the year by date, oldest first, those of one day by
@@ -88,6 +89,7 @@ std::string NegatedText(const std::string& text);
 enum class AmountSign {
   kAsIs,     // DecimalText(value)
   kNegated,  // NegatedText(DecimalText(value))
+  kNone,     // the digits alone, for a writer that writes the sign of each use
 };
 
 /// Appends the amount with two decimals unless more are needed.

@@ -3,6 +3,7 @@
 #include "export/ledger_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "reports/report_rules.h"
 
@@ -18,10 +19,23 @@ char* PutDescription(char* p, const LedgerWriter& w, const LedgerWriter::Lines& 
                      const char (&note)[sizeof(EntryRecord::note)]) {
   const char* first = note;
   const char* last = note + sizeof note;
-  while (first < last && IsBlankGlyph(w.description, *first)) ++first;
+  // The blanks at the end, eight at a time while there are.
+  while (last - first >= 8 && std::memcmp(last - 8, "        ", 8) == 0) last -= 8;
+  while (first < last && IsBlankGlyph(w.description, last[-1])) --last;
   if (first == last) return PutText(p, lines.empty_note);
-  while (IsBlankGlyph(w.description, last[-1])) --last;
-  return PutEachGlyph(p, std::string_view(first, static_cast<size_t>(last - first)), w.description);
+  while (IsBlankGlyph(w.description, *first)) ++first;
+  // Eight bytes of printable ASCII that the rule leaves are their own
+  // glyphs, copied whole.
+  while (first < last) {
+    if (last - first >= 8 && PlainAscii8(first) && !HasByte8(first, w.changed[0]) && !HasByte8(first, w.changed[1])) {
+      std::memcpy(p, first, 8);
+      p += 8;
+      first += 8;
+    } else {
+      p = PutGlyph(p, *first++, w.description);
+    }
+  }
+  return p;
 }
 
 // The glyphs of a note's bytes in a description.
@@ -71,6 +85,12 @@ LedgerWriter StartLedgerWriter(const LedgerDeclarations& d, LedgerSyntax syntax)
   w.middle = s.after_amount + s.indent + s.cash + s.before_amount;
   w.end = s.after_amount + "\n";
   w.description = DescriptionGlyphs(s.description);
+  if (s.description == DescriptionRule::kNoSemicolon) {
+    w.changed[0] = w.changed[1] = ';';
+  } else {
+    w.changed[0] = '"';
+    w.changed[1] = '\\';
+  }
   // "\n", the date, the code and its occurrence, the description or the
   // name, a posting's line, both amounts and the text between them.
   w.room.resize(1 + 10 + s.after_date.size() + 23 + s.between.size() + std::max(kMostDescription + 1, longest) +
@@ -117,10 +137,16 @@ void AppendLedgerEntries(ExportOutput* out, LedgerWriter* w, const std::vector<L
       p = PutText(p, s.between);
       p = PutEntryCode(p, le.id, occurrence);
     }
+    // The amount's digits once, with the sign of each posting: the
+    // category's takes the amount back, the cash account's holds it.
+    char digits[kMostDecimalBytes];
+    const auto size = static_cast<size_t>(PutDecimal(digits, le.amount, AmountSign::kNone) - digits);
     p = PutText(p, le.amount < 0 ? lines.out_line : lines.in_line);
-    p = PutDecimal(p, le.amount, AmountSign::kNegated);
+    if (le.amount > 0) *p++ = '-';
+    p = PutText(p, std::string_view(digits, size));
     p = PutText(p, w->middle);
-    p = PutDecimal(p, le.amount);
+    if (le.amount < 0) *p++ = '-';
+    p = PutText(p, std::string_view(digits, size));
     p = PutText(p, w->end);
     out->text.append(start, static_cast<size_t>(p - start));
     WriteIfFull(out);

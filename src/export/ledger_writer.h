@@ -43,6 +43,7 @@ struct LedgerWriter {
   std::vector<Lines> lines;
   std::string middle, end;  // after the first amount to the second, and after the second
   Utf8Glyphs description;  // the glyphs of a note as the description rule writes them
+  char changed[2] = {};    // the printable ASCII bytes whose glyphs the rule changes
   std::string room;  // where one transaction is made, long enough for any
 };
 
