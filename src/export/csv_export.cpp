@@ -6,6 +6,7 @@
 
 #include "data/dates.h"
 #include "data/money.h"
+#include "export/ledger_entries.h"
 #include "platform/cp437.h"
 #include "reports/report_rules.h"
 
@@ -27,7 +28,7 @@ size_t RowRoom(size_t cells) { return 10 + cells + kMostAmount + 1 + kMostNoteFi
 CsvRowWriter StartCsvRows(CsvText mode) {
   CsvRowWriter w;
   w.mode = mode;
-  w.cells_at.assign(65536, -1);
+  w.cells_at = MakeCodeTable<int>();
   w.glyphs = MakeUtf8Glyphs();
   w.room.resize(RowRoom(0));
   return w;
@@ -36,7 +37,7 @@ CsvRowWriter StartCsvRows(CsvText mode) {
 void AppendCsvRows(ExportOutput* out, CsvRowWriter* w, const YearData& y, int first_month, int last_month) {
   // The code and category cells of the year's codes: the first category of
   // a code names it, a code without one has an empty name.
-  for (const int key : w->used) w->cells_at[static_cast<size_t>(key)] = -1;
+  for (const int key : w->used) w->cells_at.of[static_cast<size_t>(key)] = 0;
   w->used.clear();
   w->cells.clear();
   const int year = std::stoi(y.year);
@@ -46,9 +47,9 @@ void AppendCsvRows(ExportOutput* out, CsvRowWriter* w, const YearData& y, int fi
     if (!date) EntryDateOrThrow(y, i);  // throws, naming the record
     if (date->month < first_month || date->month > last_month) continue;
     const int key = CodeKey(e.category);
-    int& at = w->cells_at[static_cast<size_t>(key)];
-    if (at < 0) {
-      at = static_cast<int>(w->cells.size());
+    int& place = w->cells_at.of[static_cast<size_t>(key)];
+    if (place == 0) {
+      place = static_cast<int>(w->cells.size()) + 1;
       w->used.push_back(key);
       const CategoryRecord* cat = FindCategory(y.categories, e.category);
       std::string cells = ",";
@@ -64,9 +65,9 @@ void AppendCsvRows(ExportOutput* out, CsvRowWriter* w, const YearData& y, int fi
     }
     char* const start = w->room.data();
     char* p = PutIsoDate(start, *date);
-    p = PutText(p, w->cells[static_cast<size_t>(at)]);
+    p = PutText(p, w->cells[static_cast<size_t>(place - 1)]);
     // The amount with four decimals.
-    const Money amount = GetAmount(e);
+    const Money amount = AmountOf(e);
     if (amount < 0) *p++ = '-';
     const uint64_t v = amount < 0 ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
     p = std::to_chars(p, p + 20, v / 10000).ptr;

@@ -15,7 +15,7 @@ inline constexpr const char* kCsvExportHeader = "date,code,category,amount,note\
 /// cells, made once per year, and the room for a note.
 struct CsvRowWriter {
   CsvText mode = CsvText::kGuarded;
-  std::vector<int> cells_at;   // by CodeKey: the place of the code's cells, or -1
+  CodeTable<int> cells_at;     // by CodeKey: the place of the code's cells + 1, 0 for none
   std::vector<std::string> cells;  // ",CODE,NAME," of each code of the year
   std::vector<int> used;       // the CodeKeys set in cells_at
   size_t longest_cells = 0;

@@ -5,14 +5,8 @@
 
 #include "platform/cp437.h"
 
-namespace {
-
-constexpr size_t kChunk = 64 * 1024;
-
-}  // namespace
-
 void WriteIfFull(ExportOutput* out) {
-  if (out->text.size() >= kChunk) WriteRest(out);
+  if (out->text.size() >= kExportChunk) WriteRest(out);
 }
 
 void WriteRest(ExportOutput* out) {

@@ -123,7 +123,8 @@ void SetIds(std::vector<LedgerEntry>* list) {
 // The order of the entries of one day: by code, amount, then every byte.
 bool EarlierOfADay(const LedgerEntry& a, const LedgerEntry& b) {
   if (a.code_key != b.code_key) return a.code_key < b.code_key;
-  if (a.amount != b.amount) return a.amount < b.amount;
+  const Money x = AmountOf(*a.entry), y = AmountOf(*b.entry);
+  if (x != y) return x < y;
   return std::memcmp(a.entry, b.entry, sizeof(EntryRecord)) < 0;
 }
 
@@ -184,8 +185,7 @@ void LedgerEntriesOfMonths(const YearData& y, int first_month, int last_month,
     if (slot[i] == 0) continue;
     LedgerEntry& le = (*list)[next[slot[i]]++];
     le.entry = &y.entries[i];
-    le.date = {year, slot[i] / 32, slot[i] % 32};
-    le.amount = GetAmount(y.entries[i]);
+    le.date = {static_cast<uint16_t>(year), static_cast<uint8_t>(slot[i] / 32), static_cast<uint8_t>(slot[i] % 32)};
     le.code_key = static_cast<uint16_t>(CodeKey(y.entries[i].category));
   }
   for (int k = 0; k < kDaySlots; ++k)
@@ -325,8 +325,8 @@ std::string SpanFilesText(int first_year, int first_month, int last_year, int la
 DeclarationsInProgress StartDeclarations(AccountStyle style, int years) {
   DeclarationsInProgress d;
   d.style = style;
-  d.category_at.assign(65536, -1);
-  d.seen.assign(65536, 0);
+  d.category_at = MakeCodeTable<int>();
+  d.seen = MakeCodeTable<uint8_t>();
   // A filter of eight to sixteen bits for each entry the years can hold
   // (of 30 full years, about one id in forty passes it by chance, and
   // costs a look-up); one year needs none, its codes being told apart by
@@ -345,24 +345,24 @@ void AddYearToDeclarations(DeclarationsInProgress* d, const YearData& y,
   // (its first category of the code) replaces an earlier year's.
   for (const CategoryRecord& c : y.categories) {
     const size_t key = static_cast<size_t>(CodeKey(c.code));
-    if (d->seen[key] & kCategoryThisYear) continue;
-    d->seen[key] |= kCategoryThisYear;
-    if (d->category_at[key] < 0) {
-      d->category_at[key] = static_cast<int>(d->categories.size());
+    if (d->seen.of[key] & kCategoryThisYear) continue;
+    d->seen.of[key] |= kCategoryThisYear;
+    if (d->category_at.of[key] == 0) {
+      d->category_at.of[key] = static_cast<int>(d->categories.size()) + 1;
       d->categories.push_back(c);
     } else {
-      d->categories[static_cast<size_t>(d->category_at[key])] = c;
+      d->categories[static_cast<size_t>(d->category_at.of[key] - 1)] = c;
     }
   }
-  for (const CategoryRecord& c : y.categories) d->seen[static_cast<size_t>(CodeKey(c.code))] &= ~kCategoryThisYear;
+  for (const CategoryRecord& c : y.categories) d->seen.of[static_cast<size_t>(CodeKey(c.code))] &= ~kCategoryThisYear;
   for (const EntryRecord& e : y.entries) {
-    uint8_t& seen = d->seen[static_cast<size_t>(CodeKey(e.category))];
+    uint8_t& seen = d->seen.of[static_cast<size_t>(CodeKey(e.category))];
     if (!(seen & kEntryCode)) d->entry_codes.push_back(CodeOf(e.category));
     seen |= kEntryCode;
   }
   for (const LedgerEntry& le : entries) {
-    const Money amount = le.amount;
-    uint8_t& seen = d->seen[static_cast<size_t>(CodeKey(le.entry->category))];
+    const Money amount = AmountOf(*le.entry);
+    uint8_t& seen = d->seen.of[le.code_key];
     if (!(seen & kUsed)) d->used_order.push_back(CodeOf(le.entry->category));
     seen |= kUsed | (amount < 0 ? kUsedOut : kUsedIn);
     d->decimals = std::max(d->decimals, DecimalsNeeded(amount));
@@ -387,11 +387,11 @@ LedgerDeclarations FinishDeclarations(DeclarationsInProgress* d) {
   std::vector<bool> declared_out(65536), declared_in(65536);
   for (const std::string& code : order) {
     const size_t key = static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]);
-    if ((d->seen[key] & kUsedOut) && !declared_out[key]) {
+    if ((d->seen.of[key] & kUsedOut) && !declared_out[key]) {
       declared_out[key] = true;
       out.out_codes.push_back(code);
     }
-    if ((d->seen[key] & kUsedIn) && !declared_in[key]) {
+    if ((d->seen.of[key] & kUsedIn) && !declared_in[key]) {
       declared_in[key] = true;
       out.in_codes.push_back(code);
     }

@@ -72,11 +72,11 @@ LedgerWriter StartLedgerWriter(const LedgerDeclarations& d, LedgerSyntax syntax)
   w.declarations = &d;
   w.syntax = std::move(syntax);
   const LedgerSyntax& s = w.syntax;
-  w.line_at.assign(65536, -1);
+  w.line_at = MakeCodeTable<int>();
   size_t longest = 0;
   for (const auto& [code, name] : d.names) {
-    w.line_at[static_cast<size_t>(static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]))] =
-        static_cast<int>(w.lines.size());
+    w.line_at.of[static_cast<size_t>(static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]))] =
+        static_cast<int>(w.lines.size()) + 1;
     w.lines.push_back({EscapedName(name, s.description), s.after_both + s.indent + s.out_root + name + s.before_amount,
                        s.after_both + s.indent + s.in_root + name + s.before_amount});
     const LedgerWriter::Lines& lines = w.lines.back();
@@ -120,13 +120,13 @@ void AppendLedgerEntries(ExportOutput* out, LedgerWriter* w, const std::vector<L
   char* const start = w->room.data();
   for (const LedgerEntry& le : entries) {
     const EntryRecord& e = *le.entry;
-    const int at = w->line_at[static_cast<size_t>(CodeKey(e.category))];
+    const int at = w->line_at.of[static_cast<size_t>(CodeKey(e.category))] - 1;
     if (at < 0) throw DataError(std::to_string(le.date.year) + "BKL.DAT changed while it was exported");
     const LedgerWriter::Lines& lines = w->lines[static_cast<size_t>(at)];
     const uint32_t occurrence = DocumentOccurrence(codes, le);
     char* p = start;
     *p++ = '\n';
-    p = PutIsoDate(p, le.date);
+    p = PutIsoDate(p, Date{le.date.year, le.date.month, le.date.day});
     p = PutText(p, s.after_date);
     if (s.code_first) {
       p = PutEntryCode(p, le.id, occurrence);
@@ -140,12 +140,13 @@ void AppendLedgerEntries(ExportOutput* out, LedgerWriter* w, const std::vector<L
     // The amount's digits once, with the sign of each posting: the
     // category's takes the amount back, the cash account's holds it.
     char digits[kMostDecimalBytes];
-    const auto size = static_cast<size_t>(PutDecimal(digits, le.amount, AmountSign::kNone) - digits);
-    p = PutText(p, le.amount < 0 ? lines.out_line : lines.in_line);
-    if (le.amount > 0) *p++ = '-';
+    const Money amount = AmountOf(e);
+    const auto size = static_cast<size_t>(PutDecimal(digits, amount, AmountSign::kNone) - digits);
+    p = PutText(p, amount < 0 ? lines.out_line : lines.in_line);
+    if (amount > 0) *p++ = '-';
     p = PutText(p, std::string_view(digits, size));
     p = PutText(p, w->middle);
-    if (le.amount < 0) *p++ = '-';
+    if (amount < 0) *p++ = '-';
     p = PutText(p, std::string_view(digits, size));
     p = PutText(p, w->end);
     out->text.append(start, static_cast<size_t>(p - start));

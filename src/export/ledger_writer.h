@@ -35,7 +35,7 @@ struct LedgerSyntax {
 struct LedgerWriter {
   const LedgerDeclarations* declarations = nullptr;
   LedgerSyntax syntax;
-  std::vector<int> line_at;  // by CodeKey: the place of the code's lines, or -1
+  CodeTable<int> line_at;  // by CodeKey: the place of the code's lines + 1, 0 for none
   struct Lines {
     std::string empty_note;        // the description of an empty note: the account's name
     std::string out_line, in_line;  // after_both to the amount, for money out and money in

@@ -85,6 +85,7 @@ void WriteExport(Program& p, const ExportPlan& plan, std::ostream& stream) {
   const MonthSpan& s = r.span;
   ExportOutput out;
   out.stream = &stream;
+  out.text.reserve(kExportChunk + 4096);  // a chunk and the rest of a transaction
   const std::string files = SpanFilesText(s.first_year, s.first_month, s.last_year, s.last_month);
   LedgerWriter ledger;
   CsvRowWriter csv;
