@@ -20,6 +20,14 @@ void AppendIsoDate(std::string* out, const Date& d) {
   out->append(text, static_cast<size_t>(PutIsoDate(text, d) - text));
 }
 
+PaddedText Padded(std::string_view text) {
+  PaddedText t;
+  t.bytes.assign(text.data(), text.size());
+  t.bytes.append(kPadding, '\0');
+  t.size = text.size();
+  return t;
+}
+
 Utf8Glyphs MakeUtf8Glyphs() {
   Utf8Glyphs g{};
   for (int b = 0; b < 256; ++b) {

@@ -130,6 +130,27 @@ inline char* PutGlyph(char* p, char byte, const Utf8Glyphs& g) {
 /// printable ASCII is copied as it is.
 char* PutCp437AsUtf8(char* p, std::string_view cp437, const Utf8Glyphs& g);
 
+/// The zero bytes a PaddedText keeps after its text.
+inline constexpr size_t kPadding = 32;
+
+/// A text kept with room after it, so that it is written with copies of a
+/// fixed size (one for a short text) that the compiler makes a few moves,
+/// instead of a call that copies its size: the writers write several such
+/// texts for every entry.
+struct PaddedText {
+  std::string bytes;  // the text, then kPadding zero bytes
+  size_t size = 0;
+};
+
+PaddedText Padded(std::string_view text);
+
+/// Writes the text at p, with room for kPadding bytes more than its size;
+/// returns the end of the text.
+inline char* PutPadded(char* p, const PaddedText& t) {
+  for (size_t k = 0; k < t.size; k += kPadding) std::memcpy(p + k, t.bytes.data() + k, kPadding);
+  return p + t.size;
+}
+
 /// Writes text at p; returns the end.
 inline char* PutText(char* p, std::string_view text) {
   text.copy(p, text.size());

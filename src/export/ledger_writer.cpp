@@ -22,7 +22,7 @@ char* PutDescription(char* p, const LedgerWriter& w, const LedgerWriter::Lines& 
   // The blanks at the end, eight at a time while there are.
   while (last - first >= 8 && std::memcmp(last - 8, "        ", 8) == 0) last -= 8;
   while (first < last && IsBlankGlyph(w.description, last[-1])) --last;
-  if (first == last) return PutText(p, lines.empty_note);
+  if (first == last) return PutPadded(p, lines.empty_note);
   while (IsBlankGlyph(w.description, *first)) ++first;
   // Eight bytes of printable ASCII that the rule leaves are their own
   // glyphs, copied whole.
@@ -77,13 +77,16 @@ LedgerWriter StartLedgerWriter(const LedgerDeclarations& d, LedgerSyntax syntax)
   for (const auto& [code, name] : d.names) {
     w.line_at.of[static_cast<size_t>(static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]))] =
         static_cast<int>(w.lines.size()) + 1;
-    w.lines.push_back({EscapedName(name, s.description), s.after_both + s.indent + s.out_root + name + s.before_amount,
-                       s.after_both + s.indent + s.in_root + name + s.before_amount});
+    w.lines.push_back({Padded(EscapedName(name, s.description)),
+                       Padded(s.after_both + s.indent + s.out_root + name + s.before_amount),
+                       Padded(s.after_both + s.indent + s.in_root + name + s.before_amount)});
     const LedgerWriter::Lines& lines = w.lines.back();
-    longest = std::max({longest, lines.empty_note.size(), lines.out_line.size(), lines.in_line.size()});
+    longest = std::max({longest, lines.empty_note.size, lines.out_line.size, lines.in_line.size});
   }
-  w.middle = s.after_amount + s.indent + s.cash + s.before_amount;
-  w.end = s.after_amount + "\n";
+  w.after_date = Padded(s.after_date);
+  w.between = Padded(s.between);
+  w.middle = Padded(s.after_amount + s.indent + s.cash + s.before_amount);
+  w.end = Padded(s.after_amount + "\n");
   w.description = DescriptionGlyphs(s.description);
   if (s.description == DescriptionRule::kNoSemicolon) {
     w.changed[0] = w.changed[1] = ';';
@@ -92,9 +95,10 @@ LedgerWriter StartLedgerWriter(const LedgerDeclarations& d, LedgerSyntax syntax)
     w.changed[1] = '\\';
   }
   // "\n", the date, the code and its occurrence, the description or the
-  // name, a posting's line, both amounts and the text between them.
+  // name, a posting's line, both amounts and the text between them; and
+  // the padding that the last copy may write past them.
   w.room.resize(1 + 10 + s.after_date.size() + 23 + s.between.size() + std::max(kMostDescription + 1, longest) +
-                longest + 2 * kMostDecimalBytes + w.middle.size() + w.end.size());
+                longest + 2 * kMostDecimalBytes + w.middle.size + w.end.size + kPadding);
   return w;
 }
 
@@ -127,28 +131,30 @@ void AppendLedgerEntries(ExportOutput* out, LedgerWriter* w, const std::vector<L
     char* p = start;
     *p++ = '\n';
     p = PutIsoDate(p, Date{le.date.year, le.date.month, le.date.day});
-    p = PutText(p, s.after_date);
+    p = PutPadded(p, w->after_date);
     if (s.code_first) {
       p = PutEntryCode(p, le.id, occurrence);
-      p = PutText(p, s.between);
+      p = PutPadded(p, w->between);
       p = PutDescription(p, *w, lines, e.note);
     } else {
       p = PutDescription(p, *w, lines, e.note);
-      p = PutText(p, s.between);
+      p = PutPadded(p, w->between);
       p = PutEntryCode(p, le.id, occurrence);
     }
     // The amount's digits once, with the sign of each posting: the
-    // category's takes the amount back, the cash account's holds it.
-    char digits[kMostDecimalBytes];
+    // category's takes the amount back, the cash account's holds it. The
+    // digits are copied in their whole room, which the text after them
+    // writes over.
+    char digits[kMostDecimalBytes] = {};
     const Money amount = AmountOf(e);
     const auto size = static_cast<size_t>(PutDecimal(digits, amount, AmountSign::kNone) - digits);
-    p = PutText(p, amount < 0 ? lines.out_line : lines.in_line);
+    p = PutPadded(p, amount < 0 ? lines.out_line : lines.in_line);
     if (amount > 0) *p++ = '-';
-    p = PutText(p, std::string_view(digits, size));
-    p = PutText(p, w->middle);
+    std::memcpy(p, digits, sizeof digits);
+    p = PutPadded(p + size, w->middle);
     if (amount < 0) *p++ = '-';
-    p = PutText(p, std::string_view(digits, size));
-    p = PutText(p, w->end);
+    std::memcpy(p, digits, sizeof digits);
+    p = PutPadded(p + size, w->end);
     out->text.append(start, static_cast<size_t>(p - start));
     WriteIfFull(out);
   }

@@ -37,11 +37,12 @@ struct LedgerWriter {
   LedgerSyntax syntax;
   CodeTable<int> line_at;  // by CodeKey: the place of the code's lines + 1, 0 for none
   struct Lines {
-    std::string empty_note;        // the description of an empty note: the account's name
-    std::string out_line, in_line;  // after_both to the amount, for money out and money in
+    PaddedText empty_note;         // the description of an empty note: the account's name
+    PaddedText out_line, in_line;  // after_both to the amount, for money out and money in
   };
   std::vector<Lines> lines;
-  std::string middle, end;  // after the first amount to the second, and after the second
+  PaddedText after_date, between;
+  PaddedText middle, end;  // after the first amount to the second, and after the second
   Utf8Glyphs description;  // the glyphs of a note as the description rule writes them
   char changed[2] = {};    // the printable ASCII bytes whose glyphs the rule changes
   std::string room;  // where one transaction is made, long enough for any
