@@ -128,6 +128,27 @@ bool EarlierOfADay(const LedgerEntry& a, const LedgerEntry& b) {
   return std::memcmp(a.entry, b.entry, sizeof(EntryRecord)) < 0;
 }
 
+// Orders the entries of a day. A year file in the program's own order
+// (newest first, then by code) read backwards is nearly in this order
+// already, which an insertion sort puts right in a few moves; once the
+// moves show the entries far from it, std::sort orders them instead.
+void SortDay(LedgerEntry* first, LedgerEntry* last) {
+  auto moves_left = static_cast<size_t>(last - first) * 8;
+  for (LedgerEntry* i = first + 1; i < last; ++i) {
+    const LedgerEntry held = *i;
+    LedgerEntry* j = i;
+    for (; j > first && EarlierOfADay(held, j[-1]); --j) {
+      *j = j[-1];
+      if (--moves_left == 0) {
+        j[-1] = held;
+        std::sort(first, last, EarlierOfADay);
+        return;
+      }
+    }
+    *j = held;
+  }
+}
+
 // The place of a date among the days of a year: month * 32 + day.
 constexpr int kDaySlots = 13 * 32;
 
@@ -190,7 +211,7 @@ void LedgerEntriesOfMonths(const YearData& y, int first_month, int last_month,
   }
   for (int k = 0; k < kDaySlots; ++k)
     if (start[k + 1] - start[k] > 1)
-      std::sort(list->begin() + start[k], list->begin() + start[k + 1], EarlierOfADay);
+      SortDay(list->data() + start[k], list->data() + start[k + 1]);
   // Identical entries stand side by side and are told apart by their
   // occurrence: which of them is "-2" does not matter, they are written alike.
   SetIds(list);
