@@ -122,7 +122,8 @@ void SetIds(std::vector<LedgerEntry>* list) {
 
 // The order of the entries of one day: by code, amount, then every byte.
 bool EarlierOfADay(const LedgerEntry& a, const LedgerEntry& b) {
-  if (a.code_key != b.code_key) return a.code_key < b.code_key;
+  const int code_a = CodeKey(a.entry->category), code_b = CodeKey(b.entry->category);
+  if (code_a != code_b) return code_a < code_b;
   const Money x = AmountOf(*a.entry), y = AmountOf(*b.entry);
   if (x != y) return x < y;
   return std::memcmp(a.entry, b.entry, sizeof(EntryRecord)) < 0;
@@ -207,7 +208,6 @@ void LedgerEntriesOfMonths(const YearData& y, int first_month, int last_month,
     LedgerEntry& le = (*list)[next[slot[i]]++];
     le.entry = &y.entries[i];
     le.date = {static_cast<uint16_t>(year), static_cast<uint8_t>(slot[i] / 32), static_cast<uint8_t>(slot[i] % 32)};
-    le.code_key = static_cast<uint16_t>(CodeKey(y.entries[i].category));
   }
   for (int k = 0; k < kDaySlots; ++k)
     if (start[k + 1] - start[k] > 1)
@@ -383,7 +383,7 @@ void AddYearToDeclarations(DeclarationsInProgress* d, const YearData& y,
   }
   for (const LedgerEntry& le : entries) {
     const Money amount = AmountOf(*le.entry);
-    uint8_t& seen = d->seen.of[le.code_key];
+    uint8_t& seen = d->seen.of[static_cast<size_t>(CodeKey(le.entry->category))];
     if (!(seen & kUsed)) d->used_order.push_back(CodeOf(le.entry->category));
     seen |= kUsed | (amount < 0 ? kUsedOut : kUsedIn);
     d->decimals = std::max(d->decimals, DecimalsNeeded(amount));

@@ -26,16 +26,15 @@ struct ShortDate {
   uint8_t month = 0, day = 0;
 };
 
-/// One entry as the exports write it: 32 bytes, since a full year's list
-/// of them is a megabyte.
+/// One entry as the exports write it: 24 bytes, since a full year's list
+/// of them is most of a megabyte.
 struct LedgerEntry {
   const EntryRecord* entry = nullptr;
   uint64_t id = 0;          // the code's twelve hex digits as a number
   uint32_t occurrence = 1;  // 1, or 2, 3... for the second and later of identical entries
   ShortDate date;
-  uint16_t code_key = 0;    // CodeKey of its category, for the order of a day
 };
-static_assert(sizeof(LedgerEntry) == 32);
+static_assert(sizeof(LedgerEntry) == 24);
 
 /// The amount of an entry, read as GetAmount reads it and inlined: the
 /// exports read it several times for each entry.
