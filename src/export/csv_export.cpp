@@ -40,12 +40,12 @@ void AppendCsvRows(ExportOutput* out, CsvRowWriter* w, const YearData& y, int fi
   for (const int key : w->used) w->cells_at.of[static_cast<size_t>(key)] = 0;
   w->used.clear();
   w->cells.clear();
-  const int year = std::stoi(y.year);
+  const MonthDays days = MonthDaysOf(std::stoi(y.year));
   for (size_t i = y.entries.size(); i-- > 0;) {
     const EntryRecord& e = y.entries[i];
-    const std::optional<Date> date = EntryDate(e, year);
-    if (!date) EntryDateOrThrow(y, i);  // throws, naming the record
-    if (date->month < first_month || date->month > last_month) continue;
+    Date date;
+    if (!ReadEntryDate(e, days, &date)) EntryDateOrThrow(y, i);  // throws, naming the record
+    if (date.month < first_month || date.month > last_month) continue;
     const int key = CodeKey(e.category);
     int& place = w->cells_at.of[static_cast<size_t>(key)];
     if (place == 0) {
@@ -64,7 +64,7 @@ void AppendCsvRows(ExportOutput* out, CsvRowWriter* w, const YearData& y, int fi
       w->cells.push_back(std::move(cells));
     }
     char* const start = w->room.data();
-    char* p = PutIsoDate(start, *date);
+    char* p = PutIsoDate(start, date);
     p = PutText(p, w->cells[static_cast<size_t>(place - 1)]);
     // The amount with four decimals.
     const Money amount = AmountOf(e);

@@ -20,6 +20,13 @@ void AppendIsoDate(std::string* out, const Date& d) {
   out->append(text, static_cast<size_t>(PutIsoDate(text, d) - text));
 }
 
+MonthDays MonthDaysOf(int year) {
+  MonthDays m;
+  m.year = year;
+  for (int month = 1; month <= 12; ++month) m.days[static_cast<size_t>(month)] = static_cast<uint8_t>(DaysInMonth(year, month));
+  return m;
+}
+
 PaddedText Padded(std::string_view text) {
   PaddedText t;
   t.bytes.assign(text.data(), text.size());

@@ -18,6 +18,7 @@
 #include <type_traits>
 
 #include "data/dates.h"
+#include "data/records.h"
 
 /// A value for every category code (by CodeKey, 65,536 of them), zero for
 /// each at first. Its memory comes zeroed from the system, and a page of it
@@ -44,6 +45,33 @@ struct ExportOutput {
   std::string text;
   std::ostream* stream = nullptr;  // null: the whole text stays in text
 };
+
+/// The days of each month of a year, for reading the dates of its entries.
+struct MonthDays {
+  int year = 0;
+  std::array<uint8_t, 13> days{};  // by month 1-12; 0 unused
+};
+
+MonthDays MonthDaysOf(int year);
+
+/// The date of an entry as EntryDate reads it, inlined for the exports,
+/// which read every entry's date: a date of the year's calendar in the
+/// record's "MM-DD" is read here, anything else is left to EntryDate,
+/// which decides. False when it is no date.
+inline bool ReadEntryDate(const EntryRecord& e, const MonthDays& m, Date* date) {
+  const char* d = e.date;
+  const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+  if (digit(d[0]) && digit(d[1]) && d[2] == '-' && digit(d[3]) && digit(d[4])) {
+    const int month = (d[0] - '0') * 10 + (d[1] - '0'), day = (d[3] - '0') * 10 + (d[4] - '0');
+    if (month >= 1 && month <= 12 && day >= 1 && day <= m.days[static_cast<size_t>(month)]) {
+      *date = {m.year, month, day};
+      return true;
+    }
+  }
+  const std::optional<Date> read = EntryDate(e, m.year);
+  if (read) *date = *read;
+  return read.has_value();
+}
 
 /// The size of the chunks written to the stream.
 inline constexpr size_t kExportChunk = 64 * 1024;

@@ -193,11 +193,12 @@ void LedgerEntriesOfMonths(const YearData& y, int first_month, int last_month,
   // entries alone, whatever order the year file holds them in.
   std::vector<uint16_t> slot(n);
   std::array<uint32_t, kDaySlots + 1> start{};
+  const MonthDays days = MonthDaysOf(year);
   for (size_t i = 0; i < n; ++i) {
-    const std::optional<Date> date = EntryDate(y.entries[i], year);
-    if (!date) EntryDateOrThrow(y, i);  // throws, naming the record
-    const bool inside = date->month >= first_month && date->month <= last_month;
-    slot[i] = inside ? static_cast<uint16_t>(date->month * 32 + date->day) : 0;
+    Date date;
+    if (!ReadEntryDate(y.entries[i], days, &date)) EntryDateOrThrow(y, i);  // throws, naming the record
+    const bool inside = date.month >= first_month && date.month <= last_month;
+    slot[i] = inside ? static_cast<uint16_t>(date.month * 32 + date.day) : 0;
     if (inside) ++start[slot[i] + 1u];
   }
   for (int k = 1; k <= kDaySlots; ++k) start[k] += start[k - 1];

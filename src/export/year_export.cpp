@@ -18,9 +18,10 @@ void MonthsOfYear(const MonthSpan& s, int year, int* first, int* last) {
 }
 
 void CheckDates(const YearData& y) {
-  const int year = std::stoi(y.year);
+  const MonthDays days = MonthDaysOf(std::stoi(y.year));
+  Date date;
   for (size_t i = 0; i < y.entries.size(); ++i)
-    if (!EntryDate(y.entries[i], year)) EntryDateOrThrow(y, i);  // throws, naming the record
+    if (!ReadEntryDate(y.entries[i], days, &date)) EntryDateOrThrow(y, i);  // throws, naming the record
 }
 
 std::string MonthText(int year, int month) {
