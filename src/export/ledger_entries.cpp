@@ -134,7 +134,7 @@ bool EarlierOfADay(const LedgerEntry& a, const LedgerEntry& b) {
 // already, which an insertion sort puts right in a few moves; once the
 // moves show the entries far from it, std::sort orders them instead.
 void SortDay(LedgerEntry* first, LedgerEntry* last) {
-  auto moves_left = static_cast<size_t>(last - first) * 8;
+  auto moves_left = static_cast<size_t>(last - first) * 2;
   for (LedgerEntry* i = first + 1; i < last; ++i) {
     const LedgerEntry held = *i;
     LedgerEntry* j = i;
