@@ -12,7 +12,8 @@
 inline constexpr const char* kCsvExportHeader = "date,code,category,amount,note\r\n";
 
 /// What the rows of a year are written with: each code's code and category
-/// cells, made once per year, and the room for a note.
+/// cells, made once per year, the glyphs of the notes and the room where
+/// a row is made.
 struct CsvRowWriter {
   CsvText mode = CsvText::kGuarded;
   CodeTable<int> cells_at;     // by CodeKey: the place of the code's cells + 1, 0 for none
