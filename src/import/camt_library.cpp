@@ -32,21 +32,10 @@ bool LoadCamtLibrary(const std::string& soname, CamtLibrary* library, std::strin
   return true;
 }
 
-const CamtLibrary* SystemCamtLibrary(std::string* err) {
-  // Loaded once: a failure is kept too.
-  struct Loaded {
-    CamtLibrary library;
-    bool ok = false;
-    std::string err;
-  };
-  static const Loaded loaded = [] {
-    Loaded l;
-    l.ok = LoadCamtLibrary(kLibxml2Soname, &l.library, &l.err);
-    return l;
-  }();
-  if (!loaded.ok) {
-    *err = loaded.err;
-    return nullptr;
-  }
-  return &loaded.library;
-}
+namespace {
+
+bool LoadSystemCamt(CamtLibrary* library, std::string* err) { return LoadCamtLibrary(kLibxml2Soname, library, err); }
+
+}  // namespace
+
+const CamtLibrary* SystemCamtLibrary(std::string* err) { return LoadOnce<CamtLibrary, LoadSystemCamt>(err); }

@@ -31,23 +31,10 @@ bool LoadOfxLibrary(const std::string& soname, OfxLibrary* library, std::string*
   return true;
 }
 
-const OfxLibrary* SystemOfxLibrary(std::string* err) {
-  // Loaded once: a second statement, or the next piece of a long one, finds
-  // the table ready. A failure is kept too; the library will not appear
-  // while the program runs.
-  struct Loaded {
-    OfxLibrary library;
-    bool ok = false;
-    std::string err;
-  };
-  static const Loaded loaded = [] {
-    Loaded l;
-    l.ok = LoadOfxLibrary(kLibofxSoname, &l.library, &l.err);
-    return l;
-  }();
-  if (!loaded.ok) {
-    *err = loaded.err;
-    return nullptr;
-  }
-  return &loaded.library;
-}
+namespace {
+
+bool LoadSystemOfx(OfxLibrary* library, std::string* err) { return LoadOfxLibrary(kLibofxSoname, library, err); }
+
+}  // namespace
+
+const OfxLibrary* SystemOfxLibrary(std::string* err) { return LoadOnce<OfxLibrary, LoadSystemOfx>(err); }

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool Load(CursesLibrary* c, std::string* why) {
+bool Bind(CursesLibrary* c, std::string* why) {
   if (!OpenSharedLibrary(kNcursesSoname, &c->shared, why)) return false;
   const SharedLibrary& l = c->shared;
   return BindLibrarySymbol(l, "tigetstr", &c->tigetstr, why) && BindLibrarySymbol(l, "tigetflag", &c->tigetflag, why) &&
@@ -40,27 +40,16 @@ bool Load(CursesLibrary* c, std::string* why) {
          BindLibrarySymbol(l, "setcchar", &c->setcchar, why) && BindLibrarySymbol(l, "wrefresh", &c->wrefresh, why);
 }
 
+bool Load(CursesLibrary* c, std::string* err) {
+  std::string why;
+  if (Bind(c, &why)) return true;
+  *err = std::string(kNcursesSoname) + " could not be loaded (install the packages " + kNcursesPackages + "): " + why;
+  return false;
+}
+
 }  // namespace
 
-const CursesLibrary* Curses(std::string* err) {
-  struct Loaded {
-    CursesLibrary library;
-    bool ok = false;
-    std::string err;
-  };
-  static const Loaded loaded = [] {
-    Loaded l;
-    std::string why;
-    l.ok = Load(&l.library, &why);
-    if (!l.ok) l.err = std::string(kNcursesSoname) + " could not be loaded (install the packages " + kNcursesPackages + "): " + why;
-    return l;
-  }();
-  if (!loaded.ok) {
-    *err = loaded.err;
-    return nullptr;
-  }
-  return &loaded.library;
-}
+const CursesLibrary* Curses(std::string* err) { return LoadOnce<CursesLibrary, Load>(err); }
 
 const CursesLibrary& LoadedCurses() {
   std::string err;

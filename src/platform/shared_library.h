@@ -32,3 +32,26 @@ bool BindLibrarySymbol(const SharedLibrary& library, const char* name, Pointer* 
   *out = reinterpret_cast<Pointer>(address);
   return true;
 }
+
+/// The table of a library's functions that load fills, loaded the first
+/// time it is asked for and kept for the process: a second use finds it
+/// ready. A failure is kept too (the library will not appear while the
+/// program runs): null, with err what load said.
+template <typename Table, bool (*Load)(Table*, std::string*)>
+const Table* LoadOnce(std::string* err) {
+  struct Loaded {
+    Table table;
+    bool ok = false;
+    std::string err;
+  };
+  static const Loaded loaded = [] {
+    Loaded l;
+    l.ok = Load(&l.table, &l.err);
+    return l;
+  }();
+  if (!loaded.ok) {
+    *err = loaded.err;
+    return nullptr;
+  }
+  return &loaded.table;
+}
