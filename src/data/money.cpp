@@ -96,24 +96,25 @@ void AppendPicture(std::string& out, uint64_t magnitude, bool negative, int widt
   // Every magnitude of a Money fits: the largest is 2^63, and so does 2^63 + 50.
   const uint64_t cents = (magnitude + 50) / 100;
   char text[40];
-  int n = 0;  // text holds the picture backwards
-  text[n++] = static_cast<char>('0' + cents % 10);
-  text[n++] = static_cast<char>('0' + cents / 10 % 10);
-  text[n++] = '.';
+  char* start = text + sizeof text;  // the picture is written from its end
+  *--start = static_cast<char>('0' + cents % 10);
+  *--start = static_cast<char>('0' + cents / 10 % 10);
+  *--start = '.';
   uint64_t whole = cents / 100;
   int digits = 0;
   do {
-    if (commas && digits > 0 && digits % 3 == 0) text[n++] = ',';
-    text[n++] = static_cast<char>('0' + whole % 10);
+    if (commas && digits > 0 && digits % 3 == 0) *--start = ',';
+    *--start = static_cast<char>('0' + whole % 10);
     whole /= 10;
     ++digits;
   } while (whole > 0);
-  if (negative) text[n++] = '-';
+  if (negative) *--start = '-';
+  const int n = static_cast<int>(text + sizeof text - start);
   if (n > width)
     out += '%';
   else
     out.append(static_cast<size_t>(width - n), ' ');
-  while (n > 0) out += text[--n];
+  out.append(start, static_cast<size_t>(n));
 }
 
 // The magnitude of a value, exact also for the most negative one.
