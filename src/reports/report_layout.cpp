@@ -179,6 +179,40 @@ ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
   return x;
 }
 
+void AddReportCodeSums(ReportCodeSums* sums, std::span<const EntryRecord> entries) {
+  for (const EntryRecord& e : entries) {
+    const int month = ReportMonth(e);
+    if (month == kNoMonth || month < sums->first || month > sums->last) continue;
+    ReportSide side;
+    Money amount;
+    if (!CountedAmount(GetAmount(e), &side, &amount)) continue;
+    uint32_t& slot = sums->slot_of[static_cast<size_t>(CodeKey(e.category))];
+    if (slot == ReportCodeSums::kNoSlot) {
+      slot = static_cast<uint32_t>(sums->in_sum.size());
+      sums->in_sum.push_back(0);
+      sums->out_sum.push_back(0);
+    }
+    (side == ReportSide::kIn ? sums->in_sum : sums->out_sum)[slot] += amount;
+  }
+}
+
+ReportExtraction ExtractReportSums(const ReportCodeSums& sums, const std::vector<CategoryRecord>& categories) {
+  const CodeGroups codes = GroupCodes(categories);
+  ReportExtraction x;
+  x.listed = codes.listed;
+  x.groups.resize(codes.copies.size());
+  for (size_t g = 0; g < codes.copies.size(); ++g) x.groups[g].copies = codes.copies[g];
+  for (const CategoryRecord& c : categories) {
+    const size_t key = static_cast<size_t>(CodeKey(c.code));
+    const size_t slot = sums.slot_of[key];
+    if (slot >= sums.in_sum.size()) continue;  // no entry of the code counts
+    ReportGroup& group = x.groups[static_cast<size_t>(codes.group_of[key])];
+    group.in_sum = sums.in_sum[slot];
+    group.out_sum = sums.out_sum[slot];
+  }
+  return x;
+}
+
 ReportSummary SummarizeReport(const ReportExtraction& x) {
   ReportSummary s;
   for (const ReportSide side : {ReportSide::kOut, ReportSide::kIn}) {
