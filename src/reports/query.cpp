@@ -222,13 +222,13 @@ bool FoldedFieldHolds(const char (&field)[N], bool trim_left, const std::string&
   return std::string_view(folded + first, end - first).find(text) != std::string_view::npos;
 }
 
-// Whether term k of the query matches the entry, whose category is
-// category of y's categories (or QueryYear::kNoCategory).
+// Whether term k of the query matches the entry, whose category is the
+// one before category_after of y's categories (none for 0).
 bool TermMatches(const QueryTerm& t, size_t k, size_t terms, const QueryYear& y, const EntryRecord& e,
-                 uint32_t category) {
+                 uint32_t category_after) {
   switch (t.key) {
     case QueryKey::kText:
-      return (category != QueryYear::kNoCategory && y.name_holds[category * terms + k]) ||
+      return (category_after != 0 && y.name_holds[(category_after - 1) * terms + k]) ||
              FoldedFieldHolds(e.note, false, t.text);
     case QueryKey::kNote: {
       if (t.pattern) return std::regex_search(TrimRight(FieldText(e.note)), *t.pattern);
@@ -300,11 +300,11 @@ FindQuery ParseFindQuery(const std::vector<std::string>& words) {
 
 void PrepareQueryYear(const FindQuery& q, int year, const std::vector<CategoryRecord>& categories, QueryYear* y) {
   for (const CategoryRecord& c : y->categories)  // the year before's codes
-    y->category_of[static_cast<size_t>(CodeKey(c.code))] = QueryYear::kNoCategory;
+    y->category_after[static_cast<size_t>(CodeKey(c.code))] = 0;
   y->year = year;
   y->categories = categories;
   for (size_t i = categories.size(); i-- > 0;)  // the first of the list wins
-    y->category_of[static_cast<size_t>(CodeKey(categories[i].code))] = static_cast<uint32_t>(i);
+    y->category_after[static_cast<size_t>(CodeKey(categories[i].code))] = static_cast<uint32_t>(i + 1);
   const size_t terms = q.terms.size();
   y->name_holds.assign(categories.size() * terms, 0);
   for (size_t c = 0; c < categories.size(); ++c)
@@ -314,7 +314,7 @@ void PrepareQueryYear(const FindQuery& q, int year, const std::vector<CategoryRe
 }
 
 bool QueryMatches(const FindQuery& q, const QueryYear& y, const EntryRecord& e) {
-  const uint32_t category = y.category_of[static_cast<size_t>(CodeKey(e.category))];
+  const uint32_t category = y.category_after[static_cast<size_t>(CodeKey(e.category))];
   // Words of note: and of code: each match when any of their key does.
   bool notes = false, note_hit = false, codes = false, code_hit = false;
   for (size_t k = 0; k < q.terms.size(); ++k) {

@@ -72,11 +72,10 @@ FindQuery ParseFindQuery(const std::vector<std::string>& words);
 /// plain word, worked out once for the year instead of once per entry. One
 /// is used again for every year of a span.
 struct QueryYear {
-  static constexpr uint32_t kNoCategory = 0xFFFFFFFF;
   int year = 0;
   std::vector<CategoryRecord> categories;
-  std::vector<uint32_t> category_of = std::vector<uint32_t>(1 << 16, kNoCategory);  // by code
-  std::vector<char> name_holds;  // by category * terms + term: 1 when the name holds the word
+  CodeTable<uint32_t> category_after;  // by code: the category's place in categories + 1; 0 if none
+  std::vector<char> name_holds;        // by category * terms + term: 1 when the name holds the word
 };
 
 /// Makes y ready for the year's entries, its categories as the year's
@@ -85,8 +84,8 @@ void PrepareQueryYear(const FindQuery& q, int year, const std::vector<CategoryRe
 
 /// The entry's category in the year, or null.
 inline const CategoryRecord* QueryCategory(const QueryYear& y, const EntryRecord& e) {
-  const uint32_t c = y.category_of[static_cast<size_t>(CodeKey(e.category))];
-  return c == QueryYear::kNoCategory ? nullptr : &y.categories[c];
+  const uint32_t after = y.category_after[static_cast<size_t>(CodeKey(e.category))];
+  return after == 0 ? nullptr : &y.categories[after - 1];
 }
 
 /// True when the entry of the year y was made ready for matches the query.

@@ -160,7 +160,7 @@ ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
   for (size_t g = 0; g < codes.copies.size(); ++g) x.groups[g].copies = codes.copies[g];
   for (size_t i = 0; i < entries.size(); ++i) {
     const EntryRecord& e = entries[i];
-    const int g = codes.group_of[static_cast<size_t>(CodeKey(e.category))];
+    const int g = GroupOf(codes, e.category);
     if (g == CodeGroups::kNoGroup) continue;
     const int month = ReportMonth(e);
     if (month == kNoMonth || month < first || month > last) continue;
@@ -186,13 +186,13 @@ void AddReportCodeSums(ReportCodeSums* sums, std::span<const EntryRecord> entrie
     ReportSide side;
     Money amount;
     if (!CountedAmount(GetAmount(e), &side, &amount)) continue;
-    uint32_t& slot = sums->slot_of[static_cast<size_t>(CodeKey(e.category))];
-    if (slot == ReportCodeSums::kNoSlot) {
-      slot = static_cast<uint32_t>(sums->in_sum.size());
+    uint32_t& after = sums->slot_after[static_cast<size_t>(CodeKey(e.category))];
+    if (after == 0) {
       sums->in_sum.push_back(0);
       sums->out_sum.push_back(0);
+      after = static_cast<uint32_t>(sums->in_sum.size());
     }
-    (side == ReportSide::kIn ? sums->in_sum : sums->out_sum)[slot] += amount;
+    (side == ReportSide::kIn ? sums->in_sum : sums->out_sum)[after - 1] += amount;
   }
 }
 
@@ -203,12 +203,11 @@ ReportExtraction ExtractReportSums(const ReportCodeSums& sums, const std::vector
   x.groups.resize(codes.copies.size());
   for (size_t g = 0; g < codes.copies.size(); ++g) x.groups[g].copies = codes.copies[g];
   for (const CategoryRecord& c : categories) {
-    const size_t key = static_cast<size_t>(CodeKey(c.code));
-    const size_t slot = sums.slot_of[key];
-    if (slot >= sums.in_sum.size()) continue;  // no entry of the code counts
-    ReportGroup& group = x.groups[static_cast<size_t>(codes.group_of[key])];
-    group.in_sum = sums.in_sum[slot];
-    group.out_sum = sums.out_sum[slot];
+    const uint32_t after = sums.slot_after[static_cast<size_t>(CodeKey(c.code))];
+    if (after == 0) continue;  // no entry of the code counts
+    ReportGroup& group = x.groups[static_cast<size_t>(GroupOf(codes, c.code))];
+    group.in_sum = sums.in_sum[after - 1];
+    group.out_sum = sums.out_sum[after - 1];
   }
   return x;
 }

@@ -57,10 +57,9 @@ ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
 /// them, of every code met: what a report without line items needs of a
 /// year, gathered while the year is read, before its categories are known.
 struct ReportCodeSums {
-  static constexpr uint32_t kNoSlot = 0xFFFFFFFF;
-  ReportCodeSums(int first, int last) : first(first), last(last), slot_of(1 << 16, kNoSlot) {}
+  ReportCodeSums(int first, int last) : first(first), last(last) {}
   int first, last;
-  std::vector<uint32_t> slot_of;  // by CodeKey: the code's place in in_sum and out_sum
+  CodeTable<uint32_t> slot_after;  // by CodeKey: the code's place in in_sum and out_sum + 1; 0 if none
   std::vector<WideMoney> in_sum, out_sum;
 };
 
