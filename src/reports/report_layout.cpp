@@ -18,6 +18,9 @@ constexpr size_t kUserNameWidth = 28;
 
 const std::string kDashLine(80, '-');
 
+// How many items ahead the line items fetch their entries.
+constexpr size_t kItemsAhead = 8;
+
 // A section's totals as the scratch file gives them; empty where a sum
 // leaves the 64-bit range, so that nothing wrong is ever printed.
 struct SectionTotals {
@@ -133,8 +136,11 @@ void AddItems(ReportSink& sink, const ReportExtraction& x, const std::vector<Ent
     sink.Add("");
     // Every record of the scratch file with this code: one run per listing.
     for (int copy = 0; copy < g.copies; ++copy) {
-      for (uint32_t i : indices) {
-        const EntryRecord& e = entries[i];
+      for (size_t j = 0; j < indices.size(); ++j) {
+        // A group's entries lie far apart in the year: the next ones are
+        // fetched while this one is laid out.
+        if (j + kItemsAhead < indices.size()) __builtin_prefetch(&entries[indices[j + kItemsAhead]]);
+        const EntryRecord& e = entries[indices[j]];
         line.clear();
         line += ' ';
         line.append(e.date, sizeof e.date);
