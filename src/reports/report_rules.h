@@ -25,24 +25,31 @@ inline int CodeKey(const char (&code)[2]) {
   return static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]);
 }
 
-/// A value for every category code (by CodeKey, 65,536 of them), zero for
-/// each at first. Its memory comes zeroed from the system, and a page of it
-/// is only taken when a code on it is first written: a year uses a few
-/// codes, and a table filled whole at the start would cost a page fault for
-/// each of its pages on every command.
+/// A value for every category code (by CodeKey, 65,536 of them), made by
+/// NewCodeTable; a table made otherwise holds nothing until one is moved
+/// into it.
 template <typename T>
 struct CodeTable {
   static_assert(std::is_trivial_v<T>);
   struct Free {
     void operator()(T* p) const { std::free(p); }
   };
-  CodeTable() : of(static_cast<T*>(std::calloc(size_t{1} << 16, sizeof(T)))) {
-    if (!of) throw std::bad_alloc();
-  }
   T& operator[](size_t key) { return of[key]; }
   const T& operator[](size_t key) const { return of[key]; }
   std::unique_ptr<T[], Free> of;
 };
+
+/// A table of zero for every code. Its memory comes zeroed from the system,
+/// and a page of it is only taken when a code on it is first written: a
+/// year uses a few codes, and a table filled whole at the start would cost
+/// a page fault for each of its pages on every command.
+template <typename T>
+CodeTable<T> NewCodeTable() {
+  CodeTable<T> t;
+  t.of.reset(static_cast<T*>(std::calloc(size_t{1} << 16, sizeof(T))));
+  if (!t.of) throw std::bad_alloc();
+  return t;
+}
 
 /// The month an entry counts in: the value of its date's first two
 /// characters by the numeric-text rule (so " 1" and "1 " are January as
