@@ -1,6 +1,7 @@
-// The libraries the program needs to start: the terminal's, zstd and the C
-// library, never the statement readers' (libofx, libxml2, and the C++
-// library, SGML parser and ICU they bring), which the imports load.
+// The libraries the program needs to start: the C library's, never the
+// terminal's (ncursesw and terminfo), which the screen loads, nor the
+// statement readers' (libofx, libxml2, and the C++ library, SGML parser and
+// ICU they bring), which the imports load.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,14 +29,14 @@ std::vector<std::string> NeededLibraries(const std::string& path) {
 
 }  // namespace
 
-TEST(ProgramLibraries, TheProgramStartsWithoutTheStatementLibraries) {
+TEST(ProgramLibraries, TheProgramStartsWithoutTheTerminalOrStatementLibraries) {
   const std::vector<std::string> needed = NeededLibraries(LEDGERWISE_BINARY);
   ASSERT_FALSE(needed.empty()) << "readelf found no libraries in " << LEDGERWISE_BINARY;
-  bool ncurses = false;
+  bool libc = false;
   for (const std::string& name : needed) {
-    ncurses = ncurses || name.rfind("libncursesw.so", 0) == 0;
-    for (const char* loaded_later : {"libofx", "libxml2", "libicu", "libosp"})
+    libc = libc || name == "libc.so.6";
+    for (const char* loaded_later : {"libncurses", "libtinfo", "libofx", "libxml2", "libicu", "libosp"})
       EXPECT_NE(name.rfind(loaded_later, 0), 0u) << name;
   }
-  EXPECT_TRUE(ncurses);
+  EXPECT_TRUE(libc);
 }
