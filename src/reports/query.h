@@ -74,7 +74,7 @@ FindQuery ParseFindQuery(const std::vector<std::string>& words);
 struct QueryYear {
   int year = 0;
   std::vector<CategoryRecord> categories;
-  CodeTable<uint32_t> category_after = NewCodeTable<uint32_t>();  // by code: the category's place + 1; 0 if none
+  CodeTable<uint32_t> category_after = MakeCodeTable<uint32_t>();  // by code: the category's place + 1; 0 if none
   std::vector<char> name_holds;  // by category * terms + term: 1 when the name holds the word
 };
 

@@ -57,7 +57,7 @@ ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
 /// them, of every code met: what a report without line items needs of a
 /// year, gathered while the year is read, before its categories are known.
 struct ReportCodeSums {
-  ReportCodeSums(int first, int last) : first(first), last(last), slot_after(NewCodeTable<uint32_t>()) {}
+  ReportCodeSums(int first, int last) : first(first), last(last), slot_after(MakeCodeTable<uint32_t>()) {}
   int first, last;
   CodeTable<uint32_t> slot_after;  // by CodeKey: the code's place in in_sum and out_sum + 1; 0 if none
   std::vector<WideMoney> in_sum, out_sum;

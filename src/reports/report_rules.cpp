@@ -28,7 +28,7 @@ int ReportDay(const EntryRecord& e, int year, int month) {
 
 CodeGroups GroupCodes(const std::vector<CategoryRecord>& listed) {
   CodeGroups g;
-  g.group_after = NewCodeTable<int>();
+  g.group_after = MakeCodeTable<int>();
   g.listed.reserve(listed.size());
   for (const CategoryRecord& c : listed) {
     int& after = g.group_after[static_cast<size_t>(CodeKey(c.code))];

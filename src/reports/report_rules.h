@@ -26,8 +26,8 @@ inline int CodeKey(const char (&code)[2]) {
 }
 
 /// A value for every category code (by CodeKey, 65,536 of them), made by
-/// NewCodeTable; a table made otherwise holds nothing until one is moved
-/// into it.
+/// MakeCodeTable; a table made otherwise holds nothing until one is moved
+/// into it. The reports, find and the exports index their codes by it.
 template <typename T>
 struct CodeTable {
   static_assert(std::is_trivial_v<T>);
@@ -44,7 +44,7 @@ struct CodeTable {
 /// year uses a few codes, and a table filled whole at the start would cost
 /// a page fault for each of its pages on every command.
 template <typename T>
-CodeTable<T> NewCodeTable() {
+CodeTable<T> MakeCodeTable() {
   CodeTable<T> t;
   t.of.reset(static_cast<T*>(std::calloc(size_t{1} << 16, sizeof(T))));
   if (!t.of) throw std::bad_alloc();
