@@ -1,8 +1,13 @@
 // The report on a year of the format's full size: 32,767 entries over 40
 // categories, all categories, months 1 to 12, full kind. BuildReport to a
 // file is the whole job (note question, load, scratch files, text, one
-// append); the pure text building and its UTF-8 form are timed on their own.
+// append); the pure text building and its UTF-8 form are timed on their own,
+// and so are the summary's sums of each code and the full report's text as
+// the command writes it.
 #include <benchmark/benchmark.h>
+
+#include <ostream>
+#include <streambuf>
 
 #include "bench_support.h"
 #include "data/year_files.h"
@@ -14,6 +19,12 @@ namespace {
 constexpr int kEntries = 32767;
 constexpr int kCategories = 40;
 constexpr const char* kReportFile = "report.txt";
+
+// Output that goes nowhere, as a pipe to /dev/null would take it.
+struct NullBuffer : std::streambuf {
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
 
 // A program whose year holds the generated entries and categories.
 struct ReportYear {
@@ -55,8 +66,36 @@ void BM_ReportText(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(OutputText(lines, kReportFormFeed));
 }
 
+// The summary's one pass over a year's records: the sums of each code.
+void BM_ReportCodeSums(benchmark::State& state) {
+  ReportYear y;
+  const auto entries = LoadEntries(y.b.p, y.b.p.YearDataFile);
+  for (auto _ : state) {
+    ReportCodeSums sums(1, 12);
+    AddReportCodeSums(&sums, entries);
+    benchmark::DoNotOptimize(sums.in_sum.data());
+  }
+  state.counters["entries"] = kEntries;
+}
+
+// The full report's text as the command writes it, a block at a time, to
+// a stream that keeps nothing.
+void BM_FullReportWritten(benchmark::State& state) {
+  ReportYear y;
+  Program& p = y.b.p;
+  const auto entries = LoadEntries(p, p.YearDataFile);
+  const auto categories = LoadCategories(p, p.YearCategoryFile);
+  const ReportOptions options = MakeReportOptions(p, "1", "12", ReportKind::kFull, ReportDestination::kPrinterOrFile);
+  NullBuffer nothing;
+  std::ostream out(&nothing);
+  for (auto _ : state) WriteReportText(out, ExtractReport(entries, categories, 1, 12), entries, categories, options);
+  state.counters["entries"] = kEntries;
+}
+
 BENCHMARK(BM_FullReportToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReportLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportCodeSums)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullReportWritten)->Unit(benchmark::kMillisecond);
 
 }  // namespace

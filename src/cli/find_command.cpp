@@ -102,20 +102,17 @@ int RunFind(CliContext& c, const FindArgs& a) {
   std::vector<Found> found;  // for JSON; the text gathers in lines
   std::string lines;
   // Each year's entries a chunk at a time, through one buffer for every
-  // year; the category of a code is looked up by its number, the first of
-  // the year's list that has it (as FindCategory finds it).
+  // year, matched by the query made ready for the year's categories.
   std::vector<EntryRecord> buffer;
-  std::vector<const CategoryRecord*> category_of(1 << 16);
+  QueryYear ready;
   for (const std::string& year : years) {
     const YearData y = ReadYearCategories(cp.p, year);
     const int number = std::stoi(year);
-    std::fill(category_of.begin(), category_of.end(), nullptr);
-    for (auto c = y.categories.rbegin(); c != y.categories.rend(); ++c)
-      category_of[static_cast<size_t>(CodeKey(c->code))] = &*c;
+    PrepareQueryYear(query, number, y.categories, &ready);
     ReadEntryChunks(cp.p.data_dir, cp.p.YearDataFile, &buffer, [&](EntryChunk chunk) {
       for (const EntryRecord& e : chunk) {
-        const CategoryRecord* cat = category_of[static_cast<size_t>(CodeKey(e.category))];
-        if (!QueryMatches(query, e, cat, number)) continue;
+        if (!QueryMatches(query, ready, e)) continue;
+        const CategoryRecord* cat = QueryCategory(ready, e);
         const auto sum = AddMoney(total, GetAmount(e));
         if (!sum) throw CliError("the total of the entries found is out of range");
         total = *sum;

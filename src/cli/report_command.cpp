@@ -1,5 +1,6 @@
-// The report command. Each text is built whole before anything is written,
-// so that a bad record writes nothing.
+// The report command. Each view's text is built whole before anything is
+// written, so that a bad record writes nothing; the text report, which no
+// record can stop once the year is read, is written as it is laid out.
 #include "cli/report_command.h"
 
 #include <CLI/CLI.hpp>
@@ -19,6 +20,7 @@
 #include "cli/option_checks.h"
 #include "cli/period_options.h"
 #include "data/records.h"
+#include "data/year_read.h"
 #include "platform/cp437.h"
 #include "reports/forecast.h"
 #include "reports/report_builder.h"
@@ -54,26 +56,33 @@ int RunReport(CliContext& c, const ReportArgs& a) {
   ParseMonths(a.months, &first, &last);
   CliProgram cp(c.clock, c.dir);
   ReadSettingsUnchanged(cp.p);
-  const YearData y = ReadYear(cp.p, year);
+  // The line items need the year's entries; the summaries only the sums of
+  // each code, gathered a chunk at a time as the year is read.
+  const int first_month = std::stoi(first), last_month = std::stoi(last);  // digits, as ParseMonths checked
+  std::vector<EntryRecord> buffer;
+  ReportCodeSums sums(first_month, last_month);
+  const YearData y = a.full ? ReadYear(cp.p, year) : ReadYearChunks(cp.p, year, &buffer, [&](EntryChunk chunk) {
+    AddReportCodeSums(&sums, chunk);
+  });
   const std::vector<CategoryRecord> categories =
       ReportCategories(y.categories, a.categories, cp.p.YearCategoryFile);
   const std::string note = ToCp437Text(a.note).substr(0, kNoteWidth);
   const ReportOptions options =
       MakeReportOptions(cp.p, first, last, a.full ? ReportKind::kFull : ReportKind::kSummary,
                         ReportDestination::kPrinterOrFile, note);
-  c.out << OutputText(ReportLines(y.entries, categories, options), kReportFormFeed);
+  // Nothing can fail once the year is read: the text goes out as it is laid out.
+  const ReportExtraction x = a.full ? ExtractReport(y.entries, categories, first_month, last_month)
+                                    : ExtractReportSums(sums, categories);
+  WriteReportText(c.out, x, y.entries, categories, options);
   return kExitOk;
 }
 
 // The view the options ask for; a year of the span without files is named
 // on standard error and counts as empty.
 int RunReportView(CliContext& c, const ReportArgs& a) {
+  // --by and --format hold one of their words: their options' checks refused any other.
   ReportPeriod by = ReportPeriod::kMonth;
-  if (!a.by.empty() && !ParsePeriod(a.by, &by))
-    throw CliError("--by: \"" + a.by + "\" is not week, month, quarter or year", kBad);
-  if (a.format != "text" && a.format != "csv" && a.format != "html" && a.format != "json")
-    throw CliError("--format: \"" + a.format + "\" is not text, csv, html or json", kBad);
-  const bool by_period = !a.by.empty();
+  const bool by_period = !a.by.empty() && ParsePeriod(a.by, &by);
   if (a.period_given && (!a.from.empty() || !a.to.empty()))
     throw CliError("--from and --to stand instead of --year and --months", kBad);
   if (!by_period && (!a.from.empty() || !a.to.empty()))

@@ -1,6 +1,7 @@
 // Money parsing and pictures, in 128-bit arithmetic so nothing wraps.
 #include "data/money.h"
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -95,25 +96,36 @@ namespace {
 void AppendPicture(std::string& out, uint64_t magnitude, bool negative, int width, bool commas) {
   // Every magnitude of a Money fits: the largest is 2^63, and so does 2^63 + 50.
   const uint64_t cents = (magnitude + 50) / 100;
-  char text[40];
-  int n = 0;  // text holds the picture backwards
-  text[n++] = static_cast<char>('0' + cents % 10);
-  text[n++] = static_cast<char>('0' + cents / 10 % 10);
-  text[n++] = '.';
+  // The picture is written from the end of text, its padding before it
+  // where the width is one the text holds, and appended in one piece.
+  char text[64];
+  char* const end = text + sizeof text;
+  char* start = end;
+  *--start = static_cast<char>('0' + cents % 10);
+  *--start = static_cast<char>('0' + cents / 10 % 10);
+  *--start = '.';
   uint64_t whole = cents / 100;
-  int digits = 0;
+  int group = 0;  // digits since the last comma
   do {
-    if (commas && digits > 0 && digits % 3 == 0) text[n++] = ',';
-    text[n++] = static_cast<char>('0' + whole % 10);
+    if (commas && group == 3) {
+      *--start = ',';
+      group = 0;
+    }
+    *--start = static_cast<char>('0' + whole % 10);
     whole /= 10;
-    ++digits;
+    ++group;
   } while (whole > 0);
-  if (negative) text[n++] = '-';
-  if (n > width)
-    out += '%';
-  else
+  if (negative) *--start = '-';
+  const int n = static_cast<int>(end - start);
+  if (n > width) {
+    *--start = '%';
+  } else if (width <= static_cast<int>(sizeof text)) {
+    start = end - width;
+    std::memset(start, ' ', static_cast<size_t>(width - n));
+  } else {
     out.append(static_cast<size_t>(width - n), ' ');
-  while (n > 0) out += text[--n];
+  }
+  out.append(start, static_cast<size_t>(end - start));
 }
 
 // The magnitude of a value, exact also for the most negative one.

@@ -42,12 +42,6 @@ std::string_view RecordBytes(const CategoryRecord& c) { return BytesOf(c); }
 std::string FileBytes(const std::vector<EntryRecord>& entries) { return AllBytesOf(entries); }
 std::string FileBytes(const std::vector<CategoryRecord>& categories) { return AllBytesOf(categories); }
 
-Money GetAmount(const EntryRecord& e) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | e.amount[i];
-  return static_cast<Money>(v);
-}
-
 void SetAmount(EntryRecord& e, Money amount) {
   auto v = static_cast<uint64_t>(amount);
   for (int i = 0; i < 8; ++i) {

@@ -5,6 +5,7 @@
 // field sits at its file offset.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -84,7 +85,14 @@ inline void SetInt16(uint8_t* p, int value) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-Money GetAmount(const EntryRecord& e);
+/// The amount of an entry, little-endian in the record. Inline, as one
+/// load: every report reads it once per entry.
+inline Money GetAmount(const EntryRecord& e) {
+  uint64_t v;
+  std::memcpy(&v, e.amount, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return static_cast<Money>(v);
+}
 void SetAmount(EntryRecord& e, Money amount);
 
 /// The records that a record file's bytes hold, counted as RecordCount counts

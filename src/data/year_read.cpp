@@ -89,6 +89,16 @@ bool ReadEntryChunks(const std::string& dir, const std::string& name, std::vecto
   return true;
 }
 
+YearData ReadYearChunks(Program& p, const std::string& year, std::vector<EntryRecord>* buffer,
+                        const std::function<void(EntryChunk)>& each) {
+  SetDataYear(p, year);
+  YearData y;
+  y.year = year;
+  y.has_entries = ReadEntryChunks(p.data_dir, p.YearDataFile, buffer, each, &y.entry_bytes);
+  ReadCategoriesOf(p, y);
+  return y;
+}
+
 std::vector<std::string> YearsInDirectory(const std::string& dir) {
   std::vector<std::string> years;
   std::error_code ec;

@@ -56,6 +56,13 @@ using EntryChunk = std::span<const EntryRecord>;
 bool ReadEntryChunks(const std::string& dir, const std::string& name, std::vector<EntryRecord>* buffer,
                      const std::function<void(EntryChunk)>& each, size_t* bytes = nullptr);
 
+/// As ReadYear, in the same order (the entries, then the categories), but
+/// the entries are not kept: they go to each a chunk at a time through
+/// *buffer, as ReadEntryChunks reads them, and the result's entries stay
+/// empty.
+YearData ReadYearChunks(Program& p, const std::string& year, std::vector<EntryRecord>* buffer,
+                        const std::function<void(EntryChunk)>& each);
+
 /// The four-digit years whose entry file or category file stands in dir,
 /// in ascending order. Throws FileError when dir cannot be listed.
 std::vector<std::string> YearsInDirectory(const std::string& dir);

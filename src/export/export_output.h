@@ -7,39 +7,15 @@
 #pragma once
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "data/dates.h"
 #include "data/records.h"
-
-/// A value for every category code (by CodeKey, 65,536 of them), zero for
-/// each at first. Its memory comes zeroed from the system, and a page of it
-/// is only taken when a code on it is first used: a year uses a few codes,
-/// and a table written whole at the start would cost a page fault for each
-/// of its pages.
-template <typename T>
-struct CodeTable {
-  struct Free {
-    void operator()(T* p) const { std::free(p); }
-  };
-  std::unique_ptr<T[], Free> of;
-};
-
-template <typename T>
-CodeTable<T> MakeCodeTable() {
-  static_assert(std::is_trivial_v<T>);
-  void* memory = std::calloc(65536, sizeof(T));  // zeroed pages, not written here
-  if (!memory) throw std::bad_alloc();
-  return {std::unique_ptr<T[], typename CodeTable<T>::Free>(static_cast<T*>(memory))};
-}
+#include "reports/report_rules.h"  // CodeTable
 
 struct ExportOutput {
   std::string text;

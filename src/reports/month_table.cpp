@@ -129,7 +129,7 @@ void FoldEntries(PeriodSums* sums, int year, EntryChunk entries) {
     sums->days_of_year = year;
   }
   for (const EntryRecord& e : entries) {
-    const int g = sums->codes.group_of[static_cast<size_t>(CodeKey(e.category))];
+    const int g = GroupOf(sums->codes, e.category);
     if (g == CodeGroups::kNoGroup) continue;
     const int month = ReportMonth(e);
     const int k = january + month - 1;

@@ -2,6 +2,8 @@
 #include "reports/query.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
@@ -168,24 +170,66 @@ QueryTerm ParseWord(const std::string& typed) {
   return t;
 }
 
+// The folded byte of every byte (FoldCaseByte), looked up inline, as find
+// folds every note of every year.
+const char* FoldTable() {
+  static const auto table = [] {
+    std::array<char, 256> t{};
+    for (size_t b = 0; b < t.size(); ++b) t[b] = FoldCaseByte(static_cast<char>(b));
+    return t;
+  }();
+  return table.data();
+}
+
+// The field folded (FoldCaseByte) into out: eight bytes at a time where
+// they are all ASCII, of which only the letters a to z change.
+template <size_t N>
+void FoldField(const char (&field)[N], char (&out)[N]) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  const char* fold = FoldTable();
+  size_t i = 0;
+  for (; i + 8 <= N; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, field + i, sizeof w);
+    if ((w & kHigh) == 0) {
+      // A byte's high bit after adding 0x80 - 'a' says it is 'a' or above;
+      // after adding 0x80 - '{', that it is above 'z'.
+      const uint64_t small = (w + kOnes * (0x80 - 'a')) & ~(w + kOnes * (0x80 - '{')) & kHigh;
+      w -= small >> 2;  // 0x80 >> 2 is the 0x20 between a letter's two cases
+      std::memcpy(out + i, &w, sizeof w);
+    } else {
+      for (size_t j = i; j < i + 8; ++j) out[j] = fold[static_cast<unsigned char>(field[j])];
+    }
+  }
+  for (; i < N; ++i) out[i] = fold[static_cast<unsigned char>(field[i])];
+}
+
 // Whether a text field, without its trailing blanks (and its leading ones
-// with trim_left) and folded, holds text; folded into a buffer on the
-// stack, as find folds every entry of every year.
+// with trim_left) and folded, holds text. A text that neither starts nor
+// ends with a blank is found in the blanks of neither end, so the field is
+// then searched whole.
 template <size_t N>
 bool FoldedFieldHolds(const char (&field)[N], bool trim_left, const std::string& text) {
   size_t first = 0, end = N;
-  while (end > 0 && field[end - 1] == ' ') --end;
-  if (trim_left)
-    while (first < end && field[first] == ' ') ++first;
+  if (text.empty() || text.back() == ' ' || (trim_left && text.front() == ' ')) {
+    while (end > 0 && field[end - 1] == ' ') --end;
+    if (trim_left)
+      while (first < end && field[first] == ' ') ++first;
+  }
+  if (text.size() > end - first) return false;
   char folded[N];
-  for (size_t i = first; i < end; ++i) folded[i - first] = FoldCaseByte(field[i]);
-  return std::string_view(folded, end - first).find(text) != std::string_view::npos;
+  FoldField(field, folded);
+  return std::string_view(folded + first, end - first).find(text) != std::string_view::npos;
 }
 
-bool TermMatches(const QueryTerm& t, const EntryRecord& e, const CategoryRecord* category, int year) {
+// Whether term k of the query matches the entry, whose category is the
+// one before category_after of y's categories (none for 0).
+bool TermMatches(const QueryTerm& t, size_t k, size_t terms, const QueryYear& y, const EntryRecord& e,
+                 uint32_t category_after) {
   switch (t.key) {
     case QueryKey::kText:
-      return FoldedFieldHolds(e.note, false, t.text) || (category && FoldedFieldHolds(category->name, true, t.text));
+      return (category_after != 0 && y.name_holds[(category_after - 1) * terms + k]) ||
+             FoldedFieldHolds(e.note, false, t.text);
     case QueryKey::kNote: {
       if (t.pattern) return std::regex_search(TrimRight(FieldText(e.note)), *t.pattern);
       return FoldedFieldHolds(e.note, false, t.text);
@@ -202,7 +246,7 @@ bool TermMatches(const QueryTerm& t, const EntryRecord& e, const CategoryRecord*
                             : amount == t.value;
     }
     case QueryKey::kDate: {
-      const auto date = EntryDate(e, year);
+      const auto date = EntryDate(e, y.year);
       if (!date) return false;
       if (t.from && DayNumber(*date) < DayNumber(*t.from)) return false;
       return !(t.to && DayNumber(*date) > DayNumber(*t.to));
@@ -254,11 +298,28 @@ FindQuery ParseFindQuery(const std::vector<std::string>& words) {
   return q;
 }
 
-bool QueryMatches(const FindQuery& q, const EntryRecord& e, const CategoryRecord* category, int year) {
+void PrepareQueryYear(const FindQuery& q, int year, const std::vector<CategoryRecord>& categories, QueryYear* y) {
+  for (const CategoryRecord& c : y->categories)  // the year before's codes
+    y->category_after[static_cast<size_t>(CodeKey(c.code))] = 0;
+  y->year = year;
+  y->categories = categories;
+  for (size_t i = categories.size(); i-- > 0;)  // the first of the list wins
+    y->category_after[static_cast<size_t>(CodeKey(categories[i].code))] = static_cast<uint32_t>(i + 1);
+  const size_t terms = q.terms.size();
+  y->name_holds.assign(categories.size() * terms, 0);
+  for (size_t c = 0; c < categories.size(); ++c)
+    for (size_t k = 0; k < terms; ++k)
+      if (q.terms[k].key == QueryKey::kText)
+        y->name_holds[c * terms + k] = FoldedFieldHolds(categories[c].name, true, q.terms[k].text);
+}
+
+bool QueryMatches(const FindQuery& q, const QueryYear& y, const EntryRecord& e) {
+  const uint32_t category = y.category_after[static_cast<size_t>(CodeKey(e.category))];
   // Words of note: and of code: each match when any of their key does.
   bool notes = false, note_hit = false, codes = false, code_hit = false;
-  for (const QueryTerm& t : q.terms) {
-    const bool hit = TermMatches(t, e, category, year);
+  for (size_t k = 0; k < q.terms.size(); ++k) {
+    const QueryTerm& t = q.terms[k];
+    const bool hit = TermMatches(t, k, q.terms.size(), y, e, category);
     if (t.negated) {
       if (hit) return false;
     } else if (t.key == QueryKey::kNote) {

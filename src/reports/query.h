@@ -10,6 +10,7 @@
 // Keys are read without regard to case.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -20,6 +21,7 @@
 #include "data/money.h"
 #include "data/records.h"
 #include "data/year_read.h"
+#include "reports/report_rules.h"
 
 /// The longest regular expression of note:/.../, in characters.
 constexpr size_t kMaxQueryPattern = 100;
@@ -64,9 +66,30 @@ struct FindQuery {
 /// key as UnknownQueryKey.
 FindQuery ParseFindQuery(const std::vector<std::string>& words);
 
-/// True when the entry of the year matches the query; category is the
-/// entry's category, or null.
-bool QueryMatches(const FindQuery& q, const EntryRecord& e, const CategoryRecord* category, int year);
+/// A query made ready for the entries of one year (PrepareQueryYear): the
+/// category of each code, the first of the year's list that has it (as
+/// FindCategory finds it), and whether each category's name holds each
+/// plain word, worked out once for the year instead of once per entry. One
+/// is used again for every year of a span.
+struct QueryYear {
+  int year = 0;
+  std::vector<CategoryRecord> categories;
+  CodeTable<uint32_t> category_after = MakeCodeTable<uint32_t>();  // by code: the category's place + 1; 0 if none
+  std::vector<char> name_holds;  // by category * terms + term: 1 when the name holds the word
+};
+
+/// Makes y ready for the year's entries, its categories as the year's
+/// category file lists them.
+void PrepareQueryYear(const FindQuery& q, int year, const std::vector<CategoryRecord>& categories, QueryYear* y);
+
+/// The entry's category in the year, or null.
+inline const CategoryRecord* QueryCategory(const QueryYear& y, const EntryRecord& e) {
+  const uint32_t after = y.category_after[static_cast<size_t>(CodeKey(e.category))];
+  return after == 0 ? nullptr : &y.categories[after - 1];
+}
+
+/// True when the entry of the year y was made ready for matches the query.
+bool QueryMatches(const FindQuery& q, const QueryYear& y, const EntryRecord& e);
 
 /// The years the date words limit the search to, among those of the
 /// directory (the first year of the span when the directory holds none of

@@ -42,8 +42,23 @@ struct DestinationText final : ReportSink {
   std::string& text;
 };
 
-/// Bytes written to a scratch file at a time.
+/// Bytes written to a scratch file or a stream at a time.
 constexpr size_t kWriteBlock = 64 * 1024;
+
+// The text a destination receives, written to a stream a block at a time.
+struct StreamText final : ReportSink {
+  explicit StreamText(std::ostream& out) : out(out) { block.reserve(kWriteBlock + 1024); }
+  void Add(std::string_view line) override {
+    AppendOutputLine(&block, line, kReportFormFeed);
+    if (block.size() >= kWriteBlock) Flush();
+  }
+  void Flush() {
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    block.clear();
+  }
+  std::ostream& out;
+  std::string block;
+};
 
 // Removes a scratch file that could not be written whole; the failure that
 // stopped it is the one told.
@@ -183,6 +198,13 @@ std::vector<std::string> ReportLines(const std::vector<EntryRecord>& entries,
   LineList sink(lines);
   LayOutReport(sink, x, entries, categories, options);
   return lines;
+}
+
+void WriteReportText(std::ostream& out, const ReportExtraction& x, const std::vector<EntryRecord>& entries,
+                     const std::vector<CategoryRecord>& categories, const ReportOptions& options) {
+  StreamText sink(out);
+  LayOutReport(sink, x, entries, categories, options);
+  sink.Flush();
 }
 
 int ReportPort(const std::string& destination) {

@@ -10,6 +10,7 @@
 // and the destination.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ ReportOptions MakeReportOptions(Program& p, const std::string& first_month,
 std::vector<std::string> ReportLines(const std::vector<EntryRecord>& entries,
                                      const std::vector<CategoryRecord>& categories,
                                      const ReportOptions& options);
+
+/// The report's text as a printer or file receives it (OutputText of the
+/// lines, kReportFormFeed), written to out a block at a time as it is laid
+/// out, from an extraction of the entries (ExtractReport, or
+/// ExtractReportSums for a report without line items, whose entries may
+/// then be empty).
+void WriteReportText(std::ostream& out, const ReportExtraction& x, const std::vector<EntryRecord>& entries,
+                     const std::vector<CategoryRecord>& categories, const ReportOptions& options);
 
 /// How the lines are written to a destination (OutputText, AppendOutputLine):
 /// UTF-8, each ended by CR LF; a line of only the form feed is written as the

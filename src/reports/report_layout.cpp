@@ -18,6 +18,9 @@ constexpr size_t kUserNameWidth = 28;
 
 const std::string kDashLine(80, '-');
 
+// How many items ahead the line items fetch their entries.
+constexpr size_t kItemsAhead = 8;
+
 // A section's totals as the scratch file gives them; empty where a sum
 // leaves the 64-bit range, so that nothing wrong is ever printed.
 struct SectionTotals {
@@ -133,8 +136,11 @@ void AddItems(ReportSink& sink, const ReportExtraction& x, const std::vector<Ent
     sink.Add("");
     // Every record of the scratch file with this code: one run per listing.
     for (int copy = 0; copy < g.copies; ++copy) {
-      for (uint32_t i : indices) {
-        const EntryRecord& e = entries[i];
+      for (size_t j = 0; j < indices.size(); ++j) {
+        // A group's entries lie far apart in the year: the next ones are
+        // fetched while this one is laid out.
+        if (j + kItemsAhead < indices.size()) __builtin_prefetch(&entries[indices[j + kItemsAhead]]);
+        const EntryRecord& e = entries[indices[j]];
         line.clear();
         line += ' ';
         line.append(e.date, sizeof e.date);
@@ -160,7 +166,7 @@ ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
   for (size_t g = 0; g < codes.copies.size(); ++g) x.groups[g].copies = codes.copies[g];
   for (size_t i = 0; i < entries.size(); ++i) {
     const EntryRecord& e = entries[i];
-    const int g = codes.group_of[static_cast<size_t>(CodeKey(e.category))];
+    const int g = GroupOf(codes, e.category);
     if (g == CodeGroups::kNoGroup) continue;
     const int month = ReportMonth(e);
     if (month == kNoMonth || month < first || month > last) continue;
@@ -175,6 +181,39 @@ ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
       group.out.push_back(static_cast<uint32_t>(i));
       group.out_sum += amount;
     }
+  }
+  return x;
+}
+
+void AddReportCodeSums(ReportCodeSums* sums, std::span<const EntryRecord> entries) {
+  for (const EntryRecord& e : entries) {
+    const int month = ReportMonth(e);
+    if (month == kNoMonth || month < sums->first || month > sums->last) continue;
+    ReportSide side;
+    Money amount;
+    if (!CountedAmount(GetAmount(e), &side, &amount)) continue;
+    uint32_t& after = sums->slot_after[static_cast<size_t>(CodeKey(e.category))];
+    if (after == 0) {
+      sums->in_sum.push_back(0);
+      sums->out_sum.push_back(0);
+      after = static_cast<uint32_t>(sums->in_sum.size());
+    }
+    (side == ReportSide::kIn ? sums->in_sum : sums->out_sum)[after - 1] += amount;
+  }
+}
+
+ReportExtraction ExtractReportSums(const ReportCodeSums& sums, const std::vector<CategoryRecord>& categories) {
+  const CodeGroups codes = GroupCodes(categories);
+  ReportExtraction x;
+  x.listed = codes.listed;
+  x.groups.resize(codes.copies.size());
+  for (size_t g = 0; g < codes.copies.size(); ++g) x.groups[g].copies = codes.copies[g];
+  for (const CategoryRecord& c : categories) {
+    const uint32_t after = sums.slot_after[static_cast<size_t>(CodeKey(c.code))];
+    if (after == 0) continue;  // no entry of the code counts
+    ReportGroup& group = x.groups[static_cast<size_t>(GroupOf(codes, c.code))];
+    group.in_sum = sums.in_sum[after - 1];
+    group.out_sum = sums.out_sum[after - 1];
   }
   return x;
 }

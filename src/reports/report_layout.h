@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,25 @@ struct ReportExtraction {
 /// (CountedAmount).
 ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
                                const std::vector<CategoryRecord>& categories, int first, int last);
+
+/// The sums of money in and out (as positive amounts) by category code of
+/// the entries whose month lies in first..last, as ExtractReport counts
+/// them, of every code met: what a report without line items needs of a
+/// year, gathered while the year is read, before its categories are known.
+struct ReportCodeSums {
+  ReportCodeSums(int first, int last) : first(first), last(last), slot_after(MakeCodeTable<uint32_t>()) {}
+  int first, last;
+  CodeTable<uint32_t> slot_after;  // by CodeKey: the code's place in in_sum and out_sum + 1; 0 if none
+  std::vector<WideMoney> in_sum, out_sum;
+};
+
+/// Adds the next records of the year, in any order.
+void AddReportCodeSums(ReportCodeSums* sums, std::span<const EntryRecord> entries);
+
+/// The extraction of the listed categories from the codes' sums, as
+/// ExtractReport gives it but without the entries of the groups: enough
+/// for the summaries (SummarizeReport, LayOutReport without line items).
+ReportExtraction ExtractReportSums(const ReportCodeSums& sums, const std::vector<CategoryRecord>& categories);
 
 /// The summary figures of one section: the subtotal of every listed
 /// category in report order (a code listed twice counts twice, and so has

@@ -28,14 +28,15 @@ int ReportDay(const EntryRecord& e, int year, int month) {
 
 CodeGroups GroupCodes(const std::vector<CategoryRecord>& listed) {
   CodeGroups g;
-  g.group_of.assign(1 << 16, CodeGroups::kNoGroup);
+  g.group_after = MakeCodeTable<int>();
   g.listed.reserve(listed.size());
   for (const CategoryRecord& c : listed) {
-    int& group = g.group_of[static_cast<size_t>(CodeKey(c.code))];
-    if (group == CodeGroups::kNoGroup) {
-      group = static_cast<int>(g.copies.size());
+    int& after = g.group_after[static_cast<size_t>(CodeKey(c.code))];
+    if (after == 0) {
       g.copies.push_back(0);
+      after = static_cast<int>(g.copies.size());
     }
+    const int group = after - 1;
     ++g.copies[static_cast<size_t>(group)];
     g.listed.push_back(group);
   }

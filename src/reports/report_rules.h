@@ -6,8 +6,12 @@
 // and the web pages all take their figures through these.
 #pragma once
 
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "data/money.h"
@@ -19,6 +23,32 @@ enum class ReportSide { kIn, kOut };
 /// A category code as a number from 0 to 65535, for tables indexed by code.
 inline int CodeKey(const char (&code)[2]) {
   return static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]);
+}
+
+/// A value for every category code (by CodeKey, 65,536 of them), made by
+/// MakeCodeTable; a table made otherwise holds nothing until one is moved
+/// into it. The reports, find and the exports index their codes by it.
+template <typename T>
+struct CodeTable {
+  static_assert(std::is_trivial_v<T>);
+  struct Free {
+    void operator()(T* p) const { std::free(p); }
+  };
+  T& operator[](size_t key) { return of[key]; }
+  const T& operator[](size_t key) const { return of[key]; }
+  std::unique_ptr<T[], Free> of;
+};
+
+/// A table of zero for every code. Its memory comes zeroed from the system,
+/// and a page of it is only taken when a code on it is first written: a
+/// year uses a few codes, and a table filled whole at the start would cost
+/// a page fault for each of its pages on every command.
+template <typename T>
+CodeTable<T> MakeCodeTable() {
+  CodeTable<T> t;
+  t.of.reset(static_cast<T*>(std::calloc(size_t{1} << 16, sizeof(T))));
+  if (!t.of) throw std::bad_alloc();
+  return t;
 }
 
 /// The month an entry counts in: the value of its date's first two
@@ -64,10 +94,15 @@ inline bool CountedAmount(Money amount, ReportSide* side, Money* counted) {
 /// group of every listed category, and how often each group's code is listed.
 struct CodeGroups {
   static constexpr int kNoGroup = -1;
-  std::vector<int> group_of;  // by CodeKey
-  std::vector<int> listed;    // per listed category
-  std::vector<int> copies;    // per group
+  CodeTable<int> group_after;  // by CodeKey: the group + 1, so that a code not listed is 0
+  std::vector<int> listed;     // per listed category
+  std::vector<int> copies;     // per group
 };
+
+/// The group of a code, or CodeGroups::kNoGroup.
+inline int GroupOf(const CodeGroups& g, const char (&code)[2]) {
+  return g.group_after[static_cast<size_t>(CodeKey(code))] - 1;
+}
 CodeGroups GroupCodes(const std::vector<CategoryRecord>& listed);
 
 /// The report's categories: every record of the category file, or the

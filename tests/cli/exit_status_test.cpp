@@ -48,6 +48,8 @@ TEST_F(ExitStatus, EveryCommandEndsWithTheStatusOfWhatHappened) {
       {{"report", "--format", "csv"}, 2, "needs --by month"},
       {{"report", "--full", "--format", "json"}, 2, "--full"},
       {{"report", "--year", "2025"}, 1, "2025"},
+      {{"report", "--format", "xml"}, 2, "--format: \"xml\" is not text, csv, html or json"},
+      {{"report", "--by", "day"}, 2, "--by: \"day\" is not week, month, quarter or year"},
       {{"export", "csv", "--year", "2026"}, 0, ""},
       {{"export", "csv", "--bogus"}, 2, "unknown option"},
       {{"export", "csv", "--year", "26"}, 2, "four-digit year"},

@@ -57,6 +57,19 @@ TEST_F(Find, AllYearsSearchesEveryYearFileAndNamesTheYear) {
             "2 entries, total $3.00\n");
 }
 
+TEST(FindYears, ACodeThatOnlyAnEarlierYearNamesHasNoCategoryInALaterOne) {
+  TestProgram t;
+  t.WriteCategories("1995CATS.DAT", {MakeCategory("TR", "Travel")});
+  t.WriteEntries("1995BKL.DAT", {MakeEntry("12-30-95", "TR", -7 * kUnit, "train")});
+  // The first category of 1996 is where 1995's TR stood, and its name holds the word too.
+  t.WriteCategories("1996CATS.DAT", {MakeCategory("FD", "Travel fund")});
+  t.WriteEntries("1996BKL.DAT", {MakeEntry("03-01-96", "TR", -5 * kUnit, "ticket")});
+  const CliRun r = RunCli({"find", "travel", "--all-years", "--dir", t.dir.path}, t.clock);
+  EXPECT_EQ(r.out,
+            "1995  12-30-95  TR  Travel           $         -7.00  train\n"
+            "1 entry, total $-7.00\n");
+}
+
 // A clean 1996 (settings, categories, three ordered entries); each case
 // damages one thing, and check must name it with its record and fail.
 struct CleanYear {

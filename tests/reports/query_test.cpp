@@ -134,4 +134,51 @@ TEST_F(Query, AnUnknownKeyABareKeyAndABadExpressionAreRefusedWithAHint) {
   }
 }
 
+// Notes whose letters sit at every place of the field, beside the bytes
+// just outside a to z and A to Z, and CP437 letters of both cases; the
+// category name of the last entry starts with blanks.
+struct QueryFolding : ::testing::Test {
+  QueryFolding() {
+    t.WriteCategories("1996CATS.DAT", {MakeCategory("FD", "Food"), MakeCategory("CB", "  Caf\x87 Bar")});
+    t.WriteEntries("1996BKL.DAT", {
+                                      MakeEntry("03-09-96", "FD", -kUnit, "x@[y"),
+                                      MakeEntry("03-08-96", "FD", -kUnit, "x`{y"),
+                                      MakeEntry("03-07-96", "FD", -kUnit, "1234567\x87" "ab"),
+                                      MakeEntry("03-06-96", "FD", -kUnit, std::string(36, '.') + "WxyZ"),
+                                      MakeEntry("03-05-96", "FD", -kUnit, "pay day"),
+                                      MakeEntry("03-04-96", "FD", -kUnit, "pay"),
+                                      MakeEntry("03-03-96", "CB", -kUnit, "espresso"),
+                                  });
+  }
+  // The notes found (UTF-8), one after the other; "-" when none is.
+  std::string Found(const std::string& text) {
+    const CliRun r = RunCli({"find", text, "--year", "1996", "--dir", t.dir.path}, t.clock);
+    std::string notes;
+    size_t start = 0;
+    for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = r.out.substr(start, end - start);
+      if (line.find(", total ") != std::string::npos) continue;
+      notes += (notes.empty() ? "" : "|") + line.substr(line.find('$') + 17);  // after the amount
+    }
+    return r.status == 1 ? "-" : notes;
+  }
+  TestProgram t;
+};
+
+TEST_F(QueryFolding, OnlyLettersFoldAndATextIsFoundAnywhereButInTheBlanksAtAFieldsEnds) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"@[", "x@[y"},  // the bytes before A and after Z are no letters
+      {"`{", "x`{y"},  // nor those before a and after z
+      {"X@[Y", "x@[y"},
+      {"7\xc3\x87" "AB", "1234567\xc3\xa7" "ab"},  // 7ÇAB: a CP437 letter among plain bytes
+      {"wXYz", std::string(36, '.') + "WxyZ"},  // the field's last bytes
+      {"pay ", "pay day"},                       // a blank at the end is not found in the padding
+      {"PAY", "pay day|pay"},
+      {"y  ", "-"},
+      {"\xc3\xa7" " bar", "espresso"},  // ç bar: the category name
+      {" caf", "-"},                     // whose leading blanks are not part of it
+  };
+  for (const auto& [text, notes] : cases) EXPECT_EQ(Found(text), notes) << text;
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -264,6 +266,49 @@ TEST(ReportLines, ASectionTotalOutOfRangePrintsNoCategoryLinesTotalOrBalance) {
   EXPECT_EQ(text.find(" a SURPLUS"), std::string::npos);
   EXPECT_EQ(text.find(" a DEFICIT"), std::string::npos);
   EXPECT_NE(text.find(" Total Money OUT -> $          1.00\n"), std::string::npos);
+}
+
+// A year of many entries (its text is many blocks long) with glyphs, a code
+// listed twice, codes of no category, months outside the report, the most
+// negative amount and sums beyond 64 bits.
+std::vector<EntryRecord> ManyEntries() {
+  std::vector<EntryRecord> entries = SpringEntries();
+  const char* codes[] = {"AA", "BB", "CC", "ZZ", "  "};
+  for (int i = 0; i < 4000; ++i) {
+    const std::string month = i % 7 == 0 ? " 4" : i % 11 == 0 ? "13" : "0" + std::to_string(3 + i % 4);
+    entries.push_back(MakeEntry(month + "-01-96", codes[i % 5], (i % 3 == 0 ? -1 : 1) * i * kUnit / 7,
+                                "entry \x87\x01\xb0 " + std::to_string(i)));
+  }
+  entries.push_back(MakeEntry("04-01-96", "AA", std::numeric_limits<Money>::min(), "most negative"));
+  entries.push_back(MakeEntry("04-01-96", "BB", std::numeric_limits<Money>::max(), "large"));
+  entries.push_back(MakeEntry("04-02-96", "BB", std::numeric_limits<Money>::max(), "large"));
+  return entries;
+}
+
+TEST(WriteReportText, WritesTheTextOfTheLinesAndTheSummaryFromTheSumsOfTheCodes) {
+  const std::vector<EntryRecord> entries = ManyEntries();
+  const std::vector<std::vector<CategoryRecord>> lists = {
+      ThreeCategories(),
+      {MakeCategory("AA", "Food"), MakeCategory("BB", "Rent"), MakeCategory("AA", "Food")},
+      {MakeCategory("CC", "Salary")},
+  };
+  for (const auto& list : lists) {
+    for (const bool full : {false, true}) {
+      const ReportOptions o = Options(full, "  Caf\x82 review");
+      const std::string expected = OutputText(ReportLines(entries, list, o), kReportFormFeed);
+      std::ostringstream extracted;
+      WriteReportText(extracted, ExtractReport(entries, list, 3, 5), entries, list, o);
+      EXPECT_EQ(extracted.str(), expected) << list.size() << full;
+      if (full) continue;
+      // The summary without the entries: their sums by code, in two chunks.
+      ReportCodeSums sums(3, 5);
+      AddReportCodeSums(&sums, std::span(entries).first(1000));
+      AddReportCodeSums(&sums, std::span(entries).subspan(1000));
+      std::ostringstream summed;
+      WriteReportText(summed, ExtractReportSums(sums, list), {}, list, o);
+      EXPECT_EQ(summed.str(), expected) << list.size();
+    }
+  }
 }
 
 TEST(ReportPort, NamesTheFirstPortForAnEmptyName) {
