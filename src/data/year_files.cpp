@@ -2,6 +2,8 @@
 // version kept in the history.
 #include "data/year_files.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 
 #include "data/history/history.h"
@@ -96,6 +98,13 @@ std::vector<Record> LoadRecords(Program& p, const std::string& file_name) {
 }
 
 }  // namespace
+
+UniqueFd OpenEntriesToRead(Program& p, const std::string& file_name) {
+  std::string reason;
+  const int fd = OpenRegularFile(AT_FDCWD, ResolvePath(p.data_dir, file_name), O_RDWR | O_CREAT, &reason);
+  if (fd < 0) throw FileError(file_name, reason);
+  return UniqueFd{fd};
+}
 
 bool LoadEntriesIfExists(Program& p, const std::string& file_name, std::vector<EntryRecord>* entries,
                          size_t* bytes) {

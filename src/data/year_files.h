@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/program.h"
+#include "platform/unique_fd.h"
 
 // Temporary files that replace a year file; built in the data directory.
 inline constexpr const char* kDeleteTemp = "temp.$$$";          // delete entry
@@ -56,6 +57,10 @@ void WriteCategory(Program& p, const std::string& file_name, long n);
 /// record reads zero-padded.
 std::vector<EntryRecord> LoadEntries(Program& p, const std::string& file_name);
 std::vector<CategoryRecord> LoadCategories(Program& p, const std::string& file_name);
+/// The entry file opened as LoadEntries opens it (a missing file created
+/// empty), to be read a chunk at a time (ReadOpenEntryChunks), as often as
+/// needed, without holding it. Throws FileError when it cannot be opened.
+UniqueFd OpenEntriesToRead(Program& p, const std::string& file_name);
 /// LoadEntries of a file that may be missing: false, and nothing created,
 /// when it is; bytes gets the file's length.
 bool LoadEntriesIfExists(Program& p, const std::string& file_name, std::vector<EntryRecord>* entries,

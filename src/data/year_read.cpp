@@ -58,9 +58,15 @@ bool ReadEntryChunks(const std::string& dir, const std::string& name, std::vecto
   UniqueFd f{OpenRegularFile(AT_FDCWD, ResolvePath(dir, name), O_RDONLY, &reason)};
   if (f.fd < 0 && errno == ENOENT) return false;
   if (f.fd < 0) throw FileError(name, reason);
+  ReadOpenEntryChunks(f.fd, name, buffer, each, bytes);
+  return true;
+}
+
+void ReadOpenEntryChunks(int fd, const std::string& name, std::vector<EntryRecord>* buffer,
+                         const std::function<void(EntryChunk)>& each, size_t* bytes) {
   struct stat st;
-  if (fileCalls.fstat(f.fd, &st) != 0) throw FileError(name, std::strerror(errno));
-  // As ReadToSize: no more than the size at the open, so a growing file
+  if (fileCalls.fstat(fd, &st) != 0) throw FileError(name, std::strerror(errno));
+  // As ReadToSize: no more than the size at the start, so a growing file
   // cannot make the read endless.
   size_t left = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
   buffer->resize(kEntryChunkRecords);
@@ -68,7 +74,7 @@ bool ReadEntryChunks(const std::string& dir, const std::string& name, std::vecto
   const size_t chunk_bytes = kEntryChunkRecords * sizeof(EntryRecord);
   size_t total = 0, records = 0;
   while (left > 0) {
-    const ssize_t got = ReadFull(f.fd, room, std::min(left, chunk_bytes));
+    const ssize_t got = ReadFull(fd, room, std::min(left, chunk_bytes), static_cast<long>(total));
     if (got < 0) throw FileError(name, std::strerror(errno));
     const size_t n = static_cast<size_t>(got);
     total += n;
@@ -86,7 +92,6 @@ bool ReadEntryChunks(const std::string& dir, const std::string& name, std::vecto
     if (n < chunk_bytes) break;
   }
   if (bytes != nullptr) *bytes = total;
-  return true;
 }
 
 YearData ReadYearChunks(Program& p, const std::string& year, std::vector<EntryRecord>* buffer,

@@ -56,6 +56,11 @@ using EntryChunk = std::span<const EntryRecord>;
 bool ReadEntryChunks(const std::string& dir, const std::string& name, std::vector<EntryRecord>* buffer,
                      const std::function<void(EntryChunk)>& each, size_t* bytes = nullptr);
 
+/// ReadEntryChunks of a file already open, read from its start at offsets,
+/// so that the same descriptor can be read again and gives the same file.
+void ReadOpenEntryChunks(int fd, const std::string& name, std::vector<EntryRecord>* buffer,
+                         const std::function<void(EntryChunk)>& each, size_t* bytes = nullptr);
+
 /// As ReadYear, in the same order (the entries, then the categories), but
 /// the entries are not kept: they go to each a chunk at a time through
 /// *buffer, as ReadEntryChunks reads them, and the result's entries stay

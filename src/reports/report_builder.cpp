@@ -5,11 +5,16 @@
 // written to its destination in one piece.
 #include "reports/report_builder.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "data/money.h"
 #include "data/program_files.h"
 #include "data/year_files.h"
+#include "data/year_read.h"
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -95,6 +100,90 @@ void WriteSectionFile(Program& p, const char* name, const ReportExtraction& x,
     RemoveCutShort(p, f, file);
     throw;
   }
+}
+
+// One side's scratch file of a report without line items, written at
+// each listed category's place a few records at a time.
+struct PlacedSection {
+  PlacedSection(Program& p, const char* name, ReportSide side, const ReportExtraction& x)
+      : file(ScratchName(p, name)), side(side), f(CreateEmptyFileForWriting(p.data_dir, file)) {
+    long at = 0;
+    for (int g : x.listed) {
+      next.push_back(at);
+      at += static_cast<long>(Indices(x.groups[static_cast<size_t>(g)]).size() * sizeof(EntryRecord));
+    }
+    pending.resize(x.listed.size());
+    // The records waiting are about one block in all, however many
+    // categories are listed.
+    most = std::max<size_t>(1, kWriteBlock / sizeof(EntryRecord) / std::max<size_t>(1, x.listed.size())) *
+           sizeof(EntryRecord);
+  }
+  const std::vector<uint32_t>& Indices(const ReportGroup& g) const { return side == ReportSide::kIn ? g.in : g.out; }
+  void Add(size_t slot, EntryRecord r) {
+    if (side == ReportSide::kOut) SetAmount(r, -GetAmount(r));
+    pending[slot].append(RecordBytes(r));
+    if (pending[slot].size() >= most) Write(slot);
+  }
+  void Write(size_t slot) {
+    std::string& bytes = pending[slot];
+    if (!WriteFull(f.fd, bytes.data(), bytes.size(), next[slot])) throw FileError(file, std::strerror(errno));
+    next[slot] += static_cast<long>(bytes.size());
+    bytes.clear();
+  }
+  void Finish() {
+    for (size_t slot = 0; slot < pending.size(); ++slot) Write(slot);
+  }
+  std::string file;
+  ReportSide side;
+  UniqueFd f;
+  std::vector<long> next;            // by listed category: where its next records go
+  std::vector<std::string> pending;  // by listed category: its records not yet written
+  size_t most = 0;
+};
+
+// The extraction of a report without line items and both its section
+// files (as WriteSectionFile writes them), from the year read a chunk at a
+// time and never held: a first pass over the open file extracts, a second
+// one puts each listed category's entries of a side at its place in the
+// section file, which the extraction's counts give.
+ReportExtraction ExtractWithSections(Program& p, const std::vector<CategoryRecord>& categories, int first,
+                                     int last) {
+  const UniqueFd year = OpenEntriesToRead(p, p.YearDataFile);
+  std::vector<EntryRecord> buffer;
+  ReportExtractor extractor(categories, first, last);
+  ReadOpenEntryChunks(year.fd, p.YearDataFile, &buffer, [&](EntryChunk chunk) { extractor.Add(chunk); });
+  const ReportExtraction& x = extractor.x;
+  std::vector<std::vector<size_t>> slots(x.groups.size());  // by group: its places in the listing
+  for (size_t k = 0; k < x.listed.size(); ++k) slots[static_cast<size_t>(x.listed[k])].push_back(k);
+  // Outside the try, so that a failure finds what was made to remove it.
+  std::optional<PlacedSection> in, out;
+  try {
+    in.emplace(p, kIncomeFile, ReportSide::kIn, x);
+    out.emplace(p, kExpenseFile, ReportSide::kOut, x);
+    std::vector<size_t> in_done(x.groups.size()), out_done(x.groups.size());
+    size_t start = 0;
+    ReadOpenEntryChunks(year.fd, p.YearDataFile, &buffer, [&](EntryChunk chunk) {
+      const size_t end = start + chunk.size();
+      for (size_t g = 0; g < x.groups.size(); ++g) {
+        for (PlacedSection* section : {&*in, &*out}) {
+          const std::vector<uint32_t>& indices = section->Indices(x.groups[g]);
+          size_t& done = section == &*in ? in_done[g] : out_done[g];
+          for (; done < indices.size() && indices[done] < end; ++done) {
+            if (indices[done] < start) continue;  // the file changed between the passes
+            for (size_t slot : slots[g]) section->Add(slot, chunk[indices[done] - start]);
+          }
+        }
+      }
+      start = end;
+    });
+    in->Finish();
+    out->Finish();
+  } catch (...) {
+    for (std::optional<PlacedSection>* section : {&in, &out})
+      if (section->has_value()) RemoveCutShort(p, (*section)->f, (*section)->file);
+    throw;
+  }
+  return std::move(extractor.x);
 }
 
 void InfoBox(Program& p, int top, const char* text) {
@@ -248,10 +337,15 @@ void BuildReport(Program& p, const std::string& category_list, const std::string
   ReportExtraction x;
   try {
     categories = LoadCategories(p, category_list);
-    entries = LoadEntries(p, p.YearDataFile);
-    x = ExtractReport(entries, categories, MonthNumber(first_month), MonthNumber(last_month));
-    WriteSectionFile(p, kIncomeFile, x, entries, ReportSide::kIn);
-    WriteSectionFile(p, kExpenseFile, x, entries, ReportSide::kOut);
+    if (report_kind == ReportKind::kFull) {
+      // The line items are laid out from the entries: the year is held.
+      entries = LoadEntries(p, p.YearDataFile);
+      x = ExtractReport(entries, categories, MonthNumber(first_month), MonthNumber(last_month));
+      WriteSectionFile(p, kIncomeFile, x, entries, ReportSide::kIn);
+      WriteSectionFile(p, kExpenseFile, x, entries, ReportSide::kOut);
+    } else {
+      x = ExtractWithSections(p, categories, MonthNumber(first_month), MonthNumber(last_month));
+    }
   } catch (const FileError& e) {
     // A scratch file's failure (the scratch directory gone, a full disk) is
     // told and the report returns; the year files' errors end the program.

@@ -157,15 +157,25 @@ void AddItems(ReportSink& sink, const ReportExtraction& x, const std::vector<Ent
 
 }  // namespace
 
-ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
-                               const std::vector<CategoryRecord>& categories, int first, int last) {
-  const CodeGroups codes = GroupCodes(categories);
+namespace {
+
+/// The extraction of the listed categories with every group empty.
+ReportExtraction EmptyExtraction(const CodeGroups& codes) {
   ReportExtraction x;
   x.listed = codes.listed;
   x.groups.resize(codes.copies.size());
   for (size_t g = 0; g < codes.copies.size(); ++g) x.groups[g].copies = codes.copies[g];
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const EntryRecord& e = entries[i];
+  return x;
+}
+
+}  // namespace
+
+ReportExtractor::ReportExtractor(const std::vector<CategoryRecord>& categories, int first, int last)
+    : codes(GroupCodes(categories)), first(first), last(last), x(EmptyExtraction(codes)) {}
+
+void ReportExtractor::Add(std::span<const EntryRecord> chunk) {
+  for (size_t i = 0; i < chunk.size(); ++i) {
+    const EntryRecord& e = chunk[i];
     const int g = GroupOf(codes, e.category);
     if (g == CodeGroups::kNoGroup) continue;
     const int month = ReportMonth(e);
@@ -174,15 +184,23 @@ ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
     Money amount;
     if (!CountedAmount(GetAmount(e), &side, &amount)) continue;
     ReportGroup& group = x.groups[static_cast<size_t>(g)];
+    const auto index = static_cast<uint32_t>(next + i);
     if (side == ReportSide::kIn) {
-      group.in.push_back(static_cast<uint32_t>(i));
+      group.in.push_back(index);
       group.in_sum += amount;
     } else {
-      group.out.push_back(static_cast<uint32_t>(i));
+      group.out.push_back(index);
       group.out_sum += amount;
     }
   }
-  return x;
+  next += chunk.size();
+}
+
+ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
+                               const std::vector<CategoryRecord>& categories, int first, int last) {
+  ReportExtractor extractor(categories, first, last);
+  extractor.Add(entries);
+  return std::move(extractor.x);
 }
 
 void AddReportCodeSums(ReportCodeSums* sums, std::span<const EntryRecord> entries) {
@@ -204,10 +222,7 @@ void AddReportCodeSums(ReportCodeSums* sums, std::span<const EntryRecord> entrie
 
 ReportExtraction ExtractReportSums(const ReportCodeSums& sums, const std::vector<CategoryRecord>& categories) {
   const CodeGroups codes = GroupCodes(categories);
-  ReportExtraction x;
-  x.listed = codes.listed;
-  x.groups.resize(codes.copies.size());
-  for (size_t g = 0; g < codes.copies.size(); ++g) x.groups[g].copies = codes.copies[g];
+  ReportExtraction x = EmptyExtraction(codes);
   for (const CategoryRecord& c : categories) {
     const uint32_t after = sums.slot_after[static_cast<size_t>(CodeKey(c.code))];
     if (after == 0) continue;  // no entry of the code counts

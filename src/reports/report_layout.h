@@ -52,6 +52,18 @@ struct ReportExtraction {
 ReportExtraction ExtractReport(const std::vector<EntryRecord>& entries,
                                const std::vector<CategoryRecord>& categories, int first, int last);
 
+/// ExtractReport of a year read a chunk at a time: made from the listed
+/// categories, then given the year's records in file order; x is the
+/// extraction of the records given so far, numbered from 0.
+struct ReportExtractor {
+  ReportExtractor(const std::vector<CategoryRecord>& categories, int first, int last);
+  void Add(std::span<const EntryRecord> chunk);
+  CodeGroups codes;
+  int first, last;
+  size_t next = 0;  // the number of the next record given
+  ReportExtraction x;
+};
+
 /// The sums of money in and out (as positive amounts) by category code of
 /// the entries whose month lies in first..last, as ExtractReport counts
 /// them, of every code met: what a report without line items needs of a

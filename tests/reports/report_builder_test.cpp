@@ -384,6 +384,29 @@ TEST_F(ReportBuilderTest, ScratchFilesHoldTheChosenEntriesInListOrderWithPositiv
   EXPECT_EQ(LoadEntries(t.p, "scr/ic_file.$$$").size(), 1u);
 }
 
+TEST_F(ReportBuilderTest, BothKindsWriteTheScratchFilesOfTheExtractionOverAYearOfManyChunks) {
+  // More entries than one read brings, in listed, unlisted and doubly listed
+  // codes, in and out of the months, paid, received and zero.
+  std::vector<EntryRecord> year;
+  const char* codes[] = {"AA", "BB", "CC", "DD"};
+  char date[9];
+  for (int i = 0; i < 5000; ++i) {
+    std::snprintf(date, sizeof date, "%02d-%02d-96", 1 + i * 7 % 12, 1 + i % 28);
+    year.push_back(MakeEntry(date, codes[i * 13 % 4], (i % 5 - 2) * (i + 1) * kUnit / 4, "entry " + std::to_string(i)));
+  }
+  t.WriteEntries(t.p.YearDataFile, year);
+  const std::vector<CategoryRecord> list = {MakeCategory("BB", "Rent"), MakeCategory("AA", "Food"),
+                                            MakeCategory("BB", "Rent again"), MakeCategory("CC", "Salary")};
+  t.WriteCategories("list.dat", list);
+  const ReportExtraction x = ExtractReport(year, list, 3, 5);
+  for (const char* kind : {"S", "F"}) {
+    t.Keys({'n'});
+    ASSERT_TRUE(Build("report.txt", kind, "list.dat"));
+    EXPECT_EQ(t.ReadBytes(kExpenseFile), SectionFileBytes(x, year, ReportSide::kOut)) << kind;
+    EXPECT_EQ(t.ReadBytes(kIncomeFile), SectionFileBytes(x, year, ReportSide::kIn)) << kind;
+  }
+}
+
 TEST_F(ReportBuilderTest, AnEmptyDestinationPrintsOnTheFirstPort) {
   const std::string port = t.dir.path + "/lpt1.out";
   ScopedEnv lpt1("LEDGERWISE_LPT1", port.c_str());
@@ -446,14 +469,15 @@ TEST_F(ReportBuilderTest, AReportThatCannotBeWrittenIsReportedInABox) {
 
 TEST_F(ReportBuilderTest, ADiskThatFillsWhileAScratchFileIsWrittenLeavesNoneOfItAndSaysSo) {
   const std::string screen_file = ScratchName(t.p, kScreenReport);
-  for (const char* file : {kExpenseFile, kScreenReport}) {
+  for (const auto& [file, kind] : {std::pair{kExpenseFile, "F"}, std::pair{kScreenReport, "F"},
+                                   std::pair{kExpenseFile, "S"}, std::pair{kIncomeFile, "S"}}) {
     t.console.pauses = 0;
     bool browsed = false;
     t.console.on_key_wait = [&](const TextScreen& s) { browsed = browsed || RowText(s, 1).find("Pat Doe") != std::string::npos; };
     t.Keys({'n'});
     {
       FileFaults full({Failing(FileCallKind::kWrite, ENOSPC).On("*" + std::string(file)).CutShort()});
-      ASSERT_TRUE(Build(screen_file)) << file;
+      ASSERT_TRUE(Build(screen_file, kind)) << file << " " << kind;
     }
     EXPECT_TEXT(t, 20, 10, "The report could not be finished:");
     EXPECT_EQ(t.console.pauses, 1) << file;
