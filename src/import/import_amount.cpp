@@ -190,6 +190,14 @@ bool ReadNumber(std::string_view body, char mark, std::string* out) {
 
 // The front and back of a cell taken off: the digits between, and the sign.
 bool Body(std::string_view cell, std::string_view* body, bool* negative) {
+  // A cell of digits alone, or of digits after a plain sign, ends on a
+  // digit: nothing is taken off but that sign.
+  const size_t sign = !cell.empty() && (cell[0] == '-' || cell[0] == '+') ? 1 : 0;
+  if (cell.size() > sign && IsDigit(cell[sign]) && IsDigit(cell.back())) {
+    *body = cell.substr(sign);
+    *negative = sign == 1 && cell[0] == '-';
+    return true;
+  }
   Frame f;
   const size_t begin = TakeFront(cell, f);
   if (begin == std::string_view::npos) return false;
@@ -214,11 +222,14 @@ AmountRead ReadAmountWith(std::string_view cell, char mark, Money* value) {
   std::string number;
   if (!Body(cell, &body, &negative) || !ReadNumber(body, mark, &number)) return AmountRead::kNoReading;
   if (number.front() == '.') number.insert(0, "0");
-  const std::optional<Money> parsed = ParseMoney((negative ? "-" : "") + number);
-  // The most negative value has no positive counterpart: a money-out column
-  // could not take its sign off, and no screen total could negate it.
-  if (!parsed || *parsed == std::numeric_limits<Money>::min()) return AmountRead::kOutOfRange;
-  *value = *parsed;
+  // The magnitude is read and the sign put on after: the rounding is the
+  // same either side. The most negative value has no positive counterpart
+  // (a money-out column could not take its sign off, and no screen total
+  // could negate it), so a magnitude beyond the largest is out of range
+  // either side.
+  const std::optional<Money> parsed = ParseMoney(number);
+  if (!parsed) return AmountRead::kOutOfRange;
+  *value = negative ? -*parsed : *parsed;
   return AmountRead::kOk;
 }
 

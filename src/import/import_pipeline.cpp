@@ -108,13 +108,19 @@ void CountSharedIds(ImportRun& run) {
 // there (MergeIntoYear).
 void MergeYear(ImportRun& run, ImportYear& plan) {
   // The entries of each day and amount that a row may still stand for.
+  // Made only when a row has a bank id the index holds.
   std::map<std::pair<std::string, Money>, std::vector<size_t>> by_day;
-  for (size_t k = 0; k < plan.entries.size(); ++k)
+  const bool any_known = std::any_of(plan.rows.begin(), plan.rows.end(), [&](const PendingRow& r) {
+    return !r.bank_id.empty() && IndexHolds(run.index, run.accounts[r.account], r.bank_id, r.known);
+  });
+  for (size_t k = 0; any_known && k < plan.entries.size(); ++k)
     by_day[{std::string(plan.entries[k].date, sizeof plan.entries[k].date), GetAmount(plan.entries[k])}]
         .push_back(k);
   std::vector<EntryRecord> rows;        // the entries consumed by id first, then the other rows
   std::vector<const PendingRow*> rest;  // the rows found neither way yet
   std::vector<SkippedRow> by_id;
+  rows.reserve(plan.rows.size());
+  rest.reserve(plan.rows.size());
   for (const PendingRow& r : plan.rows) {
     if (!r.bank_id.empty() && IndexHolds(run.index, run.accounts[r.account], r.bank_id, r.known)) {
       auto it = by_day.find({std::string(r.entry.date, sizeof r.entry.date), GetAmount(r.entry)});

@@ -44,11 +44,17 @@ std::vector<EntryRecord> MergeInOrder(const std::vector<EntryRecord>& entries,
     const auto at = std::partition_point(least.begin(), least.end(), [&](SortKey m) { return m > key; });
     placed[i] = {static_cast<size_t>(at - least.begin()), key, i};
   }
-  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+  const auto before = [](const Placed& a, const Placed& b) {
     if (a.gap != b.gap) return a.gap < b.gap;
     if (a.key != b.key) return a.key > b.key;
     return a.index > b.index;
-  });
+  };
+  // Rows oldest first, as banks send them, stand in the reverse of that
+  // order already: turned round, they need no sort.
+  if (std::is_sorted(placed.rbegin(), placed.rend(), before))
+    std::reverse(placed.begin(), placed.end());
+  else
+    std::sort(placed.begin(), placed.end(), before);
   std::vector<EntryRecord> merged;
   merged.reserve(entries.size() + added.size());
   size_t next = 0;
@@ -77,6 +83,7 @@ YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, const std::vec
   std::vector<EntryRecord> sorted = existing;
   std::stable_sort(sorted.begin(), sorted.end(), RecordBefore);
   std::vector<size_t> used(sorted.size(), 0);
+  m.added.reserve(rows.size());
   for (const EntryRecord& e : rows) {
     const auto run = std::lower_bound(sorted.begin(), sorted.end(), e, RecordBefore);
     const auto first = static_cast<size_t>(run - sorted.begin());
