@@ -1,9 +1,35 @@
 // The entry line of find and of the import's dry run.
 #include "cli/entry_line.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
 #include "data/money.h"
 #include "data/year_read.h"
 #include "platform/cp437.h"
+
+namespace {
+
+// Whether every byte is printable ASCII (' ' to '~'), eight at a time: a
+// byte below ' ' or above '~' sets the high bit of its byte in the mark.
+bool PrintableAscii(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, sizeof w);
+    const uint64_t below = (w - kOnes * 0x20) & ~w & kHighs;
+    const uint64_t above = ((w & ~kHighs) + kOnes * (0x7F - 0x7E)) | w;
+    if ((below | (above & kHighs)) != 0) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] < 0x20 || text[i] > 0x7E) return false;
+  return true;
+}
+
+}  // namespace
 
 std::string EntryLine(const EntryRecord& e, const std::vector<CategoryRecord>& categories,
                       const std::string& currency) {
@@ -14,21 +40,35 @@ std::string EntryLine(const EntryRecord& e, const std::vector<CategoryRecord>& c
 
 void AppendEntryLine(std::string* out, const EntryRecord& e, const std::vector<CategoryRecord>& categories,
                      const std::string& currency) {
-  // Each CP437 byte has its own UTF-8 form, so the pieces are converted one
-  // after the other as the whole line would be.
+  // The line in CP437 first; most lines are plain ASCII, the same in
+  // UTF-8, and only the others are converted.
+  const size_t start = out->size();
   const CategoryRecord* c = FindCategory(categories, e.category);
-  AppendCp437AsUtf8(out, std::string_view(e.date, sizeof e.date));
-  out->append("  ");
-  AppendCp437AsUtf8(out, std::string_view(e.category, sizeof e.category));
-  out->append("  ");
-  if (c)
-    AppendCp437AsUtf8(out, std::string_view(c->name, sizeof c->name));
-  else
-    out->append(sizeof(CategoryRecord{}.name), ' ');
-  out->push_back(' ');
-  AppendCp437AsUtf8(out, currency);
-  AppendCp437AsUtf8(out, FormatPicture(GetAmount(e), 14, true));
-  out->append("  ");
+  const std::string amount = FormatPicture(GetAmount(e), 14, true);
   const std::string_view note(e.note, sizeof e.note);
-  AppendCp437AsUtf8(out, note.substr(0, note.find_last_not_of(' ') + 1));
+  const std::string_view kept = note.substr(0, note.find_last_not_of(' ') + 1);
+  out->resize(start + sizeof e.date + 2 + sizeof e.category + 2 + sizeof c->name + 1 + currency.size() +
+              amount.size() + 2 + kept.size());
+  char* at = out->data() + start;
+  const auto put = [&at](const char* bytes, size_t n) {
+    std::memcpy(at, bytes, n);
+    at += n;
+  };
+  put(e.date, sizeof e.date);
+  put("  ", 2);
+  put(e.category, sizeof e.category);
+  put("  ", 2);
+  if (c)
+    put(c->name, sizeof c->name);
+  else
+    at = std::fill_n(at, sizeof c->name, ' ');
+  put(" ", 1);
+  put(currency.data(), currency.size());
+  put(amount.data(), amount.size());
+  put("  ", 2);
+  put(kept.data(), kept.size());
+  if (PrintableAscii(std::string_view(*out).substr(start))) return;
+  const std::string cp437 = out->substr(start);
+  out->resize(start);
+  AppendCp437AsUtf8(out, cp437);
 }

@@ -125,6 +125,7 @@ void ReadCsv(const ImportArgs& a, ImportRun& run, BadRows& bad, int fixed_year, 
   *mark_text = std::string("decimal mark \"") + how.mark + "\" " + why;
 
   RewindCsv(csv);
+  run.expected_rows = static_cast<size_t>(csv.first_pass_records);
   CsvRow row;
   while (NextCsvRow(csv, &row)) {
     StatementRow srow;

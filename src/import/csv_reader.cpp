@@ -300,6 +300,8 @@ void RewindCsv(CsvReader& r) {
     throw DataError(r.name + ": " + std::strerror(errno));
   r.first_pass = r.bytes;
   r.bytes = 0;
+  r.first_pass_records = r.records;
+  r.records = 0;
   r.data = {};
   r.at_end = r.started = false;
   r.line = 1;
@@ -341,7 +343,10 @@ bool NextCsvRow(CsvReader& r, CsvRow* row) {
     fields.resize(kept);
     ++r.line;
     const bool empty_line = row->columns == 1 && (fields.empty() || fields[0].find_first_not_of(' ') == std::string::npos);
-    if (!empty_line) return true;
+    if (!empty_line) {
+      ++r.records;
+      return true;
+    }
     if (r.blank_lines.size() < kNamedBlankLines) r.blank_lines.push_back(row->line);
     ++r.blank_count;
   }

@@ -76,15 +76,17 @@ bool AnyKeyUnordered(const std::vector<EntryRecord>& a, const std::vector<EntryR
 
 }  // namespace
 
-YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, const std::vector<EntryRecord>& rows) {
+YearMerge FindNewRows(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> rows) {
   YearMerge m;
   // Equal entries stand together in sorted, each run counting what it has
   // already stood for.
   std::vector<EntryRecord> sorted = existing;
   std::stable_sort(sorted.begin(), sorted.end(), RecordBefore);
   std::vector<size_t> used(sorted.size(), 0);
-  m.added.reserve(rows.size());
-  for (const EntryRecord& e : rows) {
+  // The new rows are moved up over the duplicates, in their order.
+  size_t kept = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const EntryRecord& e = rows[i];
     const auto run = std::lower_bound(sorted.begin(), sorted.end(), e, RecordBefore);
     const auto first = static_cast<size_t>(run - sorted.begin());
     if (run != sorted.end() && SameRecord(*run, e)) {
@@ -95,8 +97,16 @@ YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, const std::vec
         continue;
       }
     }
-    m.added.push_back(e);
+    if (kept != i) rows[kept] = e;
+    ++kept;
   }
+  rows.resize(kept);
+  m.added = std::move(rows);
+  return m;
+}
+
+YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> rows) {
+  YearMerge m = FindNewRows(existing, std::move(rows));
   if (AnyKeyUnordered(existing, m.added)) {
     // A key that compares with nothing: only the insert one by one knows
     // where it goes.

@@ -17,4 +17,10 @@ struct YearMerge {
 /// entry, each entry standing for one row only, so that two genuine equal
 /// payments stay two; every other row is inserted at its ordered place, in
 /// statement order, as a new entry typed on the screen would be.
-YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, const std::vector<EntryRecord>& rows);
+/// The rows are taken by value, so that a caller done with them hands them
+/// over and the added ones are kept in their place.
+YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> rows);
+
+/// The same but for the new content, which is left empty: which rows are
+/// new and how many are there already, for a dry run.
+YearMerge FindNewRows(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> rows);
