@@ -166,13 +166,21 @@ void BM_ImportCsvRowsToEntries(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportCsvRowsToEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The hash the history notes for every version of a full year file.
-void BM_Sha256OfFullYearFile(benchmark::State& state) {
+// The hash the history notes for every version of a full year file, with
+// the CPU's SHA instructions where it has them, and portably.
+void HashFullYear(benchmark::State& state, Sha256Way way) {
   const std::string bytes = FileBytes(GenerateYear(32767));
-  for (auto _ : state) benchmark::DoNotOptimize(Sha256Hex(bytes));
+  for (auto _ : state) {
+    Sha256 h(way);
+    h.Add(bytes);
+    benchmark::DoNotOptimize(h.HexDigest());
+  }
   state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes.size()));
 }
+void BM_Sha256OfFullYearFile(benchmark::State& state) { HashFullYear(state, Sha256Way::kFastest); }
 BENCHMARK(BM_Sha256OfFullYearFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_Sha256OfFullYearFilePortably(benchmark::State& state) { HashFullYear(state, Sha256Way::kPortable); }
+BENCHMARK(BM_Sha256OfFullYearFilePortably)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A full year file replaced by one that differs in one entry: the version
 // kept (its hash, its flush), the replace, the version before made a patch.
