@@ -233,6 +233,8 @@ AmountRead ReadAmountWith(std::string_view cell, char mark, Money* value) {
   return AmountRead::kOk;
 }
 
+bool CellReadsWith(std::string_view cell, char mark) { return ReadsWith(cell, mark); }
+
 char MarkOfCell(std::string_view cell) {
   // Without either mark the cell reads alike with both.
   if (cell.find_first_of(".,") == std::string_view::npos) return 0;

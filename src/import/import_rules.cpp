@@ -439,25 +439,29 @@ bool ReadDate(const CsvRow& row, const ImportRules& rules, const RowReading& how
   const std::string_view cell = CellText(how, raw, scratch);
   const std::string& format = rules.date_format;
   int y = -1, yy = -1, m = 0, d = 0;
-  struct Token {
-    const char* text;
-    size_t least, most;
-    int* value;
-  };
-  const Token tokens[] = {{"YYYY", 4, 4, &y}, {"YY", 2, 2, &yy}, {"MM", 2, 2, &m},
-                          {"M", 1, 2, &m},    {"DD", 2, 2, &d},  {"D", 1, 2, &d}};
   size_t i = 0, f = 0;
   bool ok = true;
   while (ok && f < format.size()) {
-    const Token* token = nullptr;
-    // Every token starts with Y, M or D; the first that the form holds here wins.
+    // The tokens YYYY, YY, MM, M, DD and D, the longer one first; any
+    // other character is a separator.
     const char c = format[f];
-    if (c == 'Y' || c == 'M' || c == 'D')
-      for (const Token& t : tokens)
-        if (!token && t.text[0] == c && StartsWith(format, f, t.text)) token = &t;
-    if (token) {
-      ok = TakeNumber(cell, i, token->least, token->most, token->value);
-      f += std::char_traits<char>::length(token->text);
+    const bool doubled = f + 1 < format.size() && format[f + 1] == c;
+    size_t width = 0, least = 0, most = 0;
+    int* value = nullptr;
+    if (c == 'Y' && StartsWith(format, f, "YYYY")) {
+      width = least = most = 4;
+      value = &y;
+    } else if (c == 'Y' && doubled) {
+      width = least = most = 2;
+      value = &yy;
+    } else if (c == 'M' || c == 'D') {
+      width = least = doubled ? 2 : 1;
+      most = 2;
+      value = c == 'M' ? &m : &d;
+    }
+    if (value) {
+      ok = TakeNumber(cell, i, least, most, value);
+      f += width;
     } else {
       ok = i < cell.size() && cell[i++] == format[f++];  // a separator as it stands
     }

@@ -31,7 +31,16 @@ char SettleMark(CsvReader& csv, const ImportRules& rules, const std::string& fil
         converted = ToUtf8(text, rules.encoding);
         text = converted;
       }
-      NoteMarkEvidence(evidence, MarkOfCell(text), text, row.line, column);
+      // Once one mark has a cell, only a cell of the other one counts: a
+      // cell that reads with the first says nothing new.
+      char mark = 0;
+      if (evidence.dot.seen)
+        mark = !CellReadsWith(text, '.') && CellReadsWith(text, ',') ? ',' : 0;
+      else if (evidence.comma.seen)
+        mark = !CellReadsWith(text, ',') && CellReadsWith(text, '.') ? '.' : 0;
+      else
+        mark = MarkOfCell(text);
+      NoteMarkEvidence(evidence, mark, text, row.line, column);
     }
   }
   csv.keep = keep;

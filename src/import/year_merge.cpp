@@ -31,16 +31,13 @@ struct Placed {
 // keys the later one first. The gaps follow from the running minimum of the
 // old keys, which never grows, so that a binary search finds each one; the
 // year itself need not be in order.
-std::vector<EntryRecord> MergeInOrder(const std::vector<EntryRecord>& entries,
-                                      const std::vector<EntryRecord>& added) {
-  std::vector<SortKey> least(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    least[i] = SortKeyOf(entries[i]);
-    if (i > 0) least[i] = std::min(least[i], least[i - 1]);
-  }
+// least holds the running minimum of the old keys, added_keys the key of
+// each new entry.
+std::vector<EntryRecord> MergeInOrder(const std::vector<EntryRecord>& entries, const std::vector<SortKey>& least,
+                                      const std::vector<EntryRecord>& added, const std::vector<SortKey>& added_keys) {
   std::vector<Placed> placed(added.size());
   for (size_t i = 0; i < added.size(); ++i) {
-    const SortKey key = SortKeyOf(added[i]);
+    const SortKey key = added_keys[i];
     const auto at = std::partition_point(least.begin(), least.end(), [&](SortKey m) { return m > key; });
     placed[i] = {static_cast<size_t>(at - least.begin()), key, i};
   }
@@ -67,12 +64,6 @@ std::vector<EntryRecord> MergeInOrder(const std::vector<EntryRecord>& entries,
   return merged;
 }
 
-bool AnyKeyUnordered(const std::vector<EntryRecord>& a, const std::vector<EntryRecord>& b) {
-  for (const auto* list : {&a, &b})
-    for (const EntryRecord& e : *list)
-      if (std::isnan(SortKeyOf(e))) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -107,14 +98,28 @@ YearMerge FindNewRows(const std::vector<EntryRecord>& existing, std::vector<Entr
 
 YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> rows) {
   YearMerge m = FindNewRows(existing, std::move(rows));
-  if (AnyKeyUnordered(existing, m.added)) {
+  // The keys, each worked out once: the running minimum of the old ones and
+  // those of the new entries.
+  bool unordered = false;
+  std::vector<SortKey> least(existing.size());
+  for (size_t i = 0; i < existing.size(); ++i) {
+    const SortKey key = SortKeyOf(existing[i]);
+    unordered = unordered || std::isnan(key);
+    least[i] = i > 0 ? std::min(key, least[i - 1]) : key;
+  }
+  std::vector<SortKey> added_keys(m.added.size());
+  for (size_t i = 0; i < m.added.size(); ++i) {
+    added_keys[i] = SortKeyOf(m.added[i]);
+    unordered = unordered || std::isnan(added_keys[i]);
+  }
+  if (unordered) {
     // A key that compares with nothing: only the insert one by one knows
     // where it goes.
     m.entries = existing;
     std::vector<SortKey> keys = SortKeysOf(m.entries);
     for (const EntryRecord& e : m.added) InsertIntoOrder(m.entries, e, &keys);
   } else {
-    m.entries = MergeInOrder(existing, m.added);
+    m.entries = MergeInOrder(existing, least, m.added, added_keys);
   }
   return m;
 }
