@@ -153,11 +153,12 @@ void MergeYear(ImportRun& run, ImportYear& plan) {
   }
   rest = {};
   by_day = {};
-  YearMerge m = dry_run ? FindNewRows(plan.entries, std::move(rows)) : MergeIntoYear(plan.entries, std::move(rows));
+  YearMerge m = FindNewRows(plan.entries, std::move(rows));
   plan.by_id = static_cast<long>(consumed);
   plan.by_content = m.duplicates - static_cast<long>(consumed);
   plan.new_size = plan.entries.size() + m.added.size();
-  if (!dry_run) plan.entries = std::move(m.entries);
+  // Made straight as the file's bytes, which the write takes as they are.
+  if (!dry_run && !m.added.empty()) plan.new_content = MergedYearBytes(plan.entries, m.added);
   plan.added = std::move(m.added);
 
   // Which of the other rows were there already, in statement order (for
@@ -332,7 +333,7 @@ void WriteImport(ImportRun& run, std::vector<std::string>* written) {
       written->push_back(plan.category_file + (plan.is_new ? " (new)" : " (ledgerwise undo takes it back)"));
     }
     if (!plan.added.empty()) {
-      SaveEntries(p, plan.data_file, plan.entries);
+      ReplaceKeepingHistory(p, kOrderTemp, plan.data_file, plan.new_content);
       written->push_back(plan.data_file + (plan.is_new ? " (new)" : " (ledgerwise undo takes it back)"));
     }
   }

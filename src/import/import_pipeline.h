@@ -58,8 +58,9 @@ struct ImportYear {
   std::string copied_from;  // for a new year: the year whose categories it takes ("" when none)
   std::vector<CategoryRecord> categories;
   std::vector<std::string> defined;  // the codes the define lines added
-  std::vector<EntryRecord> entries;  // the year file's entries; after SettleImport, its new content (but in a dry run)
+  std::vector<EntryRecord> entries;  // the year file's entries
   size_t new_size = 0;               // after SettleImport: the entries the year file is to hold
+  std::string new_content;           // after SettleImport (but a dry run): the year file's new bytes, when it changes
   std::vector<PendingRow> rows;      // the rows of the year, statement order (SettleImport empties it)
   std::vector<EntryRecord> row_entries;  // the entry of each of rows, likewise
   std::vector<EntryRecord> added;    // after SettleImport: the rows that are new, statement order

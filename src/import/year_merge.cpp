@@ -30,16 +30,22 @@ struct Placed {
 // Within a gap the new entries stand by key, greatest first, and of equal
 // keys the later one first. The gaps follow from the running minimum of the
 // old keys, which never grows, so that a binary search finds each one; the
-// year itself need not be in order.
-// least holds the running minimum of the old keys, added_keys the key of
-// each new entry.
-std::vector<EntryRecord> MergeInOrder(const std::vector<EntryRecord>& entries, const std::vector<SortKey>& least,
-                                      const std::vector<EntryRecord>& added, const std::vector<SortKey>& added_keys) {
-  std::vector<Placed> placed(added.size());
+// year itself need not be in order. False, with nothing placed, when a key
+// compares with nothing: only the insert one by one knows where that goes.
+bool PlaceInOrder(const std::vector<EntryRecord>& entries, const std::vector<EntryRecord>& added,
+                  std::vector<Placed>* placed) {
+  std::vector<SortKey> least(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const SortKey key = SortKeyOf(entries[i]);
+    if (std::isnan(key)) return false;
+    least[i] = i > 0 ? std::min(key, least[i - 1]) : key;
+  }
+  placed->resize(added.size());
   for (size_t i = 0; i < added.size(); ++i) {
-    const SortKey key = added_keys[i];
+    const SortKey key = SortKeyOf(added[i]);
+    if (std::isnan(key)) return false;
     const auto at = std::partition_point(least.begin(), least.end(), [&](SortKey m) { return m > key; });
-    placed[i] = {static_cast<size_t>(at - least.begin()), key, i};
+    (*placed)[i] = {static_cast<size_t>(at - least.begin()), key, i};
   }
   const auto before = [](const Placed& a, const Placed& b) {
     if (a.gap != b.gap) return a.gap < b.gap;
@@ -48,22 +54,34 @@ std::vector<EntryRecord> MergeInOrder(const std::vector<EntryRecord>& entries, c
   };
   // Rows oldest first, as banks send them, stand in the reverse of that
   // order already: turned round, they need no sort.
-  if (std::is_sorted(placed.rbegin(), placed.rend(), before))
-    std::reverse(placed.begin(), placed.end());
+  if (std::is_sorted(placed->rbegin(), placed->rend(), before))
+    std::reverse(placed->begin(), placed->end());
   else
-    std::sort(placed.begin(), placed.end(), before);
-  std::vector<EntryRecord> merged;
-  merged.reserve(entries.size() + added.size());
-  size_t next = 0;
-  for (const Placed& p : placed) {
-    merged.insert(merged.end(), entries.begin() + static_cast<long>(next), entries.begin() + static_cast<long>(p.gap));
-    next = p.gap;
-    merged.push_back(added[p.index]);
-  }
-  merged.insert(merged.end(), entries.begin() + static_cast<long>(next), entries.end());
-  return merged;
+    std::sort(placed->begin(), placed->end(), before);
+  return true;
 }
 
+// The year's new content: runs of old entries and the new ones between
+// them, in the order placed, each handed to put(first, count).
+template <typename Put>
+void PutInOrder(const std::vector<EntryRecord>& entries, const std::vector<EntryRecord>& added,
+                const std::vector<Placed>& placed, Put put) {
+  size_t next = 0;
+  for (const Placed& p : placed) {
+    put(entries.data() + next, p.gap - next);
+    next = p.gap;
+    put(&added[p.index], 1);
+  }
+  put(entries.data() + next, entries.size() - next);
+}
+
+std::vector<EntryRecord> InsertEachInOrder(const std::vector<EntryRecord>& existing,
+                                           const std::vector<EntryRecord>& added) {
+  std::vector<EntryRecord> entries = existing;
+  std::vector<SortKey> keys = SortKeysOf(entries);
+  for (const EntryRecord& e : added) InsertIntoOrder(entries, e, &keys);
+  return entries;
+}
 
 }  // namespace
 
@@ -98,28 +116,26 @@ YearMerge FindNewRows(const std::vector<EntryRecord>& existing, std::vector<Entr
 
 YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> rows) {
   YearMerge m = FindNewRows(existing, std::move(rows));
-  // The keys, each worked out once: the running minimum of the old ones and
-  // those of the new entries.
-  bool unordered = false;
-  std::vector<SortKey> least(existing.size());
-  for (size_t i = 0; i < existing.size(); ++i) {
-    const SortKey key = SortKeyOf(existing[i]);
-    unordered = unordered || std::isnan(key);
-    least[i] = i > 0 ? std::min(key, least[i - 1]) : key;
+  std::vector<Placed> placed;
+  if (!PlaceInOrder(existing, m.added, &placed)) {
+    m.entries = InsertEachInOrder(existing, m.added);
+    return m;
   }
-  std::vector<SortKey> added_keys(m.added.size());
-  for (size_t i = 0; i < m.added.size(); ++i) {
-    added_keys[i] = SortKeyOf(m.added[i]);
-    unordered = unordered || std::isnan(added_keys[i]);
-  }
-  if (unordered) {
-    // A key that compares with nothing: only the insert one by one knows
-    // where it goes.
-    m.entries = existing;
-    std::vector<SortKey> keys = SortKeysOf(m.entries);
-    for (const EntryRecord& e : m.added) InsertIntoOrder(m.entries, e, &keys);
-  } else {
-    m.entries = MergeInOrder(existing, least, m.added, added_keys);
-  }
+  m.entries.reserve(existing.size() + m.added.size());
+  PutInOrder(existing, m.added, placed,
+             [&](const EntryRecord* first, size_t count) { m.entries.insert(m.entries.end(), first, first + count); });
   return m;
+}
+
+std::string MergedYearBytes(const std::vector<EntryRecord>& existing, const std::vector<EntryRecord>& added) {
+  std::vector<Placed> placed;
+  if (!PlaceInOrder(existing, added, &placed)) return FileBytes(InsertEachInOrder(existing, added));
+  std::string bytes((existing.size() + added.size()) * sizeof(EntryRecord), '\0');
+  char* at = bytes.data();
+  PutInOrder(existing, added, placed, [&](const EntryRecord* first, size_t count) {
+    if (count == 0) return;
+    std::memcpy(at, first, count * sizeof(EntryRecord));
+    at += count * sizeof(EntryRecord);
+  });
+  return bytes;
 }
