@@ -112,18 +112,19 @@ void MergeYear(ImportRun& run, ImportYear& plan) {
   // Made only when a row has a bank id the index holds.
   std::map<std::pair<std::string, Money>, std::vector<size_t>> by_day;
   const auto known = [&](const PendingRow& r) {
-    return !r.bank_id.empty() && IndexHolds(run.index, run.accounts[r.account], r.bank_id, r.known);
+    return IndexHolds(run.index, run.accounts[r.account], r.bank_id, r.known);
   };
   const bool any_known = std::any_of(plan.rows.begin(), plan.rows.end(), known);
   for (size_t k = 0; any_known && k < plan.entries.size(); ++k)
     by_day[{std::string(plan.entries[k].date, sizeof plan.entries[k].date), GetAmount(plan.entries[k])}]
         .push_back(k);
   std::vector<EntryRecord> rows;  // the entries consumed by id first, then the other rows
-  std::vector<size_t> rest;       // the rows found neither way yet
+  std::vector<bool> consumed_row;  // by row: its entry is one the year holds, found by id
   std::vector<SkippedRow> by_id;
-  for (size_t i = 0; any_known && i < plan.rows.size(); ++i) {
-    const PendingRow& r = plan.rows[i];
-    const EntryRecord& entry = row_entries[i];
+  if (any_known) consumed_row.assign(row_entries.size(), false);
+  for (size_t k = 0; any_known && k < plan.rows.size(); ++k) {
+    const PendingRow& r = plan.rows[k];
+    const EntryRecord& entry = row_entries[r.row];
     if (known(r)) {
       auto it = by_day.find({std::string(entry.date, sizeof entry.date), GetAmount(entry)});
       if (it != by_day.end() && !it->second.empty()) {
@@ -136,10 +137,9 @@ void MergeYear(ImportRun& run, ImportYear& plan) {
         rows.push_back(plan.entries[*same]);
         candidates.erase(same);
         by_id.push_back({entry, SkipReason::kBankId, r.bank_id});
-        continue;
+        consumed_row[r.row] = true;
       }
     }
-    rest.push_back(i);
   }
   const size_t consumed = rows.size();
   // A dry run writes nothing, so the year's new content is never made; it
@@ -148,10 +148,11 @@ void MergeYear(ImportRun& run, ImportYear& plan) {
   if (consumed == 0) {
     rows = dry_run ? row_entries : std::move(plan.row_entries);
   } else {
-    rows.reserve(consumed + rest.size());
-    for (size_t i : rest) rows.push_back(row_entries[i]);
+    rows.reserve(row_entries.size());
+    for (size_t i = 0; i < row_entries.size(); ++i)
+      if (!consumed_row[i]) rows.push_back(row_entries[i]);
   }
-  rest = {};
+  consumed_row = {};
   by_day = {};
   YearMerge m = FindNewRows(plan.entries, std::move(rows));
   plan.by_id = static_cast<long>(consumed);
@@ -169,11 +170,14 @@ void MergeYear(ImportRun& run, ImportYear& plan) {
   if (plan.by_content > 0)
     for (const EntryRecord& e : plan.added) ++added_count[std::string(RecordBytes(e))];
   size_t next_by_id = 0;
-  for (size_t i = 0; i < plan.rows.size(); ++i) {
-    const PendingRow& r = plan.rows[i];
+  size_t next_with_id = 0;  // in plan.rows, the first row with an id not passed yet
+  const std::string no_id;
+  for (size_t i = 0; i < row_entries.size(); ++i) {
     const EntryRecord& entry = row_entries[i];
+    const bool has_id = next_with_id < plan.rows.size() && plan.rows[next_with_id].row == i;
+    const std::string& bank_id = has_id ? plan.rows[next_with_id++].bank_id : no_id;
     if (next_by_id < by_id.size() && std::memcmp(&by_id[next_by_id].entry, &entry, sizeof entry) == 0 &&
-        by_id[next_by_id].bank_id == r.bank_id) {
+        by_id[next_by_id].bank_id == bank_id) {
       plan.skipped.push_back(by_id[next_by_id++]);
       continue;
     }
@@ -257,15 +261,12 @@ bool TakeStatementRow(ImportRun& run, const StatementRow& row, std::string* prob
     return false;
   }
   ImportYear& plan = PlanYear(run, row.date.year);
-  PendingRow pending;
   EntryRecord entry;
   if (!StatementRowToEntry(row, run.rules, plan.categories, &entry, &run.unmappable, problem)) return false;
-  pending.known = known;
-  pending.bank_id = row.bank_id;
-  pending.account = AccountNumber(run, row.account);
-  plan.rows.push_back(std::move(pending));
+  const size_t account = AccountNumber(run, row.account);
+  if (!row.bank_id.empty()) plan.rows.push_back({known, row.bank_id, account, plan.row_entries.size()});
   plan.row_entries.push_back(entry);
-  if (static_cast<long>(plan.rows.size()) > kMaxRecords)
+  if (static_cast<long>(plan.row_entries.size()) > kMaxRecords)
     throw DataError("nothing imported: " + run.settings.file_name + " holds more than " + Grouped(kMaxRecords) +
                     " rows of " + std::to_string(plan.year) + "; a year file holds at most " +
                     Grouped(kMaxRecords));

@@ -42,12 +42,14 @@ struct SkippedRow {
   std::string bank_id;  // kBankId: the id
 };
 
-/// One row of the statement that made an entry (the entry is kept beside it,
-/// in ImportYear::row_entries).
+/// One row of the statement with a bank id that made an entry: what the
+/// index of bank ids needs of it (a row without an id needs nothing but its
+/// entry, in ImportYear::row_entries).
 struct PendingRow {
   KnownRow known;       // its day and amount as the statement gives them
-  std::string bank_id;  // empty: the row has none
+  std::string bank_id;  // never empty
   size_t account = 0;   // in ImportRun::accounts
+  size_t row = 0;       // its entry in ImportYear::row_entries
 };
 
 /// One year the statement reaches: its files as they stand, and its rows.
@@ -61,8 +63,8 @@ struct ImportYear {
   std::vector<EntryRecord> entries;  // the year file's entries
   size_t new_size = 0;               // after SettleImport: the entries the year file is to hold
   std::string new_content;           // after SettleImport (but a dry run): the year file's new bytes, when it changes
-  std::vector<PendingRow> rows;      // the rows of the year, statement order (SettleImport empties it)
-  std::vector<EntryRecord> row_entries;  // the entry of each of rows, likewise
+  std::vector<EntryRecord> row_entries;  // the entries the rows of the year made, statement order
+  std::vector<PendingRow> rows;          // of those rows, the ones with a bank id (SettleImport empties both)
   std::vector<EntryRecord> added;    // after SettleImport: the rows that are new, statement order
   std::vector<SkippedRow> skipped;   // after SettleImport: the rows there already, statement order
   long by_id = 0, by_content = 0;
