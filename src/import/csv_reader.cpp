@@ -156,8 +156,12 @@ size_t PlainRun(std::string_view d, char separator) {
   return n;
 }
 
+// Appends bytes (a run of the chunk at hand, so never large) to a field
+// not yet longer than kMaxCellBytes, then cuts it one byte beyond.
 void Keep(std::string& field, bool keep, std::string_view bytes) {
-  if (keep && field.size() <= kMaxCellBytes) field.append(bytes.substr(0, kMaxCellBytes + 1 - field.size()));
+  if (!keep || field.size() > kMaxCellBytes) return;
+  field.append(bytes);
+  if (field.size() > kMaxCellBytes + 1) field.resize(kMaxCellBytes + 1);
 }
 
 // One field, the reader standing on its first byte.
@@ -220,7 +224,8 @@ bool PlainRecord(CsvReader& r, CsvRow* row, size_t* kept) {
       if (*kept == fields.size()) fields.emplace_back();
       std::string& field = fields[(*kept)++];
       field.clear();
-      field.append(begin + at, std::min(end - at, kMaxCellBytes + 1));
+      field.append(begin + at, end - at);  // within the chunk, so never large
+      if (field.size() > kMaxCellBytes + 1) field.resize(kMaxCellBytes + 1);
     }
     if (!separator) break;
     at = end + 1;
