@@ -227,13 +227,14 @@ ImportYear& PlanYear(ImportRun& run, int year) {
   if (!ApplyDefines(run.rules, plan.categories, &plan.defined, &why))
     throw DataError(run.settings.rules_name + " " + why + " (in " + plan.category_file + ")");
   if (plan.categories.empty()) throw DataError(plan.category_file + " holds no categories: add them first");
-  // Room for the rows not yet given any, as many as a year takes at most,
-  // so that they are not copied as they come.
-  const size_t room = std::min(run.expected_rows - std::min(run.room_given, run.expected_rows),
-                               static_cast<size_t>(kMaxRecords) + 1);
-  plan.rows.reserve(room);
-  plan.row_entries.reserve(room);
-  run.room_given += room;
+  // The first year, most often the only one, is given room for the rows
+  // (as many as a year takes at most), so that they are not copied as they
+  // come; the years after it grow as their rows come.
+  if (run.years.empty()) {
+    const size_t room = std::min(run.expected_rows, static_cast<size_t>(kMaxRecords) + 1);
+    plan.rows.reserve(room);
+    plan.row_entries.reserve(room);
+  }
   if (!run.settings.rules_name.empty())
     CheckRuleCodes(run.rules, run.settings.rules_name, plan.categories, plan.category_file);
   if (!run.settings.code.empty() && !HasCode(plan.categories, run.settings.code))

@@ -85,9 +85,8 @@ struct ImportRun {
   std::vector<bool> known_before;  // its bank id and day and amount were in the index
   long held = 0;                   // rows that made an entry
   // The rows the statement holds when the reader knows it beforehand (0
-  // when not): the years' rows are given room for that many at most, in all.
+  // when not), for the room of the first year's rows.
   size_t expected_rows = 0;
-  size_t room_given = 0;
   long unmappable = 0;             // characters CP437 lacks, each now '?'
   long unbooked = 0;               // entries the statement holds that are not booked
   long shared_ids = 0;             // rows whose bank id another row of another day or amount has
