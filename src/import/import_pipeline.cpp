@@ -145,8 +145,10 @@ void MergeYear(ImportRun& run, ImportYear& plan) {
   // A dry run writes nothing, so the year's new content is never made; it
   // lists the rows afterwards, which an import hands over to the merge.
   const bool dry_run = run.settings.dry_run;
-  if (consumed == 0) {
-    rows = dry_run ? row_entries : std::move(plan.row_entries);
+  if (consumed == 0 && dry_run) {
+    rows = row_entries;
+  } else if (consumed == 0) {
+    rows = std::move(plan.row_entries);
   } else {
     rows.reserve(row_entries.size());
     for (size_t i = 0; i < row_entries.size(); ++i)

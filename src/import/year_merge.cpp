@@ -18,9 +18,9 @@ bool RecordBefore(const EntryRecord& a, const EntryRecord& b) { return std::memc
 // A new entry and the place it goes to: before entries[gap], the first entry
 // of the year whose key is not greater than its own.
 struct Placed {
-  size_t gap;
   SortKey key;
-  size_t index;  // in statement order
+  uint32_t gap;
+  uint32_t index;  // in statement order
 };
 
 // Inserting one by one puts each new entry before the first entry, old or
@@ -45,7 +45,7 @@ bool PlaceInOrder(const std::vector<EntryRecord>& entries, const std::vector<Ent
     const SortKey key = SortKeyOf(added[i]);
     if (std::isnan(key)) return false;
     const auto at = std::partition_point(least.begin(), least.end(), [&](SortKey m) { return m > key; });
-    (*placed)[i] = {static_cast<size_t>(at - least.begin()), key, i};
+    (*placed)[i] = {key, static_cast<uint32_t>(at - least.begin()), static_cast<uint32_t>(i)};
   }
   const auto before = [](const Placed& a, const Placed& b) {
     if (a.gap != b.gap) return a.gap < b.gap;
