@@ -731,7 +731,11 @@ bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules,
 
   std::string code;
   if (!row.category.empty()) {
-    code = KnownCode(categories, Utf8ToCp437Counting(row.category, 0, &ignored));
+    // ASCII is the same in CP437: most codes need no conversion.
+    const bool ascii = std::all_of(row.category.begin(), row.category.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    code = ascii ? KnownCode(categories, row.category)
+                 : KnownCode(categories, Utf8ToCp437Counting(row.category, 0, &ignored));
     if (code.empty() && rules.code_column != 0) {
       *problem = ColumnText(rules.code_column) + "code \"" + EscapeControls(row.category) +
                  "\" is no category of " + std::to_string(year);
