@@ -18,33 +18,18 @@
 set -euo pipefail
 
 build=$(cd "${1:-build-rel}" && pwd)
-lw=$build/ledgerwise
-floor=$build/ledgerwise_floor
-gen=$build/ledgerwise_gen_years
+script=compare.sh
+# shellcheck source=bench/bench_lib.sh
+. "$(dirname "$0")/bench_lib.sh"
 runs=${RUNS:-10}
 peer_runs=${PEER_RUNS:-3}
 peer_spans=${PEER_SPANS:-"1 10"}
 peers=${PEERS:-1}
-for tool in "$lw" "$floor" "$gen"; do
-  [ -x "$tool" ] || { echo "compare.sh: $tool is missing (configure with -DLEDGERWISE_BENCH=ON)" >&2; exit 2; }
-done
-for tool in hyperfine jq /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "compare.sh: $tool is missing (scripts/deps.sh test)" >&2; exit 2; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/ledgerwise-compare-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failed=0
+need_tools hyperfine jq /usr/bin/time
+make_work compare
 
 # ---- the data --------------------------------------------------------------
-# Full years of 32,767 entries in 40 categories: one (2026), ten (2017-2026)
-# and thirty (1997-2026); the settings file of the demo.
-"$lw" demo "$work/demo" >/dev/null
-for span in 1 10 30; do
-  mkdir "$work/y$span"
-  "$gen" "$work/y$span" $((2027 - span)) 2026
-  cp "$work/demo/PERSONAL.DAT" "$work/y$span/"
-done
+make_spans
 
 # The journals of a span: one export per year, the beancount header (options,
 # commodity, accounts) kept only from the first year, since every year has
@@ -89,34 +74,7 @@ for ((i = 1; i <= 100; ++i)); do
   one_row $i | "$lw" --dir "$work/history100" import csv --rules "$work/rules.txt" - >/dev/null
 done
 
-files() { ls "$work/y$1"/*BKL.DAT; }
-
 # ---- measuring -------------------------------------------------------------
-# median_ms RUNS PREPARE COMMAND: the median time in ms (PREPARE runs before
-# each run, untimed; "" for none).
-median_ms() {
-  local n=$1 prepare=$2 command=$3 options=(-N --runs "$1" --output null --export-json "$work/h.json")
-  [ -z "$prepare" ] || options+=(--prepare "bash $prepare")
-  # One unmeasured run first (the files in the page cache), but for the
-  # long peer runs and where each run starts from prepared files.
-  [ -n "$prepare" ] || [ "$n" -lt 5 ] || options+=(--warmup 1)
-  hyperfine "${options[@]}" "$command" >/dev/null 2>"$work/h.err" || { cat "$work/h.err" >&2; echo "failed"; return; }
-  jq -r '.results[0].median * 1000 | . * 10 | round / 10' "$work/h.json"
-}
-
-# peak_mib PREPARE COMMAND: the median of three runs' peak resident memory.
-peak_mib() {
-  local prepare=$1 command=$2 i
-  for i in 1 2 3; do
-    [ -z "$prepare" ] || bash "$prepare"
-    # shellcheck disable=SC2086  # the command is words, as hyperfine -N splits them
-    /usr/bin/time -f %M -o "$work/rss" $command >/dev/null 2>&1 || true
-    tail -n 1 "$work/rss"
-  done | sort -n | sed -n 2p | awk '{ printf "%.1f", $1 / 1024 }'
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0 && a + 0 == a) printf "%.1fx", a / b; else printf "-" }'; }
-
 rows=()
 # row WORK OURS FLOOR [PREPARE] [PEER_LABEL PEER_COMMAND]...
 row() {
@@ -166,11 +124,11 @@ for span in 1 10 30; do
   # shellcheck disable=SC2046  # file names without blanks
   row "report --by month, $span year$([ $span = 1 ] || echo s)" \
     "$lw --dir $work/y$span report --by month --from $((2027 - span))-01 --to 2026-12" \
-    "$floor --by-month $(files $span | tr '\n' ' ')" "" "${peer_words[@]}"
+    "$floor --by-month $(files $span)" "" "${peer_words[@]}"
 done
 row "find, 1 year" "$lw --dir $y1 find --year 2026 7774" "$floor --find 7774 $year1" ""
 row "find --all-years, 30 years" "$lw --dir $work/y30 find --all-years 7774" \
-  "$floor --find 7774 $(files 30 | tr '\n' ' ')" ""
+  "$floor --find 7774 $(files 30)" ""
 peer_list 1 print
 row "export journal, 1 year" "$lw --dir $y1 export journal --year 2026" "$floor --list $year1" "" "${peer_words[@]}"
 row "export beancount, 1 year" "$lw --dir $y1 export beancount --year 2026" "$floor --list $year1" ""
@@ -186,22 +144,8 @@ row "history, after 100 changes" "$lw --dir $work/history100 history" "" ""
 row "--version (start-up)" "$lw --version" "$floor --version" ""
 
 # ---- checks ----------------------------------------------------------------
-check() {  # check NAME: compares the files ours and floor
-  if cmp -s "$work/ours" "$work/floor"; then
-    echo "agree: $1"
-  else
-    echo "DISAGREE: $1"
-    diff "$work/ours" "$work/floor" | head -n 5
-    failed=1
-  fi
-}
-
 for span in 1 10 30; do
-  "$lw" --dir "$work/y$span" report --by month --from $((2027 - span))-01 --to 2026-12 --format csv |
-    tr -d '\r' | cut -d, -f1,3- >"$work/ours"
-  # shellcheck disable=SC2046
-  "$floor" --by-month $(files $span) >"$work/floor"
-  check "report --by month over $span year(s), every cell"
+  check_by_month $span
 done
 
 # The summary's two totals, in cents.
@@ -210,10 +154,7 @@ done
 "$floor" "$year1" | awk -F, '$1 == "total" { print substr($2, 1, length($2) - 2), substr($3, 1, length($3) - 2) }' >"$work/floor"
 check "report summary, money out and money in"
 
-"$lw" --dir "$work/y30" find --all-years 7774 | tail -n 1 | tr -d '$,' >"$work/ours"
-# shellcheck disable=SC2046
-"$floor" --find 7774 $(files 30) | tail -n 1 | tr -d ',' | awk '{ $NF = substr($NF, 1, length($NF) - 2); print }' >"$work/floor"
-check "find over 30 years, count and total"
+check_find_30
 
 "$lw" --dir "$y1" export csv --year 2026 | tr -d '\r' | tail -n +2 | cut -d, -f1,2,4 | sort >"$work/ours"
 "$floor" --list "$year1" | cut -d, -f1-3 | sort >"$work/floor"

@@ -2,17 +2,21 @@
 // categories) beside the full report of the same year, each read from its
 // file as the commands do: the whole text of a year (ExportText, which
 // older builds have too, for a comparison of the two), and the command's
-// way (PlanExport, WriteExport in chunks); and the peak resident memory of the program
-// exporting one year and thirty, each run in a child process of its own.
+// way (PlanExport, WriteExport in chunks); the order of the entries that
+// the journal and beancount write, of a year file and of a shuffled year;
+// and the peak resident memory of the program exporting one year and
+// thirty, each run in a child process of its own.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <random>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "data/dates.h"
 #include "data/year_files.h"
 #include "data/year_read.h"
+#include "export/ledger_entries.h"
 #include "export/year_export.h"
 #include "platform/cp437.h"
 #include "reports/report_builder.h"
@@ -93,6 +98,24 @@ void BM_FullReportTextOfAYear(benchmark::State& state) {
   }
 }
 
+// The order of a year's entries alone (LedgerEntries: dates, the order of
+// each day, codes): of the year as the program writes it (newest first,
+// then by code), and of the same entries shuffled, each day far from its
+// order.
+void LedgerOrderOfAYear(benchmark::State& state, bool shuffled) {
+  YearData y;
+  y.year = "1996";
+  y.entries = GenerateYear(kEntries, kCategories);
+  if (shuffled) std::shuffle(y.entries.begin(), y.entries.end(), std::mt19937(7));
+  for (auto _ : state) {
+    const std::vector<LedgerEntry> list = LedgerEntries(y);
+    benchmark::DoNotOptimize(list.data());
+  }
+}
+
+void BM_LedgerOrderOfAYearFile(benchmark::State& state) { LedgerOrderOfAYear(state, false); }
+void BM_LedgerOrderOfAShuffledYear(benchmark::State& state) { LedgerOrderOfAYear(state, true); }
+
 // The program beside this benchmark in the build directory.
 std::string ProgramPath() {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ledgerwise").string();
@@ -157,6 +180,8 @@ BENCHMARK(BM_FullReportTextOfAYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportJournalOfAYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportBeancountOfAYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCsvOfAYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerOrderOfAYearFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerOrderOfAShuffledYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportJournalCommandOfAYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportBeancountCommandOfAYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCsvCommandOfAYear)->Unit(benchmark::kMillisecond);

@@ -2,9 +2,10 @@
 # The peak resident memory of the screen program on a full year (32,767
 # entries in 40 categories), driven by keys in a detached tmux terminal of
 # 80x25 and measured by GNU time's %M: the main list alone (start, the
-# reminders cleared, quit), and the full report of all categories for
-# months 1 to 12 shown on the screen and paged to its end. The median of
-# three runs each, in MiB, as one table.
+# reminders cleared, quit), the full report and the summary of all
+# categories for months 1 to 12 shown on the screen and paged to their end;
+# and, beside them, the one-year summary of the command line (report). The
+# median of three runs each, in MiB, as one table.
 #
 #   bench/screen_memory.sh [BUILD_DIR]        (default build-rel)
 #
@@ -42,13 +43,13 @@ peak_kib() {
   tmux new-session -d -s "$session" -x 80 -y 25 "/usr/bin/time -f %M -o $out $lw --dir $work/year; sleep 60"
   sleep 1
   key Enter  # the reminders
-  if [ "$1" = full ]; then
+  if [ "$1" = full ] || [ "$1" = summary ]; then
     key F4
     key A          # all categories
     key ""         # past the note that all are selected
     key 1 Enter    # from month 1
     key 12 Enter   # through month 12
-    key F          # the full report
+    if [ "$1" = full ]; then key F; else key S; fi  # the full report or the summary
     key Down Down Down Enter  # on the screen
     key n          # no note
     local waited
@@ -81,10 +82,20 @@ peak_kib() {
   tail -n 1 "$out"
 }
 
+# command_kib: one run's peak of the command line's one-year summary.
+command_kib() {
+  /usr/bin/time -f %M -o "$work/rss" "$lw" --dir "$work/year" report --year 2026 >/dev/null
+  tail -n 1 "$work/rss"
+}
+
 median_mib() {
   local i
-  for i in 1 2 3; do peak_kib "$1"; done | sort -n | sed -n 2p | awk '{ printf "%.1f", $1 / 1024 }'
+  for i in 1 2 3; do
+    if [ "$1" = command ]; then command_kib; else peak_kib "$1"; fi
+  done | sort -n | sed -n 2p | awk '{ printf "%.1f", $1 / 1024 }'
 }
 
 printf '%s\n' "screen|peak MiB" "main list, full year|$(median_mib main)" \
-  "full report on the screen, full year|$(median_mib full)" | column -t -s '|'
+  "full report on the screen, full year|$(median_mib full)" \
+  "summary on the screen, full year|$(median_mib summary)" \
+  "report (summary) command, full year|$(median_mib command)" | column -t -s '|'

@@ -15,46 +15,17 @@
 set -euo pipefail
 
 build=$(cd "${1:-build-rel}" && pwd)
-lw=$build/ledgerwise
-floor=$build/ledgerwise_floor
-gen=$build/ledgerwise_gen_years
+script=span.sh
+# shellcheck source=bench/bench_lib.sh
+. "$(dirname "$0")/bench_lib.sh"
 runs=${RUNS:-10}
-for tool in "$lw" "$floor" "$gen"; do
-  [ -x "$tool" ] || { echo "span.sh: $tool is missing (configure with -DLEDGERWISE_BENCH=ON)" >&2; exit 2; }
-done
-for tool in hyperfine jq /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "span.sh: $tool is missing" >&2; exit 2; }
-done
+need_tools hyperfine jq /usr/bin/time
+make_work span
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/ledgerwise-span-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failed=0
-
-"$lw" demo "$work/demo" >/dev/null
+make_spans
 for span in 1 10 30; do
-  mkdir "$work/y$span"
-  "$gen" "$work/y$span" $((2027 - span)) 2026
-  cp "$work/demo/PERSONAL.DAT" "$work/y$span/"
   printf 'AA 100\nAB 2000\nAC 50.25\n' >"$work/y$span/budget.txt"
 done
-files() { ls "$work/y$1"/*BKL.DAT | tr '\n' ' '; }
-
-median_ms() {
-  hyperfine -N --warmup 1 --runs "$runs" --output null --export-json "$work/h.json" "$1" >/dev/null 2>"$work/h.err" ||
-    { cat "$work/h.err" >&2; echo "failed"; return; }
-  jq -r '.results[0].median * 1000 | . * 10 | round / 10' "$work/h.json"
-}
-
-peak_mib() {
-  local i
-  for i in 1 2 3; do
-    # shellcheck disable=SC2086  # the command is words, as hyperfine -N splits them
-    /usr/bin/time -f %M -o "$work/rss" $1 >/dev/null 2>&1 || true
-    tail -n 1 "$work/rss"
-  done | sort -n | sed -n 2p | awk '{ printf "%.1f", $1 / 1024 }'
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0 && a + 0 == a) printf "%.2fx", a / b; else printf "-" }'; }
 
 rows=()
 declare -A one_year_mib
@@ -62,12 +33,12 @@ declare -A one_year_mib
 row() {
   local work_name=$1 span=$2 ours=$3 floor_command=$4 ours_ms ours_mib floor_ms floor_mib
   echo "measuring: $work_name, $span year(s)" >&2
-  ours_ms=$(median_ms "$ours")
-  ours_mib=$(peak_mib "$ours")
-  floor_ms=$(median_ms "$floor_command")
-  floor_mib=$(peak_mib "$floor_command")
+  ours_ms=$(median_ms "$runs" "" "$ours")
+  ours_mib=$(peak_mib "" "$ours")
+  floor_ms=$(median_ms "$runs" "" "$floor_command")
+  floor_mib=$(peak_mib "" "$floor_command")
   [ "$span" != 1 ] || one_year_mib[$work_name]=$ours_mib
-  rows+=("$work_name|$span|$ours_ms|$ours_mib|$floor_ms|$floor_mib|$(ratio "$ours_ms" "$floor_ms")|$(ratio "$ours_mib" "${one_year_mib[$work_name]}")")
+  rows+=("$work_name|$span|$ours_ms|$ours_mib|$floor_ms|$floor_mib|$(ratio "$ours_ms" "$floor_ms" 2)|$(ratio "$ours_mib" "${one_year_mib[$work_name]}" 2)")
 }
 
 for span in 1 10 30; do
@@ -88,26 +59,10 @@ for span in 1 30; do
   row "budget" $span "$lw --dir $work/y$span budget --year 2026" "$floor $work/y$span/2026BKL.DAT"
 done
 
-check() {
-  if cmp -s "$work/ours" "$work/floor"; then
-    echo "agree: $1"
-  else
-    echo "DISAGREE: $1"
-    diff "$work/ours" "$work/floor" | head -n 5
-    failed=1
-  fi
-}
 for span in 1 30; do
-  "$lw" --dir "$work/y$span" report --by month --from $((2027 - span))-01 --to 2026-12 --format csv |
-    tr -d '\r' | cut -d, -f1,3- >"$work/ours"
-  # shellcheck disable=SC2046
-  "$floor" --by-month $(files $span) >"$work/floor"
-  check "report --by month over $span year(s), every cell"
+  check_by_month $span
 done
-"$lw" --dir "$work/y30" find --all-years 7774 | tail -n 1 | tr -d '$,' >"$work/ours"
-# shellcheck disable=SC2046
-"$floor" --find 7774 $(files 30) | tail -n 1 | tr -d ',' | awk '{ $NF = substr($NF, 1, length($NF) - 2); print }' >"$work/floor"
-check "find over 30 years, count and total"
+check_find_30
 
 echo
 printf '%s\n' "work|years|ours ms|ours MiB|floor ms|floor MiB|time vs floor|memory vs 1 year" "${rows[@]}" |

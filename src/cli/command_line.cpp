@@ -104,6 +104,38 @@ std::string Explain(const CLI::ParseError& e, const std::vector<std::string>& ar
   return e.what();
 }
 
+// Which commands the parser is built with. Setting up every command's
+// options costs more than most commands' own work, so a line that names a
+// command with nothing but --dir before it gets that command alone, and a
+// line of the version flag (and --dir) none. Any other line (help, a
+// mistyped or missing command, help and completion themselves) gets every
+// command, for the help and the "did you mean".
+enum class Build { kEveryCommand, kOneCommand, kNoCommand };
+
+Build CommandsToBuild(const std::vector<std::string>& args, const Command** chosen) {
+  bool version = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word == "--dir" && i + 1 < args.size()) {
+      ++i;
+    } else if (word.rfind("--dir=", 0) == 0) {
+    } else if (word == "-V" || word == "--version") {
+      version = true;
+    } else if (version || word.empty() || word[0] == '-') {
+      return Build::kEveryCommand;
+    } else {
+      for (const Command* command : CommandTable()) {
+        if (word != command->name) continue;
+        if (ReadsEveryCommand(*command)) return Build::kEveryCommand;
+        *chosen = command;
+        return Build::kOneCommand;
+      }
+      return Build::kEveryCommand;
+    }
+  }
+  return version ? Build::kNoCommand : Build::kEveryCommand;
+}
+
 }  // namespace
 
 std::vector<CommandListing> CommandList() {
@@ -136,7 +168,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     CommandRun run;
   };
   std::vector<Chosen> commands;
+  const Command* chosen = nullptr;
+  const Build build = CommandsToBuild(args, &chosen);
   for (const Command* command : CommandTable()) {
+    if (build == Build::kNoCommand || (build == Build::kOneCommand && command != chosen)) continue;
     CLI::App* sub = app.add_subcommand(command->name, command->help);
     commands.push_back({sub, command->add(*sub)});
   }

@@ -28,3 +28,7 @@ std::span<const Command* const> CommandTable() {
   };
   return table;
 }
+
+bool ReadsEveryCommand(const Command& command) {
+  return &command == &kHelpCommand || &command == &kCompletionCommand;
+}

@@ -12,3 +12,8 @@
 
 /// The commands, in the order of the help.
 std::span<const Command* const> CommandTable();
+
+/// Whether the command reads the whole command line (help and completion
+/// walk every command), so that it needs every command built, not only
+/// itself.
+bool ReadsEveryCommand(const Command& command);

@@ -2,6 +2,8 @@
 // version kept in the history.
 #include "data/year_files.h"
 
+#include <algorithm>
+
 #include "data/history/history.h"
 #include "platform/files.h"
 
@@ -123,7 +125,23 @@ void SaveCategories(Program& p, const std::string& file_name,
 }
 
 bool SumAmounts(Program& p, const std::string& file_name, Money& total) {
-  return AddAmounts(LoadEntries(p, file_name), total);
+  // A block of records at a time, so that the main list's status line
+  // never holds the year for its total.
+  constexpr long kBlock = 1024;
+  const long count = RecordCount(p, file_name, kEntryLength);
+  std::vector<EntryRecord> block(static_cast<size_t>(std::min(count, kBlock)));
+  Money sum = total;
+  for (long first = 1; first <= count; first += kBlock) {
+    const long n = std::min(kBlock, count - first + 1);
+    ReadRecords(p.data_dir, file_name, kEntryLength, first, n, block.data());
+    for (long i = 0; i < n; ++i) {
+      auto next = AddMoney(sum, GetAmount(block[static_cast<size_t>(i)]));
+      if (!next) return false;
+      sum = *next;
+    }
+  }
+  total = sum;
+  return true;
 }
 
 bool AddAmounts(const std::vector<EntryRecord>& entries, Money& total) {

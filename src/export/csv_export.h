@@ -12,13 +12,16 @@
 inline constexpr const char* kCsvExportHeader = "date,code,category,amount,note\r\n";
 
 /// What the rows of a year are written with: each code's code and category
-/// cells, made once per year, and the room for a note.
+/// cells, made once per year, the glyphs of the notes and the room where
+/// a row is made.
 struct CsvRowWriter {
   CsvText mode = CsvText::kGuarded;
-  std::vector<int> cells_at;   // by CodeKey: the place of the code's cells, or -1
+  CodeTable<int> cells_at;     // by CodeKey: the place of the code's cells + 1, 0 for none
   std::vector<std::string> cells;  // ",CODE,NAME," of each code of the year
   std::vector<int> used;       // the CodeKeys set in cells_at
-  std::string note;
+  size_t longest_cells = 0;
+  Utf8Glyphs glyphs;
+  std::string room;  // where one row is made, long enough for any
 };
 
 CsvRowWriter StartCsvRows(CsvText mode);

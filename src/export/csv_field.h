@@ -23,3 +23,7 @@ std::string CsvTextField(const std::string& text, CsvText mode);
 
 /// Appends CsvTextField(text, mode).
 void AppendCsvTextField(std::string* out, std::string_view text, CsvText mode);
+
+/// The same, written at p with room for twice the text and three more
+/// bytes; returns the end.
+char* PutCsvTextField(char* p, std::string_view text, CsvText mode);

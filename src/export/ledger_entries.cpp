@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -80,22 +81,73 @@ std::string CodeLabel(const std::string& code, AccountStyle style) {
 }
 
 // FNV-1a over the entry's fields as stored: the same entry always gives
-// the same number, on every machine.
+// the same number, on every machine. Each byte waits for the multiply of
+// the byte before, so four entries are hashed side by side, which the
+// processor runs at once.
+constexpr uint64_t kFnvStart = 14695981039346656037ull, kFnvPrime = 1099511628211ull;
+
 uint64_t FieldHash(const EntryRecord& e) {
-  uint64_t h = 14695981039346656037ull;
+  uint64_t h = kFnvStart;
   for (const char byte : RecordBytes(e)) {
     h ^= static_cast<unsigned char>(byte);
-    h *= 1099511628211ull;
+    h *= kFnvPrime;
   }
   return h;
 }
 
+// Sets the id of every entry of the list: the top 48 bits of its hash.
+void SetIds(std::vector<LedgerEntry>* list) {
+  const size_t n = list->size();
+  size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    LedgerEntry* le = list->data() + k;
+    const auto* a = reinterpret_cast<const unsigned char*>(le[0].entry);
+    const auto* b = reinterpret_cast<const unsigned char*>(le[1].entry);
+    const auto* c = reinterpret_cast<const unsigned char*>(le[2].entry);
+    const auto* d = reinterpret_cast<const unsigned char*>(le[3].entry);
+    uint64_t ha = kFnvStart, hb = kFnvStart, hc = kFnvStart, hd = kFnvStart;
+    for (size_t i = 0; i < sizeof(EntryRecord); ++i) {
+      ha = (ha ^ a[i]) * kFnvPrime;
+      hb = (hb ^ b[i]) * kFnvPrime;
+      hc = (hc ^ c[i]) * kFnvPrime;
+      hd = (hd ^ d[i]) * kFnvPrime;
+    }
+    le[0].id = ha >> 16;
+    le[1].id = hb >> 16;
+    le[2].id = hc >> 16;
+    le[3].id = hd >> 16;
+  }
+  for (; k < n; ++k) (*list)[k].id = FieldHash(*(*list)[k].entry) >> 16;
+}
+
 // The order of the entries of one day: by code, amount, then every byte.
 bool EarlierOfADay(const LedgerEntry& a, const LedgerEntry& b) {
-  const EntryRecord &x = *a.entry, &y = *b.entry;
-  if (const int c = std::memcmp(x.category, y.category, sizeof x.category); c != 0) return c < 0;
-  if (GetAmount(x) != GetAmount(y)) return GetAmount(x) < GetAmount(y);
-  return std::memcmp(&x, &y, sizeof x) < 0;
+  const int code_a = CodeKey(a.entry->category), code_b = CodeKey(b.entry->category);
+  if (code_a != code_b) return code_a < code_b;
+  const Money x = AmountOf(*a.entry), y = AmountOf(*b.entry);
+  if (x != y) return x < y;
+  return std::memcmp(a.entry, b.entry, sizeof(EntryRecord)) < 0;
+}
+
+// Orders the entries of a day. A year file in the program's own order
+// (newest first, then by code) read backwards is nearly in this order
+// already, which an insertion sort puts right in a few moves; once the
+// moves show the entries far from it, std::sort orders them instead.
+void SortDay(LedgerEntry* first, LedgerEntry* last) {
+  auto moves_left = static_cast<size_t>(last - first) * 2;
+  for (LedgerEntry* i = first + 1; i < last; ++i) {
+    const LedgerEntry held = *i;
+    LedgerEntry* j = i;
+    for (; j > first && EarlierOfADay(held, j[-1]); --j) {
+      *j = j[-1];
+      if (--moves_left == 0) {
+        j[-1] = held;
+        std::sort(first, last, EarlierOfADay);
+        return;
+      }
+    }
+    *j = held;
+  }
 }
 
 // The place of a date among the days of a year: month * 32 + day.
@@ -141,11 +193,12 @@ void LedgerEntriesOfMonths(const YearData& y, int first_month, int last_month,
   // entries alone, whatever order the year file holds them in.
   std::vector<uint16_t> slot(n);
   std::array<uint32_t, kDaySlots + 1> start{};
+  const MonthDays days = MonthDaysOf(year);
   for (size_t i = 0; i < n; ++i) {
-    const std::optional<Date> date = EntryDate(y.entries[i], year);
-    if (!date) EntryDateOrThrow(y, i);  // throws, naming the record
-    const bool inside = date->month >= first_month && date->month <= last_month;
-    slot[i] = inside ? static_cast<uint16_t>(date->month * 32 + date->day) : 0;
+    Date date;
+    if (!ReadEntryDate(y.entries[i], days, &date)) EntryDateOrThrow(y, i);  // throws, naming the record
+    const bool inside = date.month >= first_month && date.month <= last_month;
+    slot[i] = inside ? static_cast<uint16_t>(date.month * 32 + date.day) : 0;
     if (inside) ++start[slot[i] + 1u];
   }
   for (int k = 1; k <= kDaySlots; ++k) start[k] += start[k - 1];
@@ -155,16 +208,16 @@ void LedgerEntriesOfMonths(const YearData& y, int first_month, int last_month,
     if (slot[i] == 0) continue;
     LedgerEntry& le = (*list)[next[slot[i]]++];
     le.entry = &y.entries[i];
-    le.date = {year, slot[i] / 32, slot[i] % 32};
+    le.date = {static_cast<uint16_t>(year), static_cast<uint8_t>(slot[i] / 32), static_cast<uint8_t>(slot[i] % 32)};
   }
   for (int k = 0; k < kDaySlots; ++k)
     if (start[k + 1] - start[k] > 1)
-      std::sort(list->begin() + start[k], list->begin() + start[k + 1], EarlierOfADay);
+      SortDay(list->data() + start[k], list->data() + start[k + 1]);
   // Identical entries stand side by side and are told apart by their
   // occurrence: which of them is "-2" does not matter, they are written alike.
+  SetIds(list);
   for (size_t k = 0; k < list->size(); ++k) {
     LedgerEntry& le = (*list)[k];
-    le.id = FieldHash(*le.entry) >> 16;
     const LedgerEntry* before = k > 0 ? &(*list)[k - 1] : nullptr;
     le.occurrence = before && before->id == le.id && std::memcmp(before->entry, le.entry, sizeof(EntryRecord)) == 0
                         ? before->occurrence + 1
@@ -173,14 +226,19 @@ void LedgerEntriesOfMonths(const YearData& y, int first_month, int last_month,
 }
 
 void AppendEntryCode(std::string* out, uint64_t id, uint32_t occurrence) {
+  char text[23];
+  out->append(text, static_cast<size_t>(PutEntryCode(text, id, occurrence) - text));
+}
+
+char* PutEntryCode(char* p, uint64_t id, uint32_t occurrence) {
   static constexpr char kHex[] = "0123456789abcdef";
-  char text[12];
-  for (int k = 11; k >= 0; --k, id >>= 4) text[k] = kHex[id & 15];
-  out->append(text, sizeof text);
+  for (int k = 11; k >= 0; --k, id >>= 4) p[k] = kHex[id & 15];
+  p += 12;
   if (occurrence > 1) {
-    out->push_back('-');
-    out->append(std::to_string(occurrence));
+    *p++ = '-';
+    p = std::to_chars(p, p + 10, occurrence).ptr;
   }
+  return p;
 }
 
 std::string EntryCode(const LedgerEntry& le) {
@@ -245,23 +303,23 @@ std::string NegatedText(const std::string& text) {
 }
 
 void AppendDecimal(std::string* out, Money value, AmountSign sign) {
+  char text[kMostDecimalBytes];
+  out->append(text, static_cast<size_t>(PutDecimal(text, value, sign) - text));
+}
+
+char* PutDecimal(char* p, Money value, AmountSign sign) {
   // The sign DecimalText writes, or NegatedText's: a zero has none.
-  if (value != 0 && (value < 0) != (sign == AmountSign::kNegated)) out->push_back('-');
-  uint64_t v = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  const int decimals = DecimalsNeeded(value);
-  uint64_t fraction = v % 10000;
-  v /= 10000;
-  char text[32];
-  char* end = text + sizeof text;
-  char* p = end;
-  for (int k = 4; k > decimals; --k) fraction /= 10;  // the digits left out are zeros
-  for (int k = 0; k < decimals; ++k, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
-  *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  out->append(p, static_cast<size_t>(end - p));
+  if (value != 0 && sign != AmountSign::kNone && (value < 0) != (sign == AmountSign::kNegated)) *p++ = '-';
+  const uint64_t v = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const auto fraction = static_cast<unsigned>(v % 10000);
+  p = std::to_chars(p, p + 16, v / 10000).ptr;
+  p[0] = '.';
+  p[1] = static_cast<char>('0' + fraction / 1000);
+  p[2] = static_cast<char>('0' + fraction / 100 % 10);
+  p[3] = static_cast<char>('0' + fraction / 10 % 10);
+  p[4] = static_cast<char>('0' + fraction % 10);
+  // Two decimals unless more are needed: the digits left out are zeros.
+  return p + (fraction % 100 == 0 ? 3 : fraction % 10 == 0 ? 4 : 5);
 }
 
 bool CheckCommodityName(const std::string& name, std::string* why) {
@@ -289,8 +347,8 @@ std::string SpanFilesText(int first_year, int first_month, int last_year, int la
 DeclarationsInProgress StartDeclarations(AccountStyle style, int years) {
   DeclarationsInProgress d;
   d.style = style;
-  d.category_at.assign(65536, -1);
-  d.seen.assign(65536, 0);
+  d.category_at = MakeCodeTable<int>();
+  d.seen = MakeCodeTable<uint8_t>();
   // A filter of eight to sixteen bits for each entry the years can hold
   // (of 30 full years, about one id in forty passes it by chance, and
   // costs a look-up); one year needs none, its codes being told apart by
@@ -309,24 +367,24 @@ void AddYearToDeclarations(DeclarationsInProgress* d, const YearData& y,
   // (its first category of the code) replaces an earlier year's.
   for (const CategoryRecord& c : y.categories) {
     const size_t key = static_cast<size_t>(CodeKey(c.code));
-    if (d->seen[key] & kCategoryThisYear) continue;
-    d->seen[key] |= kCategoryThisYear;
-    if (d->category_at[key] < 0) {
-      d->category_at[key] = static_cast<int>(d->categories.size());
+    if (d->seen.of[key] & kCategoryThisYear) continue;
+    d->seen.of[key] |= kCategoryThisYear;
+    if (d->category_at.of[key] == 0) {
+      d->category_at.of[key] = static_cast<int>(d->categories.size()) + 1;
       d->categories.push_back(c);
     } else {
-      d->categories[static_cast<size_t>(d->category_at[key])] = c;
+      d->categories[static_cast<size_t>(d->category_at.of[key] - 1)] = c;
     }
   }
-  for (const CategoryRecord& c : y.categories) d->seen[static_cast<size_t>(CodeKey(c.code))] &= ~kCategoryThisYear;
+  for (const CategoryRecord& c : y.categories) d->seen.of[static_cast<size_t>(CodeKey(c.code))] &= ~kCategoryThisYear;
   for (const EntryRecord& e : y.entries) {
-    uint8_t& seen = d->seen[static_cast<size_t>(CodeKey(e.category))];
+    uint8_t& seen = d->seen.of[static_cast<size_t>(CodeKey(e.category))];
     if (!(seen & kEntryCode)) d->entry_codes.push_back(CodeOf(e.category));
     seen |= kEntryCode;
   }
   for (const LedgerEntry& le : entries) {
-    const Money amount = GetAmount(*le.entry);
-    uint8_t& seen = d->seen[static_cast<size_t>(CodeKey(le.entry->category))];
+    const Money amount = AmountOf(*le.entry);
+    uint8_t& seen = d->seen.of[static_cast<size_t>(CodeKey(le.entry->category))];
     if (!(seen & kUsed)) d->used_order.push_back(CodeOf(le.entry->category));
     seen |= kUsed | (amount < 0 ? kUsedOut : kUsedIn);
     d->decimals = std::max(d->decimals, DecimalsNeeded(amount));
@@ -351,11 +409,11 @@ LedgerDeclarations FinishDeclarations(DeclarationsInProgress* d) {
   std::vector<bool> declared_out(65536), declared_in(65536);
   for (const std::string& code : order) {
     const size_t key = static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]);
-    if ((d->seen[key] & kUsedOut) && !declared_out[key]) {
+    if ((d->seen.of[key] & kUsedOut) && !declared_out[key]) {
       declared_out[key] = true;
       out.out_codes.push_back(code);
     }
-    if ((d->seen[key] & kUsedIn) && !declared_in[key]) {
+    if ((d->seen.of[key] & kUsedIn) && !declared_in[key]) {
       declared_in[key] = true;
       out.in_codes.push_back(code);
     }

@@ -5,7 +5,9 @@
 // and the commodity a user names.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -14,16 +16,37 @@
 #include "data/dates.h"
 #include "data/money.h"
 #include "data/year_read.h"
+#include "export/export_output.h"
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
 
-/// One entry as the exports write it.
+/// A date in four bytes, as the list of a year's entries keeps it.
+struct ShortDate {
+  uint16_t year = 0;
+  uint8_t month = 0, day = 0;
+};
+
+/// One entry as the exports write it: 24 bytes, since a full year's list
+/// of them is most of a megabyte.
 struct LedgerEntry {
   const EntryRecord* entry = nullptr;
-  Date date;
   uint64_t id = 0;          // the code's twelve hex digits as a number
   uint32_t occurrence = 1;  // 1, or 2, 3... for the second and later of identical entries
+  ShortDate date;
 };
+static_assert(sizeof(LedgerEntry) == 24);
+
+/// The amount of an entry, read as GetAmount reads it and inlined: the
+/// exports read it several times for each entry.
+inline Money AmountOf(const EntryRecord& e) {
+  if constexpr (std::endian::native == std::endian::little) {
+    Money amount;
+    std::memcpy(&amount, e.amount, sizeof amount);
+    return amount;
+  } else {
+    return GetAmount(e);
+  }
+}
 
 /// The entries of the year by date, oldest first, those of one day by
 /// code, amount and note: the order does not depend on the year file's.
@@ -43,6 +66,9 @@ void LedgerEntriesOfMonths(const YearData& y, int first_month, int last_month,
 /// The code of an entry whose identical entries before it in the document
 /// number occurrence - 1: "0123456789ab", or "0123456789ab-2".
 void AppendEntryCode(std::string* out, uint64_t id, uint32_t occurrence);
+
+/// The same, written at p (at most 23 bytes); returns the end.
+char* PutEntryCode(char* p, uint64_t id, uint32_t occurrence);
 
 /// The code of an entry as LedgerEntries numbers it.
 std::string EntryCode(const LedgerEntry& le);
@@ -84,10 +110,17 @@ std::string NegatedText(const std::string& text);
 enum class AmountSign {
   kAsIs,     // DecimalText(value)
   kNegated,  // NegatedText(DecimalText(value))
+  kNone,     // the digits alone, for a writer that writes the sign of each use
 };
 
 /// Appends the amount with two decimals unless more are needed.
 void AppendDecimal(std::string* out, Money value, AmountSign sign = AmountSign::kAsIs);
+
+/// The most bytes PutDecimal writes.
+inline constexpr size_t kMostDecimalBytes = 24;
+
+/// The same, written at p; returns the end.
+char* PutDecimal(char* p, Money value, AmountSign sign = AmountSign::kAsIs);
 
 /// True when name is a commodity both journals and beancount take: 2 to 24
 /// characters of capitals, digits and ' . _ -, a capital first and a capital
@@ -114,10 +147,10 @@ struct LedgerDeclarations {
 struct DeclarationsInProgress {
   AccountStyle style = AccountStyle::kJournal;
   std::vector<CategoryRecord> categories;  // each code once, the latest year's name
-  std::vector<int> category_at;            // by CodeKey: its place in categories, or -1
+  CodeTable<int> category_at;              // by CodeKey: its place in categories + 1, 0 for none
   std::vector<std::string> entry_codes;    // the codes of the entries, each once
   std::vector<std::string> used_order;     // the codes of the transactions, in order of first use
-  std::vector<uint8_t> seen;               // by CodeKey: kSeen... bits
+  CodeTable<uint8_t> seen;                 // by CodeKey: kSeen... bits
   int decimals = 2;
   // The ids of the years so far as a filter that may answer yes for an id
   // it never saw (never no for one it saw), and the ids of later years it

@@ -18,9 +18,10 @@ void MonthsOfYear(const MonthSpan& s, int year, int* first, int* last) {
 }
 
 void CheckDates(const YearData& y) {
-  const int year = std::stoi(y.year);
+  const MonthDays days = MonthDaysOf(std::stoi(y.year));
+  Date date;
   for (size_t i = 0; i < y.entries.size(); ++i)
-    if (!EntryDate(y.entries[i], year)) EntryDateOrThrow(y, i);  // throws, naming the record
+    if (!ReadEntryDate(y.entries[i], days, &date)) EntryDateOrThrow(y, i);  // throws, naming the record
 }
 
 std::string MonthText(int year, int month) {
@@ -85,9 +86,9 @@ void WriteExport(Program& p, const ExportPlan& plan, std::ostream& stream) {
   const MonthSpan& s = r.span;
   ExportOutput out;
   out.stream = &stream;
+  out.text.reserve(kExportChunk + 4096);  // a chunk and the rest of a transaction
   const std::string files = SpanFilesText(s.first_year, s.first_month, s.last_year, s.last_month);
-  JournalWriter journal;
-  BeancountWriter beancount;
+  LedgerWriter ledger;
   CsvRowWriter csv;
   switch (r.format) {
     case ExportFormat::kCsv:
@@ -95,12 +96,12 @@ void WriteExport(Program& p, const ExportPlan& plan, std::ostream& stream) {
       out.text = kCsvExportHeader;
       break;
     case ExportFormat::kJournal:
-      journal = StartJournal(plan.declarations, r.currency, r.commodity);
-      AppendJournalHeading(&out.text, journal, files);
+      ledger = StartJournal(plan.declarations, r.currency, r.commodity);
+      AppendJournalHeading(&out.text, ledger, files);
       break;
     case ExportFormat::kBeancount:
-      beancount = StartBeancount(plan.declarations, r.currency, r.commodity);
-      AppendBeancountHeading(&out.text, beancount, files,
+      ledger = StartBeancount(plan.declarations, r.currency, r.commodity);
+      AppendBeancountHeading(&out.text, ledger, files,
                              "Ledgerwise " + (IsOneWholeYear(s) ? std::to_string(s.first_year)
                                                                 : MonthText(s.first_year, s.first_month) + " to " +
                                                                       MonthText(s.last_year, s.last_month)),
@@ -124,10 +125,7 @@ void WriteExport(Program& p, const ExportPlan& plan, std::ostream& stream) {
     }
     if (!plan.keeps_year) LedgerEntriesOfMonths(y, first, last, &read_entries);
     const std::vector<LedgerEntry>& entries = plan.keeps_year ? plan.kept_entries : read_entries;
-    if (r.format == ExportFormat::kJournal)
-      AppendJournalEntries(&out, &journal, entries, codes);
-    else
-      AppendBeancountEntries(&out, &beancount, entries, codes);
+    AppendLedgerEntries(&out, &ledger, entries, codes);
     CountYearWritten(&codes, entries);
   }
   WriteRest(&out);

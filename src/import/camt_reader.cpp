@@ -3,10 +3,9 @@
 // their path below it and turned into a part or a row when they end.
 #include "import/camt_reader.h"
 
-#include <libxml/parser.h>
-#include <libxml/xmlreader.h>
-
 #include <memory>
+
+#include "import/camt_library.h"
 
 namespace {
 
@@ -251,32 +250,33 @@ bool IsCamtNamespace(std::string_view ns) {
 }
 
 struct ReaderFree {
-  void operator()(xmlTextReaderPtr r) const { xmlFreeTextReader(r); }
+  const CamtLibrary* xml;
+  void operator()(xmlTextReaderPtr r) const { xml->free_text_reader(r); }
 };
 
-bool Read(xmlTextReaderPtr raw, const CamtOptions& options, const RowSink& sink,
+bool Read(const CamtLibrary& xml, xmlTextReaderPtr raw, const CamtOptions& options, const RowSink& sink,
           std::vector<StatementPart>* parts, std::string* err) {
-  std::unique_ptr<xmlTextReader, ReaderFree> reader(raw);
+  std::unique_ptr<xmlTextReader, ReaderFree> reader(raw, ReaderFree{&xml});
   if (!reader) {
     *err = options.file + ": could not be opened";
     return false;
   }
   XmlError xml_error;
-  xmlTextReaderSetStructuredErrorHandler(reader.get(), ErrorOf, &xml_error);
+  xml.set_structured_error_handler(reader.get(), ErrorOf, &xml_error);
   Walk walk{options, sink, parts, err, {}, 0, false, false, false, {}, {}};
   bool root = true;
   int status = 0;
-  while ((status = xmlTextReaderRead(reader.get())) == 1) {
-    const int type = xmlTextReaderNodeType(reader.get());
-    const auto depth = static_cast<size_t>(xmlTextReaderDepth(reader.get()));
+  while ((status = xml.read(reader.get())) == 1) {
+    const int type = xml.node_type(reader.get());
+    const auto depth = static_cast<size_t>(xml.depth(reader.get()));
     // The node's own line: the parser's may be ahead by a buffer.
-    const xmlNodePtr node = xmlTextReaderCurrentNode(reader.get());
-    const long line = node != nullptr ? xmlGetLineNo(node) : 0;
+    const xmlNodePtr node = xml.current_node(reader.get());
+    const long line = node != nullptr ? xml.line_of_node(node) : 0;
     if (type == XML_READER_TYPE_ELEMENT) {
-      const std::string_view name = Text(xmlTextReaderConstLocalName(reader.get()));
+      const std::string_view name = Text(xml.local_name(reader.get()));
       if (root) {
         root = false;
-        if (name != "Document" || !IsCamtNamespace(Text(xmlTextReaderConstNamespaceUri(reader.get())))) {
+        if (name != "Document" || !IsCamtNamespace(Text(xml.namespace_uri(reader.get())))) {
           *err = options.file + ": not a CAMT.052 or CAMT.053 statement (ISO 20022 camt.052/camt.053 Document)";
           return false;
         }
@@ -284,7 +284,7 @@ bool Read(xmlTextReaderPtr raw, const CamtOptions& options, const RowSink& sink,
       walk.path.resize(depth);
       walk.path.emplace_back(name);
       walk.StartElement(line);
-      if (xmlTextReaderIsEmptyElement(reader.get()) == 1 && !walk.EndElement(line)) return false;
+      if (xml.is_empty_element(reader.get()) == 1 && !walk.EndElement(line)) return false;
     } else if (type == XML_READER_TYPE_END_ELEMENT) {
       walk.path.resize(depth + 1);
       if (!walk.EndElement(line)) return false;
@@ -292,11 +292,11 @@ bool Read(xmlTextReaderPtr raw, const CamtOptions& options, const RowSink& sink,
     } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA ||
                type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) {
       walk.path.resize(depth);
-      walk.TextOf(Text(xmlTextReaderConstValue(reader.get())));
+      walk.TextOf(Text(xml.value(reader.get())));
     }
   }
   if (status != 0 || xml_error.seen) {
-    const long line = xml_error.seen ? xml_error.line : xmlTextReaderGetParserLineNumber(reader.get());
+    const long line = xml_error.seen ? xml_error.line : xml.parser_line(reader.get());
     *err = options.file + ": line " + std::to_string(line) + ": " +
            (xml_error.seen ? xml_error.message : std::string("not well-formed XML"));
     return false;
@@ -308,21 +308,41 @@ bool Read(xmlTextReaderPtr raw, const CamtOptions& options, const RowSink& sink,
   return true;
 }
 
+// The table of the library to read with, libxml2's set-up done; nullptr
+// (err set) when it cannot be loaded. seam holds another library's.
+const CamtLibrary* LibraryOf(const CamtOptions& options, CamtLibrary* seam, std::string* err) {
+  std::string why;
+  const CamtLibrary* xml = options.library == nullptr                  ? SystemCamtLibrary(&why)
+                           : LoadCamtLibrary(options.library, seam, &why) ? seam
+                                                                          : nullptr;
+  if (xml == nullptr) {
+    *err = options.file + ": " + why;
+    return nullptr;
+  }
+  xml->init_parser();
+  return xml;
+}
+
 }  // namespace
 
 bool ReadCamtFile(const std::string& path, const CamtOptions& options, const RowSink& sink,
                   std::vector<StatementPart>* parts, std::string* err) {
-  xmlInitParser();
-  return Read(xmlReaderForFile(path.c_str(), nullptr, kParseOptions), options, sink, parts, err);
+  CamtLibrary seam;
+  const CamtLibrary* xml = LibraryOf(options, &seam, err);
+  if (xml == nullptr) return false;
+  return Read(*xml, xml->reader_for_file(path.c_str(), nullptr, kParseOptions), options, sink, parts, err);
 }
 
 bool ReadCamtText(std::string_view text, const CamtOptions& options, const RowSink& sink,
                   std::vector<StatementPart>* parts, std::string* err) {
-  xmlInitParser();
+  CamtLibrary seam;
+  const CamtLibrary* xml = LibraryOf(options, &seam, err);
+  if (xml == nullptr) return false;
   if (text.size() > static_cast<size_t>(INT32_MAX)) {
     *err = options.file + ": too large to read in memory";
     return false;
   }
-  return Read(xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions),
+  return Read(*xml,
+              xml->reader_for_memory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions),
               options, sink, parts, err);
 }

@@ -5,7 +5,6 @@
 #include "import/ofx_reader.h"
 
 #include <fcntl.h>
-#include <libofx/libofx.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,9 +12,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <initializer_list>
 
+#include "import/ofx_library.h"
 #include "import/ofx_text.h"
 #include "import/text_encoding.h"
 #include "platform/ascii_case.h"
@@ -24,15 +25,18 @@ namespace {
 
 // The state of one read, shared with libofx's callbacks.
 struct Read {
+  const OfxLibrary& ofx;
   const OfxOptions& options;
   const RowSink& sink;
   std::vector<StatementPart>* parts;
   OfxTextWalk walk;
   std::string failure;
+  // What the sink threw inside a callback, thrown again once libofx is done.
+  std::exception_ptr thrown;
   size_t rows = 0;
 
-  Read(const OfxOptions& o, const RowSink& s, std::vector<StatementPart>* p, std::istream& in)
-      : options(o), sink(s), parts(p), walk(in) {}
+  Read(const OfxLibrary& l, const OfxOptions& o, const RowSink& s, std::vector<StatementPart>* p, std::istream& in)
+      : ofx(l), options(o), sink(s), parts(p), walk(in) {}
 
   void Fail(long line, const std::string& why) {
     if (!failure.empty()) return;
@@ -141,16 +145,23 @@ struct Read {
   }
 };
 
+// An exception must not unwind through libofx, whose frames run another
+// copy of the C++ library: it is kept, the rest of the parse passes over
+// the transactions, and it is thrown again after the parse.
 int OnTransaction(const OfxTransactionData data, void* context) {
-  static_cast<Read*>(context)->Transaction(data);
+  Read& read = *static_cast<Read*>(context);
+  if (read.thrown) return 0;
+  try {
+    read.Transaction(data);
+  } catch (...) {
+    read.thrown = std::current_exception();
+  }
   return 0;
 }
 
 // libofx's messages go to standard error unless switched off.
-void SilenceLibofx() {
-  ofx_PARSER_msg = ofx_DEBUG_msg = ofx_DEBUG1_msg = ofx_DEBUG2_msg = ofx_DEBUG3_msg = ofx_DEBUG4_msg =
-      ofx_DEBUG5_msg = ofx_STATUS_msg = ofx_INFO_msg = ofx_WARNING_msg = ofx_ERROR_msg = 0;
-  ofx_show_position = 0;
+void SilenceLibofx(const OfxLibrary& ofx) {
+  for (int* message_switch : ofx.message_switches) *message_switch = 0;
 }
 // A private directory for the files libofx reads, removed with them.
 struct TempDir {
@@ -244,11 +255,13 @@ Layout LayoutOf(const std::string& path) {
 
 // One libofx parse of the file at path.
 bool Parse(Read& read, const std::string& path) {
-  SilenceLibofx();
-  LibofxContextPtr context = libofx_get_new_context();
-  ofx_set_transaction_cb(context, OnTransaction, &read);
-  const int result = libofx_proc_file(context, path.c_str(), OFX);
-  libofx_free_context(context);
+  const OfxLibrary& ofx = read.ofx;
+  SilenceLibofx(ofx);
+  LibofxContextPtr context = ofx.get_new_context();
+  ofx.set_transaction_cb(context, OnTransaction, &read);
+  const int result = ofx.proc_file(context, path.c_str(), OFX);
+  ofx.free_context(context);
+  if (read.thrown) std::rethrow_exception(read.thrown);
   if (result < 0) read.Fail(0, "not an OFX statement (libofx could not read it)");
   return read.failure.empty();
 }
@@ -307,7 +320,16 @@ bool ReadOfxFile(const std::string& path, const OfxOptions& options, const RowSi
     *err = options.file + ": " + std::strerror(errno);
     return false;
   }
-  Read read(options, sink, parts, in);
+  OfxLibrary seam;
+  std::string why;
+  const OfxLibrary* ofx = options.library == nullptr                  ? SystemOfxLibrary(&why)
+                          : LoadOfxLibrary(options.library, &seam, &why) ? &seam
+                                                                         : nullptr;
+  if (ofx == nullptr) {
+    *err = options.file + ": " + why;
+    return false;
+  }
+  Read read(*ofx, options, sink, parts, in);
   const Layout layout = LayoutOf(path);
   if (layout.in_pieces ? ParseInPieces(read, path, layout) : Parse(read, path)) read.Finish();
   if (!read.failure.empty()) {

@@ -1,5 +1,6 @@
 // The reader of OFX statements: OFX 1.x (SGML), OFX 2.x (XML) and QFX, the
-// bank and credit-card statements (STMTRS, CCSTMTRS), through libofx. Each
+// bank and credit-card statements (STMTRS, CCSTMTRS), through libofx
+// (loaded when the first statement is read: ofx_library). Each
 // STMTTRN becomes one row: DTPOSTED's day as written, TRNAMT exactly, NAME
 // (or PAYEE's name) as payee, MEMO as memo, FITID as the bank's id, ACCTID
 // as the account; LEDGERBAL (BALAMT, DTASOF) is the part's closing balance.
@@ -37,13 +38,14 @@
 #include "import/statement.h"
 
 struct OfxOptions {
-  std::string file;  // the name in messages
+  std::string file;               // the name in messages
+  const char* library = nullptr;  // another soname in place of libofx's (tests)
 };
 
 /// Reads the OFX file at path into sink (rows) and parts (one per
-/// statement). False (err set) when it is not an OFX statement, is an
-/// investment statement, has a transaction without a day or amount, or
-/// libofx and the file's text disagree.
+/// statement). False (err set) when libofx cannot be loaded, the file is
+/// not an OFX statement, is an investment statement, has a transaction
+/// without a day or amount, or libofx and the file's text disagree.
 bool ReadOfxFile(const std::string& path, const OfxOptions& options, const RowSink& sink,
                  std::vector<StatementPart>* parts, std::string* err);
 

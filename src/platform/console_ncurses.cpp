@@ -35,10 +35,15 @@
 
 #include "platform/console_ncurses_colors.h"
 #include "platform/console_ncurses_keys.h"
+#include "platform/console_ncurses_library.h"
 #include "platform/console_ncurses_terminal.h"
 #include "platform/cp437.h"
 #include "platform/scratch_cleanup.h"
 #include "platform/terminal_glyphs.h"
+
+// The line glyphs of ACS_* from the loaded library's table of them.
+#undef NCURSES_ACS
+#define NCURSES_ACS(c) ((*LoadedCurses().acs_map)[static_cast<unsigned char>(c)])
 
 namespace {
 
@@ -125,7 +130,7 @@ void RemoveSignalHandlers() {
 
 // A terminfo string capability, or null where the terminal has none.
 const char* Capability(const char* name) {
-  const char* s = tigetstr(name);
+  const char* s = LoadedCurses().tigetstr(name);
   return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? nullptr : s;
 }
 
@@ -224,7 +229,7 @@ class TerminalConsole final : public Console {
 
   void Present(const TextScreen& s) override;
 
-  void Beep() override { beep(); }
+  void Beep() override { nc_.beep(); }
 
   [[noreturn]] void EndProgram(int status) override {
     RestoreTerminal();
@@ -251,6 +256,7 @@ class TerminalConsole final : public Console {
   void RefreshWithCursor(const TextScreen& s);
   [[noreturn]] void TerminalGone();
 
+  const CursesLibrary& nc_ = LoadedCurses();
   TerminalColors colors_;
   bool utf8_ = true;
   wchar_t glyphs_[256];
@@ -272,7 +278,7 @@ TerminalConsole::TerminalConsole() {
   g_have_shell_modes = tcgetattr(STDIN_FILENO, &g_shell_modes) == 0;
   InstallSignalHandlers();
 
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
+  if (nc_.newterm(nullptr, stdout, stdin) == nullptr) {
     RemoveSignalHandlers();
     const char* term = std::getenv("TERM");
     throw std::runtime_error(std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")");
@@ -283,17 +289,17 @@ TerminalConsole::TerminalConsole() {
   // Esc on its own must answer at once; ncurses waits this long for the rest
   // of an escape sequence (its default is a full second). A user's ESCDELAY
   // (read by ncurses itself) wins.
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
-  cbreak();  // keys one at a time; Ctrl-C, Ctrl-Z and Ctrl-\ stay signals
-  noecho();
-  nonl();    // Enter arrives as CR (13), and output LF is not turned into CR LF
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
+  if (std::getenv("ESCDELAY") == nullptr) nc_.set_escdelay(25);
+  nc_.cbreak();  // keys one at a time; Ctrl-C, Ctrl-Z and Ctrl-\ stay signals
+  nc_.noecho();
+  nc_.nonl();    // Enter arrives as CR (13), and output LF is not turned into CR LF
+  nc_.keypad(*nc_.stdscr, TRUE);
+  nc_.meta(*nc_.stdscr, TRUE);
+  nc_.intrflush(*nc_.stdscr, FALSE);
   // Without this, a refresh stops early when keys are waiting and the screen
   // is left half drawn until the next one.
-  typeahead(-1);
-  scrollok(stdscr, FALSE);
+  nc_.typeahead(-1);
+  nc_.scrollok(*nc_.stdscr, FALSE);
   // Ctrl-S and Ctrl-Q would freeze and thaw the output (flow control) and
   // Ctrl-V and Ctrl-O would be eaten by the line discipline: switch them
   // off, and save that as the program mode ncurses goes back to on resume.
@@ -302,7 +308,7 @@ TerminalConsole::TerminalConsole() {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
     modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-    def_prog_mode();
+    nc_.def_prog_mode();
   }
   DefineMissingKeys();
   colors_.SetUp();
@@ -333,7 +339,7 @@ void TerminalConsole::Leave() {
 }
 
 void TerminalConsole::CheckSize() {
-  too_small_ = LINES < kScreenRows || COLS < kScreenCols;
+  too_small_ = *nc_.screen_lines < kScreenRows || *nc_.screen_cols < kScreenCols;
   if (!too_small_) {
     RepaintAll();
     return;
@@ -341,29 +347,30 @@ void TerminalConsole::CheckSize() {
   // Only the message: the screen cannot be shown, and keys are not taken
   // until it can (see NextKey).
   const CursesLook look = colors_.Look(7, 0);
-  bkgdset(' ' | COLOR_PAIR(look.pair) | look.attrs);
-  erase();
+  WINDOW* screen = *nc_.stdscr;
+  nc_.wbkgdset(screen, ' ' | COLOR_PAIR(look.pair) | look.attrs);
+  nc_.werase(screen);
   const std::string message = "Please enlarge the terminal to " + std::to_string(kScreenCols) + "x" +
-                              std::to_string(kScreenRows) + " (now " + std::to_string(COLS) + "x" +
-                              std::to_string(LINES) + ")";
-  mvaddnstr(0, 0, message.c_str(), COLS);
-  curs_set(0);
+                              std::to_string(kScreenRows) + " (now " + std::to_string(*nc_.screen_cols) + "x" +
+                              std::to_string(*nc_.screen_lines) + ")";
+  if (nc_.wmove(screen, 0, 0) != ERR) nc_.waddnstr(screen, message.c_str(), *nc_.screen_cols);
+  nc_.curs_set(0);
   cursor_state_ = 0;
-  clearok(curscr, TRUE);
-  refresh();
+  nc_.clearok(*nc_.curscr, TRUE);
+  nc_.wrefresh(screen);
   drawn_ = false;
 }
 
 void TerminalConsole::RepaintAll() {
   // Outside the 80x25 screen the terminal is black, as on the PC.
   const CursesLook black = colors_.Look(7, 0);
-  bkgdset(' ' | COLOR_PAIR(black.pair) | black.attrs);
-  erase();
+  nc_.wbkgdset(*nc_.stdscr, ' ' | COLOR_PAIR(black.pair) | black.attrs);
+  nc_.werase(*nc_.stdscr);
   for (int r = 0; r < kScreenRows; ++r)
     for (int c = 0; c < kScreenCols; ++c) DrawCell(r, c, last_.cells[r][c]);
   // Redraw the terminal from nothing: after a resize the emulator may have
   // moved or wrapped what it showed.
-  clearok(curscr, TRUE);
+  nc_.clearok(*nc_.curscr, TRUE);
   cursor_state_ = -1;
   RefreshWithCursor(last_);
   drawn_ = true;
@@ -372,37 +379,38 @@ void TerminalConsole::RepaintAll() {
 void TerminalConsole::DrawCell(int row, int col, const Cell& cell) {
   const CursesLook look = colors_.Look(cell.fg, cell.bg);
   const uint8_t ch = look.blank ? ' ' : cell.ch;
+  WINDOW* screen = *nc_.stdscr;
   if (!utf8_) {
-    mvaddch(row, col, PlainGlyphOf(ch) | look.attrs | COLOR_PAIR(look.pair));
+    if (nc_.wmove(screen, row, col) != ERR) nc_.waddch(screen, PlainGlyphOf(ch) | look.attrs | COLOR_PAIR(look.pair));
     return;
   }
   const wchar_t text[2] = {glyphs_[ch], L'\0'};
   cchar_t wide;
-  setcchar(&wide, text, look.attrs, look.pair, nullptr);
+  nc_.setcchar(&wide, text, look.attrs, look.pair, nullptr);
   // Writing the last cell of the terminal returns ERR (the cursor cannot move
   // on) but the cell is written.
-  mvadd_wch(row, col, &wide);
+  if (nc_.wmove(screen, row, col) != ERR) nc_.wadd_wch(screen, &wide);
 }
 
 void TerminalConsole::RefreshWithCursor(const TextScreen& s) {
   const int row = std::clamp(s.row, 1, kScreenRows) - 1;
   const int col = std::clamp(s.col, 1, kScreenCols) - 1;
-  move(row, col);
+  nc_.wmove(*nc_.stdscr, row, col);
   // One scan line is the underline of overwrite mode; a taller cursor is the
   // block of insert mode.
   const bool block = s.cursor_end - s.cursor_start >= 1;
   int state = 0;
   if (s.cursor_visible) state = (block && set_shape_ == nullptr) ? 2 : 1;
   if (state != cursor_state_) {
-    curs_set(state);
+    nc_.curs_set(state);
     cursor_state_ = state;
     if (state != 0) shape_known_ = false;  // cnorm may reset the shape (xterm's does)
   }
-  refresh();
+  nc_.wrefresh(*nc_.stdscr);
   if (state != 0 && set_shape_ != nullptr && (!shape_known_ || block != block_shape_)) {
     // Blinking block (1) or blinking underline (3), as the PC's cursor
     // blinks. Sent after the refresh, which has flushed what ncurses wrote.
-    Emit(tiparm(set_shape_, block ? 1 : 3));
+    Emit(nc_.tiparm(set_shape_, block ? 1 : 3));
     block_shape_ = block;
     shape_known_ = true;
     shape_changed_ = true;
@@ -447,7 +455,7 @@ void TerminalConsole::HandleFlags() {
 void TerminalConsole::Suspend() {
   g_stop_requested = 0;
   Leave();
-  endwin();
+  nc_.endwin();
   // Stop for real now, with the default action, and carry on from here on
   // SIGCONT.
   signal(SIGTSTP, SIG_DFL);
@@ -460,7 +468,7 @@ void TerminalConsole::Resume() {
   // Continued after Ctrl-Z, or after a stop we did not see coming (SIGSTOP):
   // the shell may have changed the modes and drawn over the screen.
   g_continued = 0;
-  reset_prog_mode();
+  nc_.reset_prog_mode();
   colors_.Reapply();
   cursor_state_ = -1;
   shape_known_ = false;
@@ -475,10 +483,10 @@ void TerminalConsole::Resume() {
 
 KeyCode TerminalConsole::NextKey(int ms, bool* pressed) {
   HandleFlags();
-  timeout(ms);
+  nc_.wtimeout(*nc_.stdscr, ms);
   wint_t ch;
   const auto start = Clock::now();
-  const int got = get_wch(&ch);
+  const int got = nc_.wget_wch(*nc_.stdscr, &ch);
   if (got == ERR) {
     // ERR long before the time-out with nothing to read is the end of input:
     // the terminal was closed (or stdin is not one). Stop instead of spinning.
@@ -529,7 +537,7 @@ std::unique_ptr<Console> OpenTerminalConsole() {
 void RestoreTerminal() {
   if (!g_curses_running) return;
   if (g_console != nullptr) g_console->Leave();
-  endwin();
+  LoadedCurses().endwin();
   // endwin puts the modes back with one tcsetattr, which a signal arriving
   // meanwhile can cut short (EINTR), leaving the shell a raw terminal; the
   // modes from before the start are set again until it takes.

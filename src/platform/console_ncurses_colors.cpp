@@ -2,28 +2,32 @@
 // terminal_colors defined through curses.
 #include "platform/console_ncurses_colors.h"
 
+#include "platform/console_ncurses_library.h"
+
 namespace {
 
 void DefinePalette() {
-  for (const PaletteSlot& s : VgaPalette()) init_extended_color(s.slot, s.red, s.green, s.blue);
+  const CursesLibrary& nc = LoadedCurses();
+  for (const PaletteSlot& s : VgaPalette()) nc.init_extended_color(s.slot, s.red, s.green, s.blue);
 }
 
 }  // namespace
 
 void TerminalColors::SetUp() {
+  const CursesLibrary& nc = LoadedCurses();
   mode = ColorMode::kMono;
   bright_backgrounds = false;
-  if (!has_colors() || start_color() == ERR) return;
-  mode = ChooseColorMode(COLORS, COLOR_PAIRS);
+  if (!nc.has_colors() || nc.start_color() == ERR) return;
+  mode = ChooseColorMode(*nc.colors, *nc.color_pairs);
   if (mode == ColorMode::kMono) return;
 
-  if (mode == ColorMode::k256 && can_change_color()) {
+  if (mode == ColorMode::k256 && nc.can_change_color()) {
     DefinePalette();
     palette_changed = true;
   }
-  bright_backgrounds = HasBrightBackgrounds(mode, COLOR_PAIRS);
+  bright_backgrounds = HasBrightBackgrounds(mode, *nc.color_pairs);
   for (const PairDefinition& d : ColorPairs(mode, bright_backgrounds))
-    init_extended_pair(d.pair, d.fg, d.bg);
+    nc.init_extended_pair(d.pair, d.fg, d.bg);
 }
 
 void TerminalColors::Reapply() {

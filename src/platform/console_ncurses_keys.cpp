@@ -4,6 +4,8 @@
 
 #include <curses.h>
 
+#include "platform/console_ncurses_library.h"
+
 namespace {
 
 // The key table speaks in ncurses' own numbers without including curses.h;
@@ -19,18 +21,20 @@ static_assert(kCursesKeyDown == KEY_DOWN && kCursesKeyUp == KEY_UP && kCursesKey
 // Reads one more input without waiting: true with *ch set (and *is_key for a
 // function-key code) when something was waiting.
 bool ReadWaiting(wint_t* ch, bool* is_key) {
-  timeout(0);
-  const int got = get_wch(ch);
+  const CursesLibrary& nc = LoadedCurses();
+  nc.wtimeout(*nc.stdscr, 0);
+  const int got = nc.wget_wch(*nc.stdscr, ch);
   if (got == ERR) return false;
   *is_key = got == KEY_CODE_YES;
   return true;
 }
 
 void PutBack(wint_t ch, bool is_key) {
+  const CursesLibrary& nc = LoadedCurses();
   if (is_key)
-    ungetch(static_cast<int>(ch));
+    nc.ungetch(static_cast<int>(ch));
   else
-    unget_wch(static_cast<wchar_t>(ch));
+    nc.unget_wch(static_cast<wchar_t>(ch));
 }
 
 }  // namespace
@@ -38,8 +42,9 @@ void PutBack(wint_t ch, bool is_key) {
 void DefineMissingKeys() {
   // key_defined is 0 only for a sequence that is neither bound nor the prefix
   // of a binding, so what the terminal description says always wins.
+  const CursesLibrary& nc = LoadedCurses();
   for (const KeySequence& s : ExtraKeySequences())
-    if (key_defined(s.text) == 0) define_key(s.text, s.curses);
+    if (nc.key_defined(s.text) == 0) nc.define_key(s.text, s.curses);
 }
 
 KeyCode AfterEscape() {

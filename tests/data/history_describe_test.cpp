@@ -14,10 +14,6 @@
 
 namespace {
 
-std::string Bytes(const std::vector<EntryRecord>& entries) {
-  return std::string(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(EntryRecord));
-}
-
 std::vector<EntryRecord> Year(int n) {
   std::vector<EntryRecord> year;
   for (int i = 0; i < n; ++i)
@@ -55,7 +51,7 @@ TEST(HistoryDescribe, TheRecordsBetweenTheSharedEndsDescribeEveryChangeAsTheWhol
   save();
   SaveEntries(t.p, t.p.YearDataFile, year);  // no difference: nothing kept
   // A file cut inside its last record, then whole again.
-  ReplaceKeepingHistory(t.p, "temp.$$$", t.p.YearDataFile, Bytes(year).substr(0, 58 * 20 + 40));
+  ReplaceKeepingHistory(t.p, "temp.$$$", t.p.YearDataFile, FileBytes(year).substr(0, 58 * 20 + 40));
   year.resize(25);
   save();
   SaveCategories(t.p, t.p.YearCategoryFile, {MakeCategory("FD", "Groceries"), MakeCategory("RN", "Rent")});

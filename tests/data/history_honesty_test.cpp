@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "reliability/fault_injection.h"
+#include "support/ordinary_user.h"
 #include "support/test_program.h"
 
 namespace {
@@ -31,10 +32,6 @@ namespace fs = std::filesystem;
 
 const EntryRecord kRent = MakeEntry("03-12-96", "RE", -500000, "Rent March");
 const EntryRecord kFood = MakeEntry("03-10-96", "FD", -123400, "Groceries");
-
-std::string Bytes(const std::vector<EntryRecord>& entries) {
-  return std::string(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(EntryRecord));
-}
 
 /// Categories, two entries and settings (reminders never) written directly.
 void WriteYear(TestProgram& t, const std::string& lastRun = "03-15-1996") {
@@ -57,43 +54,6 @@ std::vector<HistoryEvent> Events(const std::string& dir) {
 
 std::string Folder(const TestProgram& t) { return t.dir.path + "/" + kHistoryFolder; }
 
-/// Runs check as an ordinary user: as itself when it is one, else in a
-/// child that gives the directory to "nobody" and becomes it, since the
-/// superuser opens any folder whatever its mode. Empty when check passed.
-std::string AsOrdinaryUser(const std::string& dir, const std::function<std::string()>& check) {
-  if (::geteuid() != 0) return check();
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    constexpr uid_t kNobody = 65534;
-    std::string message;
-    if (::lchown(dir.c_str(), kNobody, kNobody) != 0) message = "cannot give the directory away";
-    for (const auto& item : fs::directory_iterator(dir))
-      if (item.path().filename() != kHistoryFolder) ::lchown(item.path().c_str(), kNobody, kNobody);
-    if (message.empty() && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-      message = "cannot become nobody";
-    if (message.empty()) {
-      try {
-        message = check();
-      } catch (const std::exception& e) {
-        message = std::string("exception: ") + e.what();
-      }
-    }
-    if (!message.empty()) WriteFull(fds[1], message.data(), message.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string message;
-  char chunk[512];
-  for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;) message.append(chunk, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return message;
-}
-
 CliRun Cli(TestProgram& t, std::vector<std::string> args) {
   args.push_back("--dir");
   args.push_back(t.dir.path);
@@ -105,7 +65,7 @@ CliRun Cli(TestProgram& t, std::vector<std::string> args) {
 /// its error. Empty when all of that holds.
 std::string ToldButDone(TestProgram& t, const std::string& why) {
   SaveEntries(t.p, t.p.YearDataFile, {kFood});
-  if (t.ReadBytes(t.p.YearDataFile) != Bytes({kFood})) return "the change was not made";
+  if (t.ReadBytes(t.p.YearDataFile) != FileBytes({kFood})) return "the change was not made";
   if (t.p.history_warning.find(why) == std::string::npos ||
       t.p.history_warning.find("1996BKL.DAT") == std::string::npos)
     return "the warning: \"" + t.p.history_warning + "\"";
@@ -148,7 +108,7 @@ TEST(HistoryHonesty, AFolderThatCannotKeepVersionsIsToldAndTheWritesGoOn) {
     TestProgram t;
     WriteYear(t);
     if (c.as_ordinary_user) {
-      EXPECT_EQ(AsOrdinaryUser(t.dir.path, [&] {
+      EXPECT_EQ(AsOrdinaryUser(t.dir.path, GiveAway::kAllButHistoryFolder, [&] {
                   c.plant(Folder(t));
                   return ToldButDone(t, c.why);
                 }),
@@ -168,7 +128,9 @@ TEST(HistoryHonesty, AFolderThatCannotKeepVersionsIsToldAndTheWritesGoOn) {
   WriteYear(t);
   fs::create_directory(Folder(t));
   ::chmod(Folder(t).c_str(), 0755);
-  EXPECT_EQ(AsOrdinaryUser(t.dir.path, [&] { return ToldButDone(t, "belongs to another user"); }), "");
+  EXPECT_EQ(AsOrdinaryUser(t.dir.path, GiveAway::kAllButHistoryFolder,
+                           [&] { return ToldButDone(t, "belongs to another user"); }),
+            "");
 }
 
 TEST(HistoryHonesty, AFullDiskForTheVersionIsToldTheWriteGoesOnAndUndoStopsThere) {
@@ -194,7 +156,7 @@ TEST(HistoryHonesty, AFullDiskForTheVersionIsToldTheWriteGoesOnAndUndoStopsThere
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "no system call filter here";
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes({kRent, kFood, kRent}));
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes({kRent, kFood, kRent}));
   const std::vector<HistoryEvent> events = Events(t.dir.path);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].kind, HistoryKind::kLost);
@@ -237,7 +199,7 @@ TEST(HistoryHonesty, TheScreenTellsALostVersionInABoxOncePerRun) {
     if (u.console.keys.empty() && given < std::size(script)) u.console.keys.push_back(script[given++]);
   };
   ASSERT_TRUE(u.Run([&] { RunProgram(u.p); }));
-  EXPECT_EQ(u.ReadBytes(u.p.YearDataFile), Bytes({kRent, kFood}));
+  EXPECT_EQ(u.ReadBytes(u.p.YearDataFile), FileBytes({kRent, kFood}));
   int told = 0;
   for (const TextScreen& s : u.screens) told += DumpScreen(s).find(" History ") != std::string::npos;
   EXPECT_EQ(told, 1);
@@ -254,7 +216,7 @@ TEST(HistoryHonesty, AReplaceThatFailsLeavesNoEventForUndoToTakeBack) {
   // The temporary file cannot be made: a folder with something in it stands there.
   fs::create_directories(t.dir.path + "/" + kOrderTemp + "/in the way");
   EXPECT_THROW(SaveEntries(t.p, t.p.YearDataFile, {kRent}, kOrderTemp), FileError);
-  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes({kFood}));
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes({kFood}));
   ASSERT_EQ(Events(t.dir.path).size(), 1u);
   EXPECT_FALSE(fs::exists(Folder(t) + "/2.1996BKL.DAT"));
   EXPECT_TRUE(t.p.history_warning.empty());
@@ -278,7 +240,7 @@ TEST(HistoryHonesty, AReplaceThatFailsLeavesNoEventForUndoToTakeBack) {
   events = Events(t.dir.path);
   EXPECT_EQ(events.back().number, next - 1);
   ASSERT_TRUE(RedoLastUndo(t.dir.path, &made, &err)) << err;
-  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes({kFood}));
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes({kFood}));
 }
 
 TEST(HistoryHonesty, UndoAfterARestartPassesTheRunDateByAndHistoryMarksIt) {
@@ -307,7 +269,7 @@ TEST(HistoryHonesty, UndoAfterARestartPassesTheRunDateByAndHistoryMarksIt) {
   const CliRun undo = Cli(t, {"undo"});
   ASSERT_EQ(undo.status, 0) << undo.err;
   EXPECT_EQ(undo.out.rfind("undo: 1996BKL.DAT is as it was before change #2 (#4)", 0), 0u) << undo.out;
-  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes({kRent, kFood}));
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes({kRent, kFood}));
   EXPECT_EQ(FieldText(next.p.settings.last_run), "03-16-1996");
   EXPECT_EQ(t.ReadBytes(kSettingsFile).substr(630), "03-16-1996");  // the date stays
   // A start after the undo leaves redo possible.
@@ -342,7 +304,7 @@ TEST(HistoryHonesty, CraftedEventNumbersNeitherOverflowNorGoOnPastTheBound) {
   // A history at the last number keeps no more versions and says so.
   std::ofstream(journal) << kMaxEventNumber << " 0 change 0 -1 1996BKL.DAT\n";
   SaveEntries(t.p, t.p.YearDataFile, {kRent});
-  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes({kRent}));
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes({kRent}));
   EXPECT_NE(t.p.history_warning.find("the event numbers are used up"), std::string::npos)
       << t.p.history_warning;
   EXPECT_EQ(Events(t.dir.path).size(), 1u);

@@ -21,6 +21,7 @@
 #include "data/settings.h"
 #include "data/year_files.h"
 #include "platform/files.h"
+#include "support/ordinary_user.h"
 #include "support/test_program.h"
 
 namespace {
@@ -29,10 +30,6 @@ namespace fs = std::filesystem;
 
 const EntryRecord kRent = MakeEntry("03-12-96", "RE", -500000, "Rent March");
 const EntryRecord kFood = MakeEntry("03-10-96", "FD", -123400, "Groceries");
-
-std::string Bytes(const std::vector<EntryRecord>& entries) {
-  return std::string(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(EntryRecord));
-}
 
 /// The year's entries after change k: two entries, the second one's note
 /// telling k, so that every version has the same length.
@@ -77,42 +74,6 @@ CliRun Cli(TestProgram& t, std::vector<std::string> args) {
   return RunCli(args, t.clock);
 }
 
-/// Runs work as the user "nobody" in a child that owns the directory (the
-/// superuser writes any file whatever its mode). Empty when work passed,
-/// else what went wrong.
-std::string AsOrdinaryUser(const std::string& dir, const std::function<std::string()>& work) {
-  if (::geteuid() != 0) return work();
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    constexpr uid_t kNobody = 65534;
-    std::string message;
-    for (const auto& item : fs::recursive_directory_iterator(dir)) ::lchown(item.path().c_str(), kNobody, kNobody);
-    if (::lchown(dir.c_str(), kNobody, kNobody) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
-        ::setuid(kNobody) != 0)
-      message = "cannot become nobody";
-    if (message.empty()) {
-      try {
-        message = work();
-      } catch (const std::exception& e) {
-        message = std::string("exception: ") + e.what();
-      }
-    }
-    if (!message.empty()) WriteFull(fds[1], message.data(), message.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string message;
-  char chunk[512];
-  for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;) message.append(chunk, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return message;
-}
-
 }  // namespace
 
 TEST(HistoryTrust, AJournalThatLostItsNewestLineNeverHasANumberUsedTwice) {
@@ -133,11 +94,11 @@ TEST(HistoryTrust, AJournalThatLostItsNewestLineNeverHasANumberUsedTwice) {
   EXPECT_EQ(CheckHistory(t.dir.path), std::vector<std::string>{});
   std::string bytes, err;
   ASSERT_TRUE(ReadVersion(t.dir.path, events.back(), &bytes, &err)) << err;
-  EXPECT_EQ(bytes, Bytes(State(3)));
+  EXPECT_EQ(bytes, FileBytes(State(3)));
   // Every older version still rebuilds from the newest.
   for (size_t i = 0; i < 2; ++i) {
     ASSERT_TRUE(ReadVersion(t.dir.path, events[i], &bytes, &err)) << err;
-    EXPECT_EQ(bytes, Bytes(State(static_cast<int>(i))));
+    EXPECT_EQ(bytes, FileBytes(State(static_cast<int>(i))));
   }
   EXPECT_EQ(ReadPath(Folder(t) + "/3.1996BKL.DAT"), kept3) << "the older patch is made against it";
 }
@@ -227,7 +188,7 @@ TEST(HistoryTrust, ACopyNeverPutBackWhenItsBytesAreNotTheOnesKept) {
   EXPECT_FALSE(UndoLastChange(t.dir.path, &made, &err));
   EXPECT_EQ(err, "the version of 1996BKL.DAT kept at #1 is damaged (.ledgerwise-history/1.1996BKL.DAT: its "
                  "bytes are not the ones kept: their SHA-256 differs from the journal's)");
-  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes(State(1)));
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes(State(1)));
   const CliRun check = Cli(t, {"check"});
   EXPECT_EQ(check.status, 1);
   EXPECT_NE(check.out.find("history: " + err + "; it cannot be put back"), std::string::npos) << check.out;
@@ -251,7 +212,7 @@ TEST(HistoryTrust, AWriteInPlaceThatNeverHappenedLeavesNoChangeBehind) {
   std::string err;
   ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;
   EXPECT_EQ(made.ref, 1) << "the first undo takes back a change that happened";
-  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes(State(0)));
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes(State(0)));
 }
 
 TEST(HistoryTrust, AFileThatImportCreatesIsAChangeThatUndoRemovesAndRedoBringsBack) {
@@ -271,7 +232,7 @@ TEST(HistoryTrust, AFileThatImportCreatesIsAChangeThatUndoRemovesAndRedoBringsBa
   for (int i = 0; i < 2; ++i) ASSERT_EQ(Cli(t, {"undo"}).status, 0);
   EXPECT_FALSE(t.Exists("1997BKL.DAT"));
   EXPECT_FALSE(t.Exists("1997CATS.DAT"));
-  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes(State(1))) << "the earlier change is not undone";
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes(State(1))) << "the earlier change is not undone";
   EXPECT_EQ(CheckHistory(t.dir.path), std::vector<std::string>{});
   for (int i = 0; i < 2; ++i) ASSERT_EQ(Cli(t, {"redo"}).status, 0);
   EXPECT_EQ(t.ReadBytes("1997BKL.DAT"), entries);
@@ -279,7 +240,7 @@ TEST(HistoryTrust, AFileThatImportCreatesIsAChangeThatUndoRemovesAndRedoBringsBa
   // The next undos again remove them, then take back the earlier change.
   for (int i = 0; i < 3; ++i) ASSERT_EQ(Cli(t, {"undo"}).status, 0);
   EXPECT_FALSE(t.Exists("1997BKL.DAT"));
-  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes(State(0)));
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes(State(0)));
 }
 
 TEST(HistoryTrust, AYearFileWithAnotherNameIsCopiedSoAnEditThroughThatNameLeavesTheVersion) {
@@ -297,7 +258,7 @@ TEST(HistoryTrust, AYearFileWithAnotherNameIsCopiedSoAnEditThroughThatNameLeaves
   HistoryEvent made;
   std::string err;
   ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;
-  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes(State(0)));
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes(State(0)));
 }
 
 TEST(HistoryTrust, AReadOnlyYearFileIsRefusedByImportAndUndoWithTheReason) {
@@ -308,7 +269,7 @@ TEST(HistoryTrust, AReadOnlyYearFileIsRefusedByImportAndUndoWithTheReason) {
   t.WriteBytes("bank.rules", "date 1 DD.MM.YYYY\namount 2\nnote 3\ndefault FD\n");
   fs::permissions(t.dir.path + "/1996BKL.DAT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string dir = t.dir.path;
-  const std::string failed = AsOrdinaryUser(dir, [&]() -> std::string {
+  const std::string failed = AsOrdinaryUser(dir, GiveAway::kEverything, [&]() -> std::string {
     FixedClock clock("03-15-1996");
     const CliRun import = RunCli({"import", "csv", dir + "/bank.csv", "--year", "1996", "--rules",
                                   dir + "/bank.rules", "--dir", dir},
@@ -324,14 +285,14 @@ TEST(HistoryTrust, AReadOnlyYearFileIsRefusedByImportAndUndoWithTheReason) {
     return "";
   });
   EXPECT_EQ(failed, "");
-  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes(State(1)));
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes(State(1)));
 }
 
 TEST(HistoryTrust, TheWholeCopiesThatAKillLeftBehindAreRemovedAtTheNextStart) {
   TestProgram t;
   WriteYear(t);
-  t.WriteBytes(kUndoTemp, Bytes(State(0)));
-  t.WriteBytes(kOrderTemp, Bytes(State(0)));
+  t.WriteBytes(kUndoTemp, FileBytes(State(0)));
+  t.WriteBytes(kOrderTemp, FileBytes(State(0)));
   ASSERT_TRUE(t.Run([&] { StartUp(t.p); }));
   EXPECT_FALSE(t.Exists(kUndoTemp));
   EXPECT_FALSE(t.Exists(kOrderTemp));
@@ -357,7 +318,7 @@ TEST(HistoryTrust, RoundsOfUndoAndRedoPushNoChangeOutOfReach) {
   // Every change of the year is taken back in turn, then the other file's.
   for (int k = kMaxVersionsPerFile; k-- > 0;) {
     ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;
-    ASSERT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes(State(k))) << k;
+    ASSERT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes(State(k))) << k;
   }
   ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;
   EXPECT_EQ(made.ref, 1);
@@ -374,7 +335,7 @@ TEST(HistoryTrust, WhereTheLimitCutsTheChainUndoStopsAndSaysSo) {
   std::string err;
   for (int k = kMaxVersionsPerFile + 1; k-- > 1;) {
     ASSERT_TRUE(UndoLastChange(t.dir.path, &made, &err)) << err;
-    ASSERT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes(State(k))) << k;
+    ASSERT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes(State(k))) << k;
   }
   EXPECT_FALSE(UndoLastChange(t.dir.path, &made, &err));
   EXPECT_NE(err.find("change #2 of 1996BKL.DAT"), std::string::npos) << err;

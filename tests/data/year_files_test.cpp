@@ -89,6 +89,22 @@ TEST(YearFiles, APartialLastRecordReadsZeroPadded) {
   EXPECT_EQ(all[1].note[21], ' ');
 }
 
+// The total is read a block of records at a time: every record counts once,
+// across the blocks' edges and up to a partial last record.
+TEST(YearFiles, SumAmountsAddsEveryRecordOfAFileOfManyBlocks) {
+  for (const long entries : {1023L, 1024L, 1025L, 2049L}) {
+    TestProgram t;
+    std::vector<EntryRecord> records;
+    for (long i = 1; i <= entries; ++i) records.push_back(MakeEntry("01-05-96", "FD", i * 10000, "n"));
+    std::string bytes(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(EntryRecord));
+    // A last record cut after its amount still counts, zero-padded.
+    t.WriteBytes("1996BKL.DAT", bytes.substr(0, bytes.size() - 10));
+    Money total = 7;
+    ASSERT_TRUE(SumAmounts(t.p, t.p.YearDataFile, total)) << entries;
+    EXPECT_EQ(total, 7 + entries * (entries + 1) / 2 * 10000) << entries;
+  }
+}
+
 TEST(YearFiles, SumAmountsRefusesToWrap) {
   TestProgram t;
   t.WriteEntries("1996BKL.DAT", {MakeEntry("01-05-96", "PY", INT64_MAX, ""), MakeEntry("01-05-96", "PY", 1, "")});

@@ -25,10 +25,6 @@ const EntryRecord kRent = MakeEntry("03-12-96", "RE", -500000, "Rent March");
 const EntryRecord kFood = MakeEntry("03-10-96", "FD", -123400, "Groceries");
 const EntryRecord kPay = MakeEntry("02-01-96", "SA", 15000000, "Salary");
 
-std::string Bytes(const std::vector<EntryRecord>& entries) {
-  return std::string(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(EntryRecord));
-}
-
 /// Three entries (the one under edit is record 2, FD) and their categories;
 /// the picker lists FD, RE, SA, GR in that order.
 struct EditFixture {
@@ -114,7 +110,7 @@ TEST(EditEntry, F2WritesTheChangedLineOverTheSameRecordOnly) {
     ASSERT_TRUE(f.Edit(2));
     EntryRecord expected = kFood;
     c.change(expected);
-    EXPECT_EQ(f.File(), Bytes({kRent, expected, kPay}));
+    EXPECT_EQ(f.File(), FileBytes({kRent, expected, kPay}));
     EXPECT_TEXT(f.t, 16, 22, "Saving changes...");
     EXPECT_EQ(f.t.console.pauses, 1);
   }
@@ -163,7 +159,7 @@ TEST(EditEntry, F10AndDelAskBeforeDeletingAndOnlyYDeletes) {
     EditFixture f;
     f.t.Keys({kKeyUp, kKeyEnter, 'Z', kKeyEnter, c.command, c.answer});  // a change first
     ASSERT_TRUE(f.Edit(2)) << "the edit ends whatever the answer";
-    EXPECT_EQ(f.File(), c.deleted ? Bytes({kRent, kPay}) : Bytes({kRent, kFood, kPay}))
+    EXPECT_EQ(f.File(), c.deleted ? FileBytes({kRent, kPay}) : FileBytes({kRent, kFood, kPay}))
         << "answer " << c.answer;
     EXPECT_TEXT(f.t, 16, 22, "DELETE? (N/y)");
     EXPECT_FALSE(f.t.Exists(kDeleteTemp));
@@ -179,7 +175,7 @@ TEST(DeleteEntry, RemovesOneRecordKeepingTheOrderOfTheOthers) {
     EditFixture f;
     f.t.Keys({'y'});
     ASSERT_TRUE(f.t.Run([&] { DeleteEntry(f.t.p, c.record); }));
-    EXPECT_EQ(f.File(), Bytes(c.kept)) << "record " << c.record;
+    EXPECT_EQ(f.File(), FileBytes(c.kept)) << "record " << c.record;
     EXPECT_FALSE(f.t.Exists(kDeleteTemp));
   }
 }
@@ -250,7 +246,7 @@ TEST(EditEntry, SaveAfterThePickerRemovedTheEntryWritesNothingAndSaysSo) {
   f.ChangeFileInPicker([&] { f.t.WriteEntries(f.t.p.YearDataFile, {kRent, kPay}); });
   f.t.Keys({kKeyUp, kKeyEnter, 'Z', kKeyEnter, kKeyDown, kKeyEnter, kKeyEsc, kKeyF2, kKeyEnter});
   ASSERT_TRUE(f.Edit(2));
-  EXPECT_EQ(f.File(), Bytes({kRent, kPay})) << "the salary entry now at record 2 is untouched";
+  EXPECT_EQ(f.File(), FileBytes({kRent, kPay})) << "the salary entry now at record 2 is untouched";
   EXPECT_TEXT(f.t, 16, 22, "The entry no longer exists;");
   EXPECT_TEXT(f.t, 17, 22, "nothing was saved.");
   EXPECT_EQ(f.t.console.beeps, 1);
@@ -262,7 +258,7 @@ TEST(EditEntry, DeleteAfterThePickerRemovedTheEntryDeletesNothing) {
   f.ChangeFileInPicker([&] { f.t.WriteEntries(f.t.p.YearDataFile, {kRent, kPay}); });
   f.t.Keys({kKeyDown, kKeyEnter, kKeyEsc, kKeyF10, kKeyEnter});
   ASSERT_TRUE(f.Edit(2));
-  EXPECT_EQ(f.File(), Bytes({kRent, kPay}));
+  EXPECT_EQ(f.File(), FileBytes({kRent, kPay}));
   EXPECT_TEXT(f.t, 17, 22, "nothing was deleted.");
 }
 
@@ -273,14 +269,14 @@ TEST(EditEntry, SaveAndDeleteFollowTheEntryToItsNewRecord) {
     f.ChangeFileInPicker([&] { f.t.WriteEntries(f.t.p.YearDataFile, {kFood, kPay}); });
     f.t.Keys({kKeyDown, kKeyEnter, kKeyDown, kKeyEnter, kKeyF2});  // picks RE
     ASSERT_TRUE(f.Edit(2));
-    EXPECT_EQ(f.File(), Bytes({MakeEntry("03-10-96", "RE", -123400, "Groceries"), kPay}));
+    EXPECT_EQ(f.File(), FileBytes({MakeEntry("03-10-96", "RE", -123400, "Groceries"), kPay}));
   }
   {
     EditFixture f;
     f.ChangeFileInPicker([&] { f.t.WriteEntries(f.t.p.YearDataFile, {kBus, kRent, kPay, kFood}); });
     f.t.Keys({kKeyDown, kKeyEnter, kKeyEsc, kKeyF10, 'y'});
     ASSERT_TRUE(f.Edit(2));
-    EXPECT_EQ(f.File(), Bytes({kBus, kRent, kPay}));
+    EXPECT_EQ(f.File(), FileBytes({kBus, kRent, kPay}));
   }
 }
 
@@ -292,7 +288,7 @@ TEST(EditEntry, EntryFollowsARecodeOfItsCategoryInsideThePicker) {
   f.t.Keys({kKeyDown, kKeyEnter, kKeyEsc, kKeyUp, kKeyEnter, 'B', kKeyEnter, kKeyF2});
   ASSERT_TRUE(f.Edit(2));
   EXPECT_TEXT(f.t, 10, 14, "GR  Grocer");
-  EXPECT_EQ(f.File(), Bytes({kRent, MakeEntry("03-10-96", "GR", -123400, "Broceries"), kPay}))
+  EXPECT_EQ(f.File(), FileBytes({kRent, MakeEntry("03-10-96", "GR", -123400, "Broceries"), kPay}))
       << "saved over its own record with the new code";
 }
 
@@ -307,7 +303,7 @@ TEST(EditEntry, ACodeChosenBeforeARecodeIsKept) {
   f.t.Keys({kKeyDown, kKeyEnter, kKeyDown, kKeyDown, kKeyEnter, kKeyDown, kKeyEnter});
   f.t.Keys({kKeyEsc, kKeyF2});  // the second picker call and the save
   ASSERT_TRUE(f.Edit(2));
-  EXPECT_EQ(f.File(), Bytes({kRent, MakeEntry("03-10-96", "SA", -123400, "Groceries"), kPay}));
+  EXPECT_EQ(f.File(), FileBytes({kRent, MakeEntry("03-10-96", "SA", -123400, "Groceries"), kPay}));
 }
 
 // The same through the category maintenance reached from the picker.
@@ -319,7 +315,7 @@ TEST(EditEntry, SaveAfterRemovingTheEntrysCategoryWithItsEntriesInsideThePickerS
   f.t.Keys({kKeyUp, kKeyEnter, 'Z', kKeyEnter, kKeyDown, kKeyEnter, kKeyF10, kKeyEnter, 'y', 'y',
             kKeyF2, kKeyEnter});
   ASSERT_TRUE(f.Edit(2));
-  EXPECT_EQ(f.File(), Bytes({kRent, kPay}));
+  EXPECT_EQ(f.File(), FileBytes({kRent, kPay}));
   EXPECT_EQ(RecordCount(f.t.p, f.t.p.YearCategoryFile, kCategoryLength), 3);
   EXPECT_TEXT(f.t, 16, 22, "The entry no longer exists;");
   EXPECT_TEXT(f.t, 17, 22, "nothing was saved.");
@@ -333,7 +329,7 @@ TEST(EditEntry, SaveAfterRecodingTheEntrysCategoryInsideThePickerKeepsTheNewCode
   f.t.Keys({kKeyDown, kKeyEnter, kKeyF3, kKeyEnter, kKeyEnter, 'F', 'O', kKeyEnter, kKeyDown,
             kKeyDown, kKeyEnter, '8', kKeyEnter, kKeyF2});
   ASSERT_TRUE(f.Edit(2));
-  EXPECT_EQ(f.File(), Bytes({kRent, MakeEntry("03-10-96", "FO", 80000, "Groceries"), kPay}));
+  EXPECT_EQ(f.File(), FileBytes({kRent, MakeEntry("03-10-96", "FO", 80000, "Groceries"), kPay}));
   EXPECT_TRUE(f.t.console.keys.empty());
 }
 

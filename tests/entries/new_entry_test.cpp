@@ -38,10 +38,6 @@ void QueueDialogue(TestProgram& t, KeyCode kind, const std::string& amount, cons
   t.Keys({kKeyEnter});
 }
 
-std::string Bytes(const std::vector<EntryRecord>& entries) {
-  return std::string(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(EntryRecord));
-}
-
 TEST(NewEntry, StoresTheAmountWithTheSignOfTheKindAndConfirmsItInTheAmountColour) {
   struct Case {
     KeyCode kind;
@@ -142,7 +138,7 @@ TEST(NewEntry, LeavingThePickerWithoutACodeWritesNothing) {
     for (KeyCode k : keys) t.Keys({k});
     EXPECT_TRUE(t.Run([&] { NewEntry(t.p); })) << "the dialogue ends at once";
     EXPECT_TRUE(t.console.keys.empty());
-    EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes(before));
+    EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes(before));
   }
 }
 
@@ -176,7 +172,7 @@ TEST(NewEntry, SavesTheEntryAtItsDatePlaceWithEveryField) {
   ASSERT_TRUE(t.Run([&] { NewEntry(t.p); }));
 
   const EntryRecord fresh = MakeEntry("03-12-96", "RE", -450000, "");
-  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), Bytes({later, fresh, earlier}));
+  EXPECT_EQ(t.ReadBytes(t.p.YearDataFile), FileBytes({later, fresh, earlier}));
   EXPECT_EQ(FieldText(fresh.note), std::string(40, ' '));
   EXPECT_TEXT(t, 16, 13, "Hold on... placing new record in order...");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
 #include <regex>
@@ -218,6 +220,39 @@ TEST(LedgerOrder, EntriesComeByDateThenCodeAmountAndBytesWithIdenticalOnesNumber
     if (le.date.month >= 3 && le.date.month <= 5) expected.push_back(std::string(RecordBytes(*le.entry)) + EntryCode(le));
   for (const LedgerEntry& le : spring) got.push_back(std::string(RecordBytes(*le.entry)) + EntryCode(le));
   EXPECT_EQ(got, expected);
+}
+
+// A crowded day comes in the same order whatever order the file holds it
+// in: nearly in order (as the program writes its files), reversed, or
+// shuffled, the last two far enough from the order to be sorted whole.
+TEST(LedgerOrder, ACrowdedDayComesInOneOrderWhateverTheFilesOrder) {
+  std::mt19937 random(11);
+  std::vector<EntryRecord> day;
+  const char* codes[] = {"AA", "FD", "PY", "ZZ"};
+  for (int i = 0; i < 600; ++i)
+    day.push_back(MakeEntry("07-04-96", codes[i * 4 / 600], static_cast<Money>(random() % 50) - 25,
+                            std::string(1, static_cast<char>('a' + random() % 4))));
+  std::vector<EntryRecord> reversed(day.rbegin(), day.rend()), shuffled = day;
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  auto order = [](const std::vector<EntryRecord>& entries) {
+    YearData y;
+    y.year = "1996";
+    y.entries = entries;
+    std::vector<std::string> out;
+    for (const LedgerEntry& le : LedgerEntries(y)) out.push_back(std::string(RecordBytes(*le.entry)) + EntryCode(le));
+    return out;
+  };
+  std::vector<EntryRecord> sorted = day;
+  std::sort(sorted.begin(), sorted.end(), [](const EntryRecord& a, const EntryRecord& b) {
+    if (const int c = std::memcmp(a.category, b.category, 2); c != 0) return c < 0;
+    if (GetAmount(a) != GetAmount(b)) return GetAmount(a) < GetAmount(b);
+    return std::memcmp(&a, &b, sizeof a) < 0;
+  });
+  const std::vector<std::string> expected = order(day);
+  ASSERT_EQ(expected.size(), sorted.size());
+  for (size_t k = 0; k < sorted.size(); ++k) ASSERT_EQ(expected[k].substr(0, 58), RecordBytes(sorted[k])) << k;
+  EXPECT_EQ(order(reversed), expected);
+  EXPECT_EQ(order(shuffled), expected);
 }
 
 // The lines the diff program prints for two texts: the changed lines

@@ -48,8 +48,9 @@ build() {
   local flags="-std=c++20 -g -O1 -fno-omit-frame-pointer -Wall -Wextra \
 -fsanitize=address,undefined -fno-sanitize-recover=all \
 -I$source_dir/src -I$source_dir/tests -I$dir/generated $(pkg-config --cflags libofx libxml-2.0)"
-  local libs
-  libs="-lzstd $(pkg-config --libs libofx libxml-2.0)"
+  # The statement libraries are loaded at run time, as the program loads
+  # them: only their headers here.
+  local libs="-lzstd -ldl"
   {
     echo "CXX := $cxx"
     echo "FLAGS := $flags"

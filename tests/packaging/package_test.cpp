@@ -160,6 +160,9 @@ TEST(Package, TwoBuildsInDifferentDirectoriesGiveTheSameProgramAndItsDebPassesLi
   EXPECT_NE(out.find("Maintainer: Ledgerwise developers <ledgerwise@example.org>\n"), std::string::npos) << out;
   EXPECT_NE(out.find("libncursesw6"), std::string::npos) << out;
   EXPECT_NE(out.find("libc6"), std::string::npos) << out;
+  // The statement libraries, which the imports load at run time.
+  EXPECT_NE(out.find("libofx7 (>= "), std::string::npos) << out;
+  EXPECT_NE(out.find("libxml2 (>= "), std::string::npos) << out;
 
   ASSERT_EQ(Shell("dpkg -x " + Quote(deb) + " " + Quote(root), &out), 0) << out;
   const std::string program = root + "/usr/bin/ledgerwise";

@@ -50,10 +50,6 @@ std::vector<std::vector<EntryRecord>> States() {
   return states;
 }
 
-std::string Bytes(const std::vector<EntryRecord>& entries) {
-  return std::string(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(EntryRecord));
-}
-
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
@@ -135,7 +131,7 @@ Look LookAt(const std::string& dir, const std::vector<std::string>& states) {
 TEST(HistoryCompactKillTest, AKillWhileVersionsBecomePatchesLosesNoVersionAndTheNextWriteFinishes) {
   const std::vector<std::vector<EntryRecord>> records = States();
   std::vector<std::string> states;
-  for (const auto& r : records) states.push_back(Bytes(r));
+  for (const auto& r : records) states.push_back(FileBytes(r));
   const std::vector<EntryRecord>& to = records[kKept + 1];
   ScopedTempDir dir;
   const std::string live = dir.path + "/" + kDataFile;

@@ -45,10 +45,6 @@ std::vector<std::vector<EntryRecord>> States(int changes) {
   return states;
 }
 
-std::string Bytes(const std::vector<EntryRecord>& entries) {
-  return std::string(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(EntryRecord));
-}
-
 std::string ReadFile(const std::string& path) {
   std::string bytes;
   ReadFileIfExists("/", path, &bytes);
@@ -74,10 +70,10 @@ void Copy(const std::string& from, const std::string& to) {
 TEST(HistoryPruneKillTest, AKilledWriteInPlaceAtTheLimitLeavesAConsistentHistory) {
   const auto records = States(kMaxVersionsPerFile);
   std::vector<std::string> states;
-  for (const auto& r : records) states.push_back(Bytes(r));
+  for (const auto& r : records) states.push_back(FileBytes(r));
   std::vector<EntryRecord> written = records.back();
   written[0] = kInPlace;
-  const std::string after = Bytes(written), before = states.back();
+  const std::string after = FileBytes(written), before = states.back();
 
   // The directory before the write: a hundred changes, each version kept.
   ScopedTempDir laid, dir;

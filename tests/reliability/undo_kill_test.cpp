@@ -42,7 +42,7 @@ std::string YearBytes(long n) {
     std::snprintf(date, sizeof date, "%02d-%02d-96", month(rng), day(rng));
     entries.push_back(MakeEntry(date, "AB", -1000 * (i + 1), "entry " + std::to_string(i)));
   }
-  return std::string(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(EntryRecord));
+  return FileBytes(entries);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

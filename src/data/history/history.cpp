@@ -163,6 +163,53 @@ Stored ReadStored(int folder, const std::string& file, long number, long size, c
   return Stored::kPatch;
 }
 
+/// Why the version of target cannot be had, when the version at `at` on
+/// its way back to a whole one fails with problem.
+std::string ChainFailure(const HistoryEvent& target, long at, const std::string& problem) {
+  return Which(target.file, target.number) +
+         (at == target.number ? " " + problem
+                              : " cannot be rebuilt: the version kept at #" + std::to_string(at) +
+                                    " that it is rebuilt from " + problem);
+}
+
+/// The way back from a version through its patches, each made against a
+/// newer version, to the nearest version held already or kept whole.
+struct ChainBack {
+  std::vector<std::pair<long, long>> patched;  // number and size, from the version toward its base
+  long base = 0;                               // the version it stopped at
+  bool whole = false;                          // kept whole, and read into content; else held
+  std::string content;
+};
+
+/// Walks back from target: held(at) says whether version at is held
+/// already (and takes it), hash_of(at) the hash to check a whole version
+/// against ("" for none).
+template <class Held, class HashOf>
+bool WalkBack(int folder, const HistoryEvent& target, Held held, HashOf hash_of, ChainBack* chain,
+              std::string* err) {
+  long at = target.number, at_size = target.size;
+  for (;;) {
+    if (held(at)) break;
+    PatchHead head;
+    std::string problem;
+    const Stored stored =
+        ReadStored(folder, target.file, at, at_size, hash_of(at), &chain->content, &head, &problem);
+    if (stored == Stored::kFailed) {
+      *err = ChainFailure(target, at, problem);
+      return false;
+    }
+    if (stored == Stored::kWhole) {
+      chain->whole = true;
+      break;
+    }
+    chain->patched.emplace_back(at, at_size);
+    at = head.base;
+    at_size = head.base_size;
+  }
+  chain->base = at;
+  return true;
+}
+
 /// The version kept by event target: read whole, or rebuilt from the
 /// nearest version kept whole (or held in the cache) through the patches
 /// between, each made against a newer version; checked against the hash
@@ -170,40 +217,27 @@ Stored ReadStored(int folder, const std::string& file, long number, long size, c
 bool Rebuild(int folder, const HistoryEvent& target, VersionCache* cache, std::string* bytes,
              std::string* err) {
   const std::string& file = target.file;
-  const long number = target.number, size = target.size;
+  const long number = target.number;
   if (target.missing) {
     bytes->clear();
     return true;
   }
   auto fail = [&](long at, const std::string& problem) {
-    *err = Which(file, number) +
-           (at == number ? " " + problem
-                         : " cannot be rebuilt: the version kept at #" + std::to_string(at) +
-                               " that it is rebuilt from " + problem);
+    *err = ChainFailure(target, at, problem);
     return false;
   };
-  std::vector<std::pair<long, long>> patched;  // number and size, from number toward the base
-  long at = number, at_size = size;
-  std::string content;
+  ChainBack chain;
   bool checked = false;
-  for (;;) {
-    if (FromCache(cache, at, &content, &checked)) break;
-    PatchHead head;
-    std::string problem;
-    const Stored stored =
-        ReadStored(folder, file, at, at_size, at == number ? target.hash : "", &content, &head, &problem);
-    checked = at == number;
-    if (stored == Stored::kFailed) return fail(at, problem);
-    if (stored == Stored::kWhole) {
-      if (!patched.empty()) ToCache(cache, at, content);
-      break;
-    }
-    patched.emplace_back(at, at_size);
-    at = head.base;
-    at_size = head.base_size;
+  const auto held = [&](long at) { return FromCache(cache, at, &chain.content, &checked); };
+  const auto hash_of = [&](long at) { return at == number ? target.hash : std::string(); };
+  if (!WalkBack(folder, target, held, hash_of, &chain, err)) return false;
+  if (chain.whole) {
+    checked = chain.base == number;
+    if (!chain.patched.empty()) ToCache(cache, chain.base, chain.content);
   }
-  for (size_t i = patched.size(); i-- > 0;) {
-    const auto [n, n_size] = patched[i];
+  std::string content = std::move(chain.content);
+  for (size_t i = chain.patched.size(); i-- > 0;) {
+    const auto [n, n_size] = chain.patched[i];
     const std::string name = PatchName(Named(file, n));
     std::string patch, older, reason;
     if (!ReadVersionFile(folder, name, &patch, &reason, static_cast<long>(MostPatchBytes(n_size))))
@@ -1042,41 +1076,32 @@ bool HoldVersion(int folder, const std::vector<HistoryEvent>& events, const Hist
   const std::string& file = target.file;
   const long number = target.number;
   auto fail = [&](long at, const std::string& problem) {
-    *err = Which(file, number) +
-           (at == number ? " " + problem
-                         : " cannot be rebuilt: the version kept at #" + std::to_string(at) +
-                               " that it is rebuilt from " + problem);
+    *err = ChainFailure(target, at, problem);
     return false;
   };
-  std::vector<std::pair<long, long>> patched;  // number and size, from number toward the base
-  long at = number, at_size = target.size;
   const VersionPieces* base = nullptr;
-  for (;;) {
+  const auto in_cache = [&](long at) {
     const auto found = cache->held.find(at);
-    if (found != cache->held.end()) {
-      base = &found->second;
-      break;
-    }
+    if (found == cache->held.end()) return false;
+    base = &found->second;
+    return true;
+  };
+  const auto hash_of = [&](long at) {
     std::string hash;
     for (const HistoryEvent& e : events)
       if (e.number == at && e.file == file) hash = e.hash;
-    PatchHead head;
-    std::string problem, content;
-    const Stored stored = ReadStored(folder, file, at, at_size, hash, &content, &head, &problem);
-    if (stored == Stored::kFailed) return fail(at, problem);
-    if (stored == Stored::kWhole) {
-      if (at == number) ToCache(cache, at, content, !hash.empty());
-      VersionPieces whole;
-      AppendBytes(Keep(cache, std::move(content)), &whole);
-      base = &(cache->held[at] = std::move(whole));
-      break;
-    }
-    patched.emplace_back(at, at_size);
-    at = head.base;
-    at_size = head.base_size;
+    return hash;
+  };
+  ChainBack chain;
+  if (!WalkBack(folder, target, in_cache, hash_of, &chain, err)) return false;
+  if (chain.whole) {
+    if (chain.base == number) ToCache(cache, chain.base, chain.content, !hash_of(chain.base).empty());
+    VersionPieces whole;
+    AppendBytes(Keep(cache, std::move(chain.content)), &whole);
+    base = &(cache->held[chain.base] = std::move(whole));
   }
-  for (size_t i = patched.size(); i-- > 0;) {
-    const auto [n, n_size] = patched[i];
+  for (size_t i = chain.patched.size(); i-- > 0;) {
+    const auto [n, n_size] = chain.patched[i];
     const std::string name = PatchName(Named(file, n));
     std::string patch, reason, rest;
     if (!ReadVersionFile(folder, name, &patch, &reason, static_cast<long>(MostPatchBytes(n_size))))
