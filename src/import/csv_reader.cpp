@@ -48,7 +48,8 @@ uint64_t WordAt(const char* p) {
 }
 
 // The line ends in bytes, eight bytes at a time: each byte of a word that is
-// '\n' adds one to its byte of a sum, which is added up every 255 words.
+// '\n' adds one to its byte of a sum, whose bytes are added up every 255
+// words (in pairs first, as all eight may come to more than a byte holds).
 long CountLineEnds(std::string_view bytes) {
   constexpr uint64_t kLows = ~kHighs;
   long count = 0;
@@ -59,7 +60,9 @@ long CountLineEnds(std::string_view bytes) {
       const uint64_t x = WordAt(bytes.data() + i) ^ (kOnes * '\n');
       sums += (~(((x & kLows) + kLows) | x | kLows)) >> 7;  // 1 in each byte that was '\n'
     }
-    count += static_cast<long>((sums * kOnes) >> 56);
+    constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFULL;
+    const uint64_t pairs = (sums & kEvenBytes) + ((sums >> 8) & kEvenBytes);
+    count += static_cast<long>((pairs * 0x0001000100010001ULL) >> 48);
   }
   for (; i < bytes.size(); ++i) count += bytes[i] == '\n';
   return count;
