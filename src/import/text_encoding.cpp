@@ -160,6 +160,12 @@ size_t Utf8ToCp437Into(std::string_view utf8, char* out, size_t most, long* unma
   // ASCII stays as it is: its leading run is copied whole.
   const size_t limit = std::min(utf8.size(), most);
   size_t n = 0;
+  while (n + 8 <= limit) {  // eight bytes at a time while none has its high bit
+    uint64_t w;
+    std::memcpy(&w, utf8.data() + n, sizeof w);
+    if ((w & 0x8080808080808080ULL) != 0) break;
+    n += 8;
+  }
   while (n < limit && static_cast<uint8_t>(utf8[n]) < 0x80) ++n;
   if (n > 0) std::memcpy(out, utf8.data(), n);
   size_t i = n;
