@@ -1,7 +1,6 @@
 // Money parsing and pictures, in 128-bit arithmetic so nothing wraps.
 #include "data/money.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -24,16 +23,10 @@ std::string Digits(unsigned __int128 v) {
 }  // namespace
 
 std::optional<Money> ParseMoney(std::string_view text) {
-  // Blanks (and the other white space) are ignored wherever they stand;
-  // text without any is read as it is.
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  std::string unblanked;
-  std::string_view s = text;
-  if (std::any_of(text.begin(), text.end(), blank)) {
-    for (char c : text)
-      if (!blank(c)) unblanked += c;
-    s = unblanked;
-  }
+  // Blanks (and the other white space) are ignored wherever they stand.
+  std::string s;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') s += c;
   size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
