@@ -33,7 +33,24 @@ struct Placed {
 // year itself need not be in order. False, with nothing placed, when a key
 // compares with nothing: only the insert one by one knows where that goes.
 bool PlaceInOrder(const std::vector<EntryRecord>& entries, const std::vector<EntryRecord>& added,
-                  std::vector<Placed>* placed) {
+                  std::vector<Placed>* placed, bool* reversed) {
+  *reversed = false;
+  if (entries.empty()) {
+    // Rows oldest first (keys that never fall) into an empty year stand in
+    // the reverse of their order, later ones of a key first: nothing to place.
+    bool rising = true;
+    SortKey before = 0;
+    for (size_t i = 0; i < added.size(); ++i) {
+      const SortKey key = SortKeyOf(added[i]);
+      if (std::isnan(key)) return false;
+      rising = rising && (i == 0 || key >= before);
+      before = key;
+    }
+    if (rising) {
+      *reversed = true;
+      return true;
+    }
+  }
   std::vector<SortKey> least(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
     const SortKey key = SortKeyOf(entries[i]);
@@ -65,7 +82,11 @@ bool PlaceInOrder(const std::vector<EntryRecord>& entries, const std::vector<Ent
 // them, in the order placed, each handed to put(first, count).
 template <typename Put>
 void PutInOrder(const std::vector<EntryRecord>& entries, const std::vector<EntryRecord>& added,
-                const std::vector<Placed>& placed, Put put) {
+                const std::vector<Placed>& placed, bool reversed, Put put) {
+  if (reversed) {
+    for (size_t i = added.size(); i > 0; --i) put(&added[i - 1], 1);
+    return;
+  }
   size_t next = 0;
   for (const Placed& p : placed) {
     put(entries.data() + next, p.gap - next);
@@ -117,22 +138,24 @@ YearMerge FindNewRows(const std::vector<EntryRecord>& existing, std::vector<Entr
 YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> rows) {
   YearMerge m = FindNewRows(existing, std::move(rows));
   std::vector<Placed> placed;
-  if (!PlaceInOrder(existing, m.added, &placed)) {
+  bool reversed = false;
+  if (!PlaceInOrder(existing, m.added, &placed, &reversed)) {
     m.entries = InsertEachInOrder(existing, m.added);
     return m;
   }
   m.entries.reserve(existing.size() + m.added.size());
-  PutInOrder(existing, m.added, placed,
+  PutInOrder(existing, m.added, placed, reversed,
              [&](const EntryRecord* first, size_t count) { m.entries.insert(m.entries.end(), first, first + count); });
   return m;
 }
 
 std::string MergedYearBytes(const std::vector<EntryRecord>& existing, const std::vector<EntryRecord>& added) {
   std::vector<Placed> placed;
-  if (!PlaceInOrder(existing, added, &placed)) return FileBytes(InsertEachInOrder(existing, added));
+  bool reversed = false;
+  if (!PlaceInOrder(existing, added, &placed, &reversed)) return FileBytes(InsertEachInOrder(existing, added));
   std::string bytes((existing.size() + added.size()) * sizeof(EntryRecord), '\0');
   char* at = bytes.data();
-  PutInOrder(existing, added, placed, [&](const EntryRecord* first, size_t count) {
+  PutInOrder(existing, added, placed, reversed, [&](const EntryRecord* first, size_t count) {
     if (count == 0) return;
     std::memcpy(at, first, count * sizeof(EntryRecord));
     at += count * sizeof(EntryRecord);

@@ -60,6 +60,10 @@ TEST(YearMerge, TheMergeGivesTheOrderOfTheInsertOneRowAtATime) {
     ExpectSameRecords(m.entries, InsertOneByOne(existing, m.added), what);
     EXPECT_EQ(m.added.size() + static_cast<size_t>(m.duplicates), rows.size()) << what;
     EXPECT_EQ(MergedYearBytes(existing, m.added), FileBytes(m.entries)) << what;
+    // The same rows into an empty year, as a first import of it.
+    const YearMerge first = MergeIntoYear({}, rows);
+    ExpectSameRecords(first.entries, InsertOneByOne({}, rows), what + " into an empty year");
+    EXPECT_EQ(MergedYearBytes({}, rows), FileBytes(first.entries)) << what << " into an empty year";
   }
 }
 
