@@ -143,9 +143,10 @@ void MergeYear(ImportRun& run, ImportYear& plan) {
   }
   const size_t consumed = rows.size();
   // A dry run writes nothing, so the year's new content is never made; it
-  // lists the rows afterwards, which an import hands over to the merge.
+  // looks at the rows again for those there already, which a year without
+  // entries cannot hold. Otherwise the rows are handed over to the merge.
   const bool dry_run = run.settings.dry_run;
-  if (consumed == 0 && dry_run) {
+  if (consumed == 0 && dry_run && !plan.entries.empty()) {
     rows = row_entries;
   } else if (consumed == 0) {
     rows = std::move(plan.row_entries);
@@ -167,7 +168,7 @@ void MergeYear(ImportRun& run, ImportYear& plan) {
   // Which of the other rows were there already, in statement order (for
   // the dry run's reasons): those beyond the added ones of their content.
   plan.skipped.clear();
-  if (!dry_run) return;
+  if (!dry_run || (by_id.empty() && plan.by_content == 0)) return;  // none was there
   std::map<std::string, long> added_count;
   if (plan.by_content > 0)
     for (const EntryRecord& e : plan.added) ++added_count[std::string(RecordBytes(e))];
