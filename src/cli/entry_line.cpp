@@ -29,6 +29,34 @@ bool PrintableAscii(std::string_view text) {
   return true;
 }
 
+// The amount as FormatPicture(value, 14, true) pictures it, into out (14
+// bytes): the cents rounded half away from zero, commas between thousands,
+// a minus sign when below zero, right-aligned. False, with nothing written,
+// when the picture is wider than that (FormatPicture then marks it).
+bool AmountPictureInto(char* out, Money value) {
+  constexpr int kWidth = 14;
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const uint64_t cents = (magnitude + 50) / 100;
+  char text[40];
+  int n = 0;  // text holds the picture backwards
+  text[n++] = static_cast<char>('0' + cents % 10);
+  text[n++] = static_cast<char>('0' + cents / 10 % 10);
+  text[n++] = '.';
+  uint64_t whole = cents / 100;
+  int digits = 0;
+  do {
+    if (digits > 0 && digits % 3 == 0) text[n++] = ',';
+    text[n++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+    ++digits;
+  } while (whole > 0);
+  if (value < 0) text[n++] = '-';
+  if (n > kWidth) return false;
+  std::memset(out, ' ', static_cast<size_t>(kWidth - n));
+  for (int i = kWidth - n; i < kWidth; ++i) out[i] = text[--n];
+  return true;
+}
+
 }  // namespace
 
 std::string EntryLine(const EntryRecord& e, const std::vector<CategoryRecord>& categories,
@@ -44,7 +72,9 @@ void AppendEntryLine(std::string* out, const EntryRecord& e, const std::vector<C
   // UTF-8, and only the others are converted.
   const size_t start = out->size();
   const CategoryRecord* c = FindCategory(categories, e.category);
-  const std::string amount = FormatPicture(GetAmount(e), 14, true);
+  char picture[14];
+  const bool fits = AmountPictureInto(picture, GetAmount(e));
+  const std::string amount = fits ? std::string(picture, sizeof picture) : FormatPicture(GetAmount(e), 14, true);
   const std::string_view note(e.note, sizeof e.note);
   const std::string_view kept = note.substr(0, note.find_last_not_of(' ') + 1);
   out->resize(start + sizeof e.date + 2 + sizeof e.category + 2 + sizeof c->name + 1 + currency.size() +
