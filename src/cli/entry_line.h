@@ -10,3 +10,7 @@
 /// amount after the currency character, note.
 std::string EntryLine(const EntryRecord& e, const std::vector<CategoryRecord>& categories,
                       const std::string& currency);
+
+/// The same line appended to out, piece by piece, for a listing of many.
+void AppendEntryLine(std::string* out, const EntryRecord& e, const std::vector<CategoryRecord>& categories,
+                     const std::string& currency);

@@ -59,6 +59,9 @@ struct ImportArgs {
 /// Bad rows named one by one; the rest are counted.
 constexpr long kNamedBadRows = 100;
 
+/// The dry run's lines are written in blocks of about this many bytes.
+constexpr size_t kOutputBlock = 64 * 1024;
+
 std::string Plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -122,6 +125,7 @@ void ReadCsv(const ImportArgs& a, ImportRun& run, BadRows& bad, int fixed_year, 
   *mark_text = std::string("decimal mark \"") + how.mark + "\" " + why;
 
   RewindCsv(csv);
+  run.expected_rows = static_cast<size_t>(csv.first_pass_records);
   CsvRow row;
   while (NextCsvRow(csv, &row)) {
     StatementRow srow;
@@ -264,16 +268,30 @@ int RunImport(CliContext& c, const ImportArgs& a) {
 
   std::vector<std::string> written;
   if (a.dry_run) {
+    // The lines gathered and written a block at a time.
+    std::string lines;
+    const auto flush = [&](size_t above) {
+      if (lines.size() <= above) return;
+      c.out << lines;
+      lines.clear();
+    };
     for (const auto& [year, plan] : run.years) {
-      for (const EntryRecord& e : plan.added)
-        c.out << "would add  " << EntryLine(e, plan.categories, p.CurrencyChar) << "\n";
-      for (const SkippedRow& s : plan.skipped)
-        c.out << "would skip " << EntryLine(s.entry, plan.categories, p.CurrencyChar)
-              << (s.reason == SkipReason::kBankId
-                      ? "  (bank id " + EscapeControls(s.bank_id) + " imported before)"
-                      : std::string("  (an entry of the same date, amount and note is there)"))
-              << "\n";
+      for (const EntryRecord& e : plan.added) {
+        lines += "would add  ";
+        AppendEntryLine(&lines, e, plan.categories, p.CurrencyChar);
+        lines += '\n';
+        flush(kOutputBlock);
+      }
+      for (const SkippedRow& s : plan.skipped) {
+        lines += "would skip ";
+        AppendEntryLine(&lines, s.entry, plan.categories, p.CurrencyChar);
+        lines += s.reason == SkipReason::kBankId ? "  (bank id " + EscapeControls(s.bank_id) + " imported before)"
+                                                 : std::string("  (an entry of the same date, amount and note is there)");
+        lines += '\n';
+        flush(kOutputBlock);
+      }
     }
+    flush(0);
   } else {
     try {
       WriteImport(run, &written);

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,6 +39,43 @@ size_t WholeSequences(std::string_view bytes) {
   return continuation + 1 < need ? i - 1 : bytes.size();
 }
 
+constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+
+uint64_t WordAt(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The line ends in bytes, eight bytes at a time: each byte of a word that is
+// '\n' adds one to its byte of a sum, whose bytes are added up every 255
+// words (in pairs first, as all eight may come to more than a byte holds).
+long CountLineEnds(std::string_view bytes) {
+  constexpr uint64_t kLows = ~kHighs;
+  long count = 0;
+  size_t i = 0;
+  while (i + 8 <= bytes.size()) {
+    uint64_t sums = 0;
+    for (int words = 0; words < 255 && i + 8 <= bytes.size(); ++words, i += 8) {
+      const uint64_t x = WordAt(bytes.data() + i) ^ (kOnes * '\n');
+      sums += (~(((x & kLows) + kLows) | x | kLows)) >> 7;  // 1 in each byte that was '\n'
+    }
+    constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFULL;
+    const uint64_t pairs = (sums & kEvenBytes) + ((sums >> 8) & kEvenBytes);
+    count += static_cast<long>((pairs * 0x0001000100010001ULL) >> 48);
+  }
+  for (; i < bytes.size(); ++i) count += bytes[i] == '\n';
+  return count;
+}
+
+bool IsAscii(std::string_view bytes) {
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) any |= WordAt(bytes.data() + i);
+  for (; i < bytes.size(); ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return (any & kHighs) == 0;
+}
+
 // Moves the line and column of the UTF-8 check past bytes found sound.
 void PassChecked(CsvReader& r, std::string_view bytes) {
   const size_t last = bytes.rfind('\n');
@@ -44,13 +83,13 @@ void PassChecked(CsvReader& r, std::string_view bytes) {
     r.utf8_column += static_cast<long>(bytes.size());
     return;
   }
-  r.utf8_line += static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n'));
+  r.utf8_line += CountLineEnds(bytes);
   r.utf8_column = static_cast<long>(bytes.size() - last - 1);
 }
 
 void CheckUtf8(CsvReader& r, std::string_view bytes, bool last) {
   if (r.utf8_known || !r.utf8) return;
-  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0; });
+  const bool ascii = IsAscii(bytes);
   if (ascii && r.utf8_tail.empty()) {
     PassChecked(r, bytes);
     return;
@@ -104,8 +143,28 @@ int Peek(CsvReader& r) {
 
 void Skip(CsvReader& r) { r.data.remove_prefix(1); }
 
+// The length of the run of bytes before the first separator, line end or
+// carriage return; eight bytes at a time while none of them is one.
+size_t PlainRun(std::string_view d, char separator) {
+  const auto any_zero = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+  const uint64_t separators = kOnes * static_cast<unsigned char>(separator);
+  size_t n = 0;
+  for (; n + 8 <= d.size(); n += 8) {
+    const uint64_t w = WordAt(d.data() + n);
+    // The lowest byte marked is the first one that matches.
+    const uint64_t found = any_zero(w ^ separators) | any_zero(w ^ (kOnes * '\n')) | any_zero(w ^ (kOnes * '\r'));
+    if (found != 0) return n + static_cast<size_t>(std::countr_zero(found)) / 8;
+  }
+  while (n < d.size() && d[n] != separator && d[n] != '\n' && d[n] != '\r') ++n;
+  return n;
+}
+
+// Appends bytes (a run of the chunk at hand, so never large) to a field
+// not yet longer than kMaxCellBytes, then cuts it one byte beyond.
 void Keep(std::string& field, bool keep, std::string_view bytes) {
-  if (keep && field.size() <= kMaxCellBytes) field.append(bytes.substr(0, kMaxCellBytes + 1 - field.size()));
+  if (!keep || field.size() > kMaxCellBytes) return;
+  field.append(bytes);
+  if (field.size() > kMaxCellBytes + 1) field.resize(kMaxCellBytes + 1);
 }
 
 // One field, the reader standing on its first byte.
@@ -117,11 +176,19 @@ void ReadField(CsvReader& r, int line, bool keep, std::string& field) {
       const int c = Peek(r);
       if (c < 0)
         throw DataError(r.name + " line " + std::to_string(line) + ": a quoted field is never closed");
+      if (c != '"' && c != '\n') {
+        // The bytes up to the next quote or line end, taken as a run.
+        size_t n = 1;
+        while (n < r.data.size() && r.data[n] != '"' && r.data[n] != '\n') ++n;
+        Keep(field, keep, r.data.substr(0, n));
+        r.data.remove_prefix(n);
+        continue;
+      }
       Skip(r);
       if (c == '"') {
         if (Peek(r) != '"') break;
         Skip(r);
-      } else if (c == '\n') {
+      } else {
         ++r.line;
       }
       const char ch = static_cast<char>(c);
@@ -130,12 +197,45 @@ void ReadField(CsvReader& r, int line, bool keep, std::string& field) {
   }
   // The unquoted part, taken a run at a time.
   while (Peek(r) >= 0) {
-    size_t n = 0;
-    while (n < r.data.size() && r.data[n] != r.separator && r.data[n] != '\n' && r.data[n] != '\r') ++n;
+    const size_t n = PlainRun(r.data, r.separator);
     Keep(field, keep, r.data.substr(0, n));
     r.data.remove_prefix(n);
     if (!r.data.empty()) break;
   }
+}
+
+// A record that is one whole line of the chunk at hand, with no quote and
+// no carriage return but the one before its line end: its fields split at
+// the separators, as the reading byte by byte would take them, the first
+// r.keep of them kept in row->fields from *kept on. False, with nothing
+// read, for any other record.
+bool PlainRecord(CsvReader& r, CsvRow* row, size_t* kept) {
+  const char* begin = r.data.data();
+  const auto* end_of_line = static_cast<const char*>(std::memchr(begin, '\n', r.data.size()));
+  if (!end_of_line) return false;
+  const auto length = static_cast<size_t>(end_of_line - begin);
+  size_t body = length;
+  if (body > 0 && begin[body - 1] == '\r') --body;
+  if (std::memchr(begin, '"', length) || std::memchr(begin, '\r', body)) return false;
+  std::vector<std::string>& fields = row->fields;
+  long columns = 0;
+  for (size_t at = 0;;) {
+    const auto* separator = static_cast<const char*>(std::memchr(begin + at, r.separator, body - at));
+    const size_t end = separator ? static_cast<size_t>(separator - begin) : body;
+    ++columns;
+    if (*kept < r.keep) {
+      if (*kept == fields.size()) fields.emplace_back();
+      std::string& field = fields[(*kept)++];
+      field.clear();
+      field.append(begin + at, end - at);  // within the chunk, so never large
+      if (field.size() > kMaxCellBytes + 1) field.resize(kMaxCellBytes + 1);
+    }
+    if (!separator) break;
+    at = end + 1;
+  }
+  row->columns = columns;
+  r.data.remove_prefix(length + 1);
+  return true;
 }
 
 // Runs over the fields past the kept ones, to the end of the record,
@@ -208,6 +308,8 @@ void RewindCsv(CsvReader& r) {
     throw DataError(r.name + ": " + std::strerror(errno));
   r.first_pass = r.bytes;
   r.bytes = 0;
+  r.first_pass_records = r.records;
+  r.records = 0;
   r.data = {};
   r.at_end = r.started = false;
   r.line = 1;
@@ -222,28 +324,37 @@ bool NextCsvRow(CsvReader& r, CsvRow* row) {
     r.data.remove_prefix(end == std::string_view::npos ? r.data.size() : end + 1);
     if (end != std::string_view::npos) ++r.line;
   }
-  std::string field;
+  // The strings of the fields are kept from record to record, so that a
+  // record of the same shape as the one before costs no allocation.
+  std::vector<std::string>& fields = row->fields;
   for (;;) {
     if (Peek(r) < 0) return false;
     row->line = r.line;
-    row->columns = 0;
-    row->fields.clear();
-    for (;;) {
-      if (static_cast<size_t>(row->columns) >= r.keep) {
-        SkipFields(r, row, field);
-        break;
+    size_t kept = 0;
+    if (!PlainRecord(r, row, &kept)) {
+      row->columns = 0;
+      for (;;) {
+        if (static_cast<size_t>(row->columns) >= r.keep) {
+          if (kept == fields.size()) fields.emplace_back();
+          SkipFields(r, row, fields[kept]);
+          break;
+        }
+        if (kept == fields.size()) fields.emplace_back();
+        ReadField(r, row->line, true, fields[kept++]);
+        ++row->columns;
+        if (Peek(r) != static_cast<unsigned char>(r.separator)) break;
+        Skip(r);
       }
-      ReadField(r, row->line, true, field);
-      ++row->columns;
-      row->fields.push_back(field);
-      if (Peek(r) != static_cast<unsigned char>(r.separator)) break;
-      Skip(r);
+      if (Peek(r) == '\r') Skip(r);
+      if (Peek(r) == '\n') Skip(r);
     }
-    if (Peek(r) == '\r') Skip(r);
-    if (Peek(r) == '\n') Skip(r);
+    fields.resize(kept);
     ++r.line;
-    const bool empty_line = row->columns == 1 && (row->fields.empty() || Trim(row->fields[0]).empty());
-    if (!empty_line) return true;
+    const bool empty_line = row->columns == 1 && (fields.empty() || fields[0].find_first_not_of(' ') == std::string::npos);
+    if (!empty_line) {
+      ++r.records;
+      return true;
+    }
     if (r.blank_lines.size() < kNamedBlankLines) r.blank_lines.push_back(row->line);
     ++r.blank_count;
   }

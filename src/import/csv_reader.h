@@ -45,6 +45,8 @@ struct CsvReader {
   int line = 1;
   long long bytes = 0;        // read in this pass
   long long first_pass = -1;  // read in the pass before a rewind
+  long records = 0;           // given in this pass
+  long first_pass_records = 0;  // given in the pass before a rewind
   // UTF-8 check over the whole statement, made in the first pass.
   bool utf8 = true;
   bool utf8_known = false;

@@ -3,6 +3,7 @@
 // handed to the exact decimal parser of money.
 #include "import/import_amount.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "data/dates.h"
@@ -190,6 +191,14 @@ bool ReadNumber(std::string_view body, char mark, std::string* out) {
 
 // The front and back of a cell taken off: the digits between, and the sign.
 bool Body(std::string_view cell, std::string_view* body, bool* negative) {
+  // A cell of digits alone, or of digits after a plain sign, ends on a
+  // digit: nothing is taken off but that sign.
+  const size_t sign = !cell.empty() && (cell[0] == '-' || cell[0] == '+') ? 1 : 0;
+  if (cell.size() > sign && IsDigit(cell[sign]) && IsDigit(cell.back())) {
+    *body = cell.substr(sign);
+    *negative = sign == 1 && cell[0] == '-';
+    return true;
+  }
   Frame f;
   const size_t begin = TakeFront(cell, f);
   if (begin == std::string_view::npos) return false;
@@ -200,27 +209,78 @@ bool Body(std::string_view cell, std::string_view* body, bool* negative) {
   return true;
 }
 
+// The most cells of a statement: an optional plain sign, digits, and
+// optionally one . or , and digits after it. Whole and fraction are the
+// digits either side (fraction empty without the mark); false for any
+// other cell.
+bool PlainCell(std::string_view cell, bool* negative, std::string_view* whole, char* mark,
+               std::string_view* fraction) {
+  size_t i = !cell.empty() && (cell[0] == '-' || cell[0] == '+') ? 1 : 0;
+  *negative = i == 1 && cell[0] == '-';
+  const size_t first = i;
+  while (i < cell.size() && IsDigit(cell[i])) ++i;
+  *whole = cell.substr(first, i - first);
+  *mark = 0;
+  *fraction = {};
+  if (whole->empty()) return false;
+  if (i == cell.size()) return true;
+  if (cell[i] != '.' && cell[i] != ',') return false;
+  *mark = cell[i];
+  const size_t after = ++i;
+  while (i < cell.size() && IsDigit(cell[i])) ++i;
+  *fraction = cell.substr(after, i - after);
+  return i == cell.size() && !fraction->empty();
+}
+
 bool ReadsWith(std::string_view cell, char mark) {
-  std::string_view body;
+  // A plain cell reads with its own mark, and with the other one only as a
+  // group of three after one to three digits.
   bool negative;
+  std::string_view whole, fraction;
+  char own;
+  if (PlainCell(cell, &negative, &whole, &own, &fraction))
+    return own == 0 || own == mark || (whole.size() <= 3 && fraction.size() == 3);
+  std::string_view body;
   return Body(cell, &body, &negative) && ReadNumber(body, mark, nullptr);
+}
+
+// A plain cell with its decimal mark, of at most 14 digits before it and 4
+// after, read straight: exact, and far inside the money range.
+bool ReadPlainAmount(std::string_view cell, char mark, Money* value) {
+  bool negative;
+  std::string_view whole, fraction;
+  char own;
+  if (!PlainCell(cell, &negative, &whole, &own, &fraction) || (own != 0 && own != mark) || whole.size() > 14 ||
+      fraction.size() > 4)
+    return false;
+  int64_t v = 0;
+  for (char c : whole) v = v * 10 + (c - '0');
+  for (size_t k = 0; k < 4; ++k) v = v * 10 + (k < fraction.size() ? fraction[k] - '0' : 0);
+  *value = negative ? -v : v;
+  return true;
 }
 
 }  // namespace
 
 AmountRead ReadAmountWith(std::string_view cell, char mark, Money* value) {
+  if (ReadPlainAmount(cell, mark, value)) return AmountRead::kOk;
   std::string_view body;
   bool negative = false;
   std::string number;
   if (!Body(cell, &body, &negative) || !ReadNumber(body, mark, &number)) return AmountRead::kNoReading;
   if (number.front() == '.') number.insert(0, "0");
-  const std::optional<Money> parsed = ParseMoney((negative ? "-" : "") + number);
-  // The most negative value has no positive counterpart: a money-out column
-  // could not take its sign off, and no screen total could negate it.
-  if (!parsed || *parsed == std::numeric_limits<Money>::min()) return AmountRead::kOutOfRange;
-  *value = *parsed;
+  // The magnitude is read and the sign put on after: the rounding is the
+  // same either side. The most negative value has no positive counterpart
+  // (a money-out column could not take its sign off, and no screen total
+  // could negate it), so a magnitude beyond the largest is out of range
+  // either side.
+  const std::optional<Money> parsed = ParseMoney(number);
+  if (!parsed) return AmountRead::kOutOfRange;
+  *value = negative ? -*parsed : *parsed;
   return AmountRead::kOk;
 }
+
+bool CellReadsWith(std::string_view cell, char mark) { return ReadsWith(cell, mark); }
 
 char MarkOfCell(std::string_view cell) {
   // Without either mark the cell reads alike with both.

@@ -32,6 +32,9 @@ AmountRead ReadAmountWith(std::string_view cell, char mark, Money* value);
 /// reads with both (an integer, 1,234) or with neither.
 char MarkOfCell(std::string_view cell);
 
+/// Whether a cell reads as an amount with the mark ('.' or ',').
+bool CellReadsWith(std::string_view cell, char mark);
+
 /// The first cell of a statement that says each mark, for the choice of the
 /// mark and for the message when they disagree.
 struct MarkEvidence {

@@ -107,63 +107,89 @@ void CountSharedIds(ImportRun& run) {
 // has one left; every other row is a duplicate only when an equal entry is
 // there (MergeIntoYear).
 void MergeYear(ImportRun& run, ImportYear& plan) {
+  const std::vector<EntryRecord>& row_entries = plan.row_entries;
   // The entries of each day and amount that a row may still stand for.
+  // Made only when a row has a bank id the index holds.
   std::map<std::pair<std::string, Money>, std::vector<size_t>> by_day;
-  for (size_t k = 0; k < plan.entries.size(); ++k)
+  const auto known = [&](const PendingRow& r) {
+    return IndexHolds(run.index, run.accounts[r.account], r.bank_id, r.known);
+  };
+  const bool any_known = std::any_of(plan.rows.begin(), plan.rows.end(), known);
+  for (size_t k = 0; any_known && k < plan.entries.size(); ++k)
     by_day[{std::string(plan.entries[k].date, sizeof plan.entries[k].date), GetAmount(plan.entries[k])}]
         .push_back(k);
-  std::vector<EntryRecord> rows;        // the entries consumed by id first, then the other rows
-  std::vector<const PendingRow*> rest;  // the rows found neither way yet
+  std::vector<EntryRecord> rows;  // the entries consumed by id first, then the other rows
+  std::vector<bool> consumed_row;  // by row: its entry is one the year holds, found by id
   std::vector<SkippedRow> by_id;
-  for (const PendingRow& r : plan.rows) {
-    if (!r.bank_id.empty() && IndexHolds(run.index, run.accounts[r.account], r.bank_id, r.known)) {
-      auto it = by_day.find({std::string(r.entry.date, sizeof r.entry.date), GetAmount(r.entry)});
+  if (any_known) consumed_row.assign(row_entries.size(), false);
+  for (size_t k = 0; any_known && k < plan.rows.size(); ++k) {
+    const PendingRow& r = plan.rows[k];
+    const EntryRecord& entry = row_entries[r.row];
+    if (known(r)) {
+      auto it = by_day.find({std::string(entry.date, sizeof entry.date), GetAmount(entry)});
       if (it != by_day.end() && !it->second.empty()) {
         // The unedited entry when it is there, else any of that day and amount.
         auto& candidates = it->second;
         auto same = std::find_if(candidates.begin(), candidates.end(), [&](size_t k) {
-          return std::memcmp(&plan.entries[k], &r.entry, sizeof r.entry) == 0;
+          return std::memcmp(&plan.entries[k], &entry, sizeof entry) == 0;
         });
         if (same == candidates.end()) same = candidates.begin();
         rows.push_back(plan.entries[*same]);
         candidates.erase(same);
-        by_id.push_back({r.entry, SkipReason::kBankId, r.bank_id});
-        continue;
+        by_id.push_back({entry, SkipReason::kBankId, r.bank_id});
+        consumed_row[r.row] = true;
       }
     }
-    rest.push_back(&r);
   }
   const size_t consumed = rows.size();
-  for (const PendingRow* r : rest) rows.push_back(r->entry);
-  rest = {};
+  // A dry run writes nothing, so the year's new content is never made; it
+  // looks at the rows again for those there already, which a year without
+  // entries cannot hold. Otherwise the rows are handed over to the merge.
+  const bool dry_run = run.settings.dry_run;
+  if (consumed == 0 && dry_run && !plan.entries.empty()) {
+    rows = row_entries;
+  } else if (consumed == 0) {
+    rows = std::move(plan.row_entries);
+  } else {
+    rows.reserve(row_entries.size());
+    for (size_t i = 0; i < row_entries.size(); ++i)
+      if (!consumed_row[i]) rows.push_back(row_entries[i]);
+  }
+  consumed_row = {};
   by_day = {};
-  YearMerge m = MergeIntoYear(plan.entries, rows);
-  rows = {};
+  YearMerge m = FindNewRows(plan.entries, std::move(rows));
   plan.by_id = static_cast<long>(consumed);
   plan.by_content = m.duplicates - static_cast<long>(consumed);
-  plan.entries = std::move(m.entries);
+  plan.new_size = plan.entries.size() + m.added.size();
+  // Made straight as the file's bytes, which the write takes as they are.
+  if (!dry_run && !m.added.empty()) plan.new_content = MergedYearBytes(plan.entries, m.added);
   plan.added = std::move(m.added);
 
   // Which of the other rows were there already, in statement order (for
   // the dry run's reasons): those beyond the added ones of their content.
   plan.skipped.clear();
-  if (!run.settings.dry_run) return;
+  if (!dry_run || (by_id.empty() && plan.by_content == 0)) return;  // none was there
   std::map<std::string, long> added_count;
   if (plan.by_content > 0)
     for (const EntryRecord& e : plan.added) ++added_count[std::string(RecordBytes(e))];
   size_t next_by_id = 0;
-  for (const PendingRow& r : plan.rows) {
-    if (next_by_id < by_id.size() && std::memcmp(&by_id[next_by_id].entry, &r.entry, sizeof r.entry) == 0 &&
-        by_id[next_by_id].bank_id == r.bank_id) {
+  size_t next_with_id = 0;  // in plan.rows, the first row with an id not passed yet
+  const std::string no_id;
+  for (size_t i = 0; i < row_entries.size(); ++i) {
+    const EntryRecord& entry = row_entries[i];
+    const bool has_id = next_with_id < plan.rows.size() && plan.rows[next_with_id].row == i;
+    const std::string& bank_id = has_id ? plan.rows[next_with_id++].bank_id : no_id;
+    if (next_by_id < by_id.size() && std::memcmp(&by_id[next_by_id].entry, &entry, sizeof entry) == 0 &&
+        by_id[next_by_id].bank_id == bank_id) {
       plan.skipped.push_back(by_id[next_by_id++]);
       continue;
     }
     if (plan.by_content == 0) continue;
-    long& left = added_count[std::string(RecordBytes(r.entry))];
+    long& left = added_count[std::string(RecordBytes(entry))];
     if (left > 0)
       --left;
     else
-      plan.skipped.push_back({r.entry, SkipReason::kContent, ""});
+      plan.skipped.push_back({entry, SkipReason::kContent, ""});
   }
 }
 
@@ -204,6 +230,14 @@ ImportYear& PlanYear(ImportRun& run, int year) {
   if (!ApplyDefines(run.rules, plan.categories, &plan.defined, &why))
     throw DataError(run.settings.rules_name + " " + why + " (in " + plan.category_file + ")");
   if (plan.categories.empty()) throw DataError(plan.category_file + " holds no categories: add them first");
+  // The first year, most often the only one, is given room for the rows
+  // (as many as a year takes at most), so that they are not copied as they
+  // come; the years after it grow as their rows come.
+  if (run.years.empty()) {
+    const size_t room = std::min(run.expected_rows, static_cast<size_t>(kMaxRecords) + 1);
+    plan.rows.reserve(room);
+    plan.row_entries.reserve(room);
+  }
   if (!run.settings.rules_name.empty())
     CheckRuleCodes(run.rules, run.settings.rules_name, plan.categories, plan.category_file);
   if (!run.settings.code.empty() && !HasCode(plan.categories, run.settings.code))
@@ -231,14 +265,12 @@ bool TakeStatementRow(ImportRun& run, const StatementRow& row, std::string* prob
     return false;
   }
   ImportYear& plan = PlanYear(run, row.date.year);
-  PendingRow pending;
-  if (!StatementRowToEntry(row, run.rules, plan.categories, &pending.entry, &run.unmappable, problem))
-    return false;
-  pending.known = known;
-  pending.bank_id = row.bank_id;
-  pending.account = AccountNumber(run, row.account);
-  plan.rows.push_back(std::move(pending));
-  if (static_cast<long>(plan.rows.size()) > kMaxRecords)
+  EntryRecord entry;
+  if (!StatementRowToEntry(row, run.rules, plan.categories, &entry, &run.unmappable, problem)) return false;
+  const size_t account = AccountNumber(run, row.account);
+  if (!row.bank_id.empty()) plan.rows.push_back({known, row.bank_id, account, plan.row_entries.size()});
+  plan.row_entries.push_back(entry);
+  if (static_cast<long>(plan.row_entries.size()) > kMaxRecords)
     throw DataError("nothing imported: " + run.settings.file_name + " holds more than " + Grouped(kMaxRecords) +
                     " rows of " + std::to_string(plan.year) + "; a year file holds at most " +
                     Grouped(kMaxRecords));
@@ -267,8 +299,8 @@ void SettleImport(ImportRun& run, const std::vector<StatementPart>& parts) {
   CountSharedIds(run);
   for (auto& [year, plan] : run.years) {
     MergeYear(run, plan);
-    if (static_cast<long>(plan.entries.size()) > kMaxRecords)
-      throw DataError("the import would make " + std::to_string(plan.entries.size()) + " entries in " +
+    if (static_cast<long>(plan.new_size) > kMaxRecords)
+      throw DataError("the import would make " + std::to_string(plan.new_size) + " entries in " +
                       plan.data_file + "; a year file holds at most " + Grouped(kMaxRecords));
   }
 
@@ -279,6 +311,7 @@ void SettleImport(ImportRun& run, const std::vector<StatementPart>& parts) {
       if (!r.bank_id.empty() && AddToIndex(run.index, run.accounts[r.account], r.bank_id, r.known))
         run.index_changed = true;
     plan.rows = {};  // what the writes need is in entries and added now
+    plan.row_entries = {};
   }
   run.statement_rows = {};
   run.dates = {};
@@ -305,7 +338,7 @@ void WriteImport(ImportRun& run, std::vector<std::string>* written) {
       written->push_back(plan.category_file + (plan.is_new ? " (new)" : " (ledgerwise undo takes it back)"));
     }
     if (!plan.added.empty()) {
-      SaveEntries(p, plan.data_file, plan.entries);
+      ReplaceKeepingHistory(p, kOrderTemp, plan.data_file, plan.new_content);
       written->push_back(plan.data_file + (plan.is_new ? " (new)" : " (ledgerwise undo takes it back)"));
     }
   }

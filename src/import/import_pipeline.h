@@ -42,12 +42,14 @@ struct SkippedRow {
   std::string bank_id;  // kBankId: the id
 };
 
-/// One row of the statement that made an entry.
+/// One row of the statement with a bank id that made an entry: what the
+/// index of bank ids needs of it (a row without an id needs nothing but its
+/// entry, in ImportYear::row_entries).
 struct PendingRow {
-  EntryRecord entry;
   KnownRow known;       // its day and amount as the statement gives them
-  std::string bank_id;  // empty: the row has none
+  std::string bank_id;  // never empty
   size_t account = 0;   // in ImportRun::accounts
+  size_t row = 0;       // its entry in ImportYear::row_entries
 };
 
 /// One year the statement reaches: its files as they stand, and its rows.
@@ -58,8 +60,11 @@ struct ImportYear {
   std::string copied_from;  // for a new year: the year whose categories it takes ("" when none)
   std::vector<CategoryRecord> categories;
   std::vector<std::string> defined;  // the codes the define lines added
-  std::vector<EntryRecord> entries;  // the year file's entries; after SettleImport, its new content
-  std::vector<PendingRow> rows;      // the rows of the year, statement order (SettleImport empties it)
+  std::vector<EntryRecord> entries;  // the year file's entries
+  size_t new_size = 0;               // after SettleImport: the entries the year file is to hold
+  std::string new_content;           // after SettleImport (but a dry run): the year file's new bytes, when it changes
+  std::vector<EntryRecord> row_entries;  // the entries the rows of the year made, statement order
+  std::vector<PendingRow> rows;          // of those rows, the ones with a bank id (SettleImport empties both)
   std::vector<EntryRecord> added;    // after SettleImport: the rows that are new, statement order
   std::vector<SkippedRow> skipped;   // after SettleImport: the rows there already, statement order
   long by_id = 0, by_content = 0;
@@ -79,6 +84,9 @@ struct ImportRun {
   std::vector<StatementDate> dates;
   std::vector<bool> known_before;  // its bank id and day and amount were in the index
   long held = 0;                   // rows that made an entry
+  // The rows the statement holds when the reader knows it beforehand (0
+  // when not), for the room of the first year's rows.
+  size_t expected_rows = 0;
   long unmappable = 0;             // characters CP437 lacks, each now '?'
   long unbooked = 0;               // entries the statement holds that are not booked
   long shared_ids = 0;             // rows whose bank id another row of another day or amount has

@@ -362,18 +362,19 @@ constexpr Setting kSettings[] = {
 
 // A code as the category file holds it: the exact code, else one that
 // differs only in case; empty when the year has no such category.
-std::string KnownCode(const std::vector<CategoryRecord>& categories, const std::string& text) {
+std::string KnownCode(const std::vector<CategoryRecord>& categories, std::string_view text) {
   if (text.empty() || text.size() > 2) return "";
-  const std::string wanted = (text + " ").substr(0, 2);
+  const char wanted[2] = {text[0], text.size() == 2 ? text[1] : ' '};
   for (const CategoryRecord& c : categories)
-    if (FieldText(c.code) == wanted) return wanted;
+    if (c.code[0] == wanted[0] && c.code[1] == wanted[1]) return FieldText(c.code);
+  const char folded[2] = {FoldCaseByte(wanted[0]), FoldCaseByte(wanted[1])};
   for (const CategoryRecord& c : categories)
-    if (FoldCase(FieldText(c.code)) == FoldCase(wanted)) return FieldText(c.code);
+    if (FoldCaseByte(c.code[0]) == folded[0] && FoldCaseByte(c.code[1]) == folded[1]) return FieldText(c.code);
   return "";
 }
 
 // Digits of text from i on: exactly `least` of them, or up to `most`.
-bool TakeNumber(const std::string& text, size_t& i, size_t least, size_t most, int* value) {
+bool TakeNumber(std::string_view text, size_t& i, size_t least, size_t most, int* value) {
   size_t n = 0;
   int v = 0;
   while (n < most && i + n < text.size() && IsDigit(text[i + n])) v = v * 10 + (text[i + n++] - '0');
@@ -384,24 +385,39 @@ bool TakeNumber(const std::string& text, size_t& i, size_t least, size_t most, i
 }
 
 bool StartsWith(const std::string& s, size_t i, const char* token) {
-  return s.compare(i, std::char_traits<char>::length(token), token) == 0;
+  for (size_t k = 0; token[k] != 0; ++k)
+    if (i + k >= s.size() || s[i + k] != token[k]) return false;
+  return true;
 }
 
 std::string ColumnText(int column) { return "column " + std::to_string(column) + ": "; }
 
-// A cell's bytes as UTF-8 text, by the statement's encoding, and as a
-// message quotes it.
-std::string CellText(const RowReading& how, const std::string& raw) { return ToUtf8(raw, how.encoding); }
-std::string Shown(const RowReading& how, const std::string& raw) { return EscapeControls(CellText(how, raw)); }
+// Text with the blanks at both ends left out, as Trim leaves them out.
+std::string_view TrimmedView(std::string_view text) {
+  const size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return text.substr(b, text.find_last_not_of(' ') - b + 1);
+}
 
-// The cell of a column, trimmed; false with problem set when it is too long.
-bool CellOf(const CsvRow& row, int column, std::string* cell, std::string* problem) {
+// A cell's bytes as UTF-8 text, by the statement's encoding: the bytes
+// themselves when the statement is UTF-8, else converted into scratch; and
+// as a message quotes them.
+std::string_view CellText(const RowReading& how, std::string_view raw, std::string& scratch) {
+  if (how.encoding == TextEncoding::kUtf8) return raw;
+  scratch = ToUtf8(raw, how.encoding);
+  return scratch;
+}
+std::string Shown(const RowReading& how, std::string_view raw) { return EscapeControls(ToUtf8(raw, how.encoding)); }
+
+// The cell of a column, trimmed (a view into the row); false with problem
+// set when it is too long.
+bool CellOf(const CsvRow& row, int column, std::string_view* cell, std::string* problem) {
   const std::string& field = row.fields[static_cast<size_t>(column - 1)];
   if (CellTooLong(field)) {
     *problem = ColumnText(column) + "the cell holds more than " + std::to_string(kMaxCellBytes) + " bytes";
     return false;
   }
-  *cell = Trim(field);
+  *cell = TrimmedView(field);
   return true;
 }
 
@@ -417,44 +433,52 @@ bool HasColumns(const CsvRow& row, const ImportRules& rules, std::string* proble
 // year given; false with problem set.
 bool ReadDate(const CsvRow& row, const ImportRules& rules, const RowReading& how, Date* date,
               std::string* problem) {
-  std::string raw;
+  std::string_view raw;
   if (!CellOf(row, rules.date_column, &raw, problem)) return false;
-  const std::string cell = CellText(how, raw);
+  std::string scratch;
+  const std::string_view cell = CellText(how, raw, scratch);
   const std::string& format = rules.date_format;
   int y = -1, yy = -1, m = 0, d = 0;
-  struct Token {
-    const char* text;
-    size_t least, most;
-    int* value;
-  };
-  const Token tokens[] = {{"YYYY", 4, 4, &y}, {"YY", 2, 2, &yy}, {"MM", 2, 2, &m},
-                          {"M", 1, 2, &m},    {"DD", 2, 2, &d},  {"D", 1, 2, &d}};
   size_t i = 0, f = 0;
   bool ok = true;
   while (ok && f < format.size()) {
-    const Token* token = nullptr;
-    for (const Token& t : tokens)
-      if (!token && StartsWith(format, f, t.text)) token = &t;
-    if (token) {
-      ok = TakeNumber(cell, i, token->least, token->most, token->value);
-      f += std::char_traits<char>::length(token->text);
+    // The tokens YYYY, YY, MM, M, DD and D, the longer one first; any
+    // other character is a separator.
+    const char c = format[f];
+    const bool doubled = f + 1 < format.size() && format[f + 1] == c;
+    size_t width = 0, least = 0, most = 0;
+    int* value = nullptr;
+    if (c == 'Y' && StartsWith(format, f, "YYYY")) {
+      width = least = most = 4;
+      value = &y;
+    } else if (c == 'Y' && doubled) {
+      width = least = most = 2;
+      value = &yy;
+    } else if (c == 'M' || c == 'D') {
+      width = least = doubled ? 2 : 1;
+      most = 2;
+      value = c == 'M' ? &m : &d;
+    }
+    if (value) {
+      ok = TakeNumber(cell, i, least, most, value);
+      f += width;
     } else {
       ok = i < cell.size() && cell[i++] == format[f++];  // a separator as it stands
     }
   }
-  const std::string quoted = "date \"" + Shown(how, raw) + "\"";
+  // The cell as the messages quote it, made only for a bad one.
+  const auto quoted = [&]() { return ColumnText(rules.date_column) + "date \"" + Shown(how, raw) + "\""; };
   const int year = how.year != 0 ? how.year : y;
   if (!ok || i != cell.size() || d < 1 || d > DaysInMonth(year, m)) {
-    *problem =
-        ColumnText(rules.date_column) + quoted + " is not a date of the form " + EscapeControlsCp437(format);
+    *problem = quoted() + " is not a date of the form " + EscapeControlsCp437(format);
     return false;
   }
   if (how.year != 0 && ((y >= 0 && y != how.year) || (yy >= 0 && yy != how.year % 100))) {
-    *problem = ColumnText(rules.date_column) + quoted + " is not in " + std::to_string(how.year);
+    *problem = quoted() + " is not in " + std::to_string(how.year);
     return false;
   }
   if (year < 1000) {
-    *problem = ColumnText(rules.date_column) + quoted + " is not in a year from 1000 to 9999";
+    *problem = quoted() + " is not in a year from 1000 to 9999";
     return false;
   }
   *date = Date{year, m, d};
@@ -465,35 +489,36 @@ bool ReadDate(const CsvRow& row, const ImportRules& rules, const RowReading& how
 // error) when allowed.
 bool ReadAmountCell(const CsvRow& row, int column, const ImportRules& rules, const RowReading& how,
                     bool allow_empty, bool* empty, Money* amount, std::string* problem,
-                    const std::string& label = "amount") {
-  std::string raw;
+                    const char* label = "amount") {
+  std::string_view raw;
   if (!CellOf(row, column, &raw, problem)) return false;
-  const std::string cell = CellText(how, raw);
+  std::string scratch;
+  const std::string_view cell = CellText(how, raw, scratch);
   *empty = cell.empty();
   if (cell.empty()) {
     if (!allow_empty) *problem = ColumnText(column) + "the " + label + " is empty";
     return allow_empty;
   }
-  const std::string quoted = label + " \"" + Shown(how, raw) + "\"";
+  // The cell as the messages quote it, made only for a bad one.
+  const auto quoted = [&]() { return ColumnText(column) + label + " \"" + Shown(how, raw) + "\""; };
   const char other = how.mark == '.' ? ',' : '.';
   Money ignored;
   switch (ReadAmountWith(cell, how.mark, amount)) {
     case AmountRead::kOk:
       if (*amount <= kMaxRowAmount && *amount >= -kMaxRowAmount) return true;
-      *problem = ColumnText(column) + quoted + " is larger than the " + kMaxRowAmountText +
-                 " an entry's amount field holds";
+      *problem = quoted() + " is larger than the " + kMaxRowAmountText + " an entry's amount field holds";
       return false;
     case AmountRead::kOutOfRange:
-      *problem = ColumnText(column) + quoted + " is out of range";
+      *problem = quoted() + " is out of range";
       return false;
     case AmountRead::kNoReading:
       break;
   }
   if (rules.decimal != 0 && ReadAmountWith(cell, other, &ignored) != AmountRead::kNoReading)
-    *problem = ColumnText(column) + quoted + " reads only with the decimal mark \"" + other +
-               "\", and the rules say \"" + how.mark + "\"";
+    *problem = quoted() + " reads only with the decimal mark \"" + other + "\", and the rules say \"" + how.mark +
+               "\"";
   else
-    *problem = ColumnText(column) + quoted + " is not a number";
+    *problem = quoted() + " is not a number";
   return false;
 }
 
@@ -577,9 +602,17 @@ bool CsvStatementRow(const CsvRow& row, const ImportRules& rules, const RowReadi
                      std::string* problem) {
   Date date;
   if (!HasColumns(row, rules, problem) || !ReadDate(row, rules, how, &date, problem)) return false;
-  StatementRow s;
+  // Made in place, so that the strings of the row before are used again.
+  StatementRow& s = *out;
   s.date = {date.year, date.month, date.day};
+  s.amount = 0;
+  s.payee.clear();
+  s.memo.clear();
+  s.category.clear();
+  s.bank_id.clear();
+  s.account.clear();
   s.line = row.line;
+  s.balance.reset();
 
   bool empty = false;
   if (rules.amount_column != 0) {
@@ -607,18 +640,19 @@ bool CsvStatementRow(const CsvRow& row, const ImportRules& rules, const RowReadi
     }
   }
 
+  std::string scratch;
   for (int column : rules.note_columns) {
-    std::string raw;
+    std::string_view raw;
     if (!CellOf(row, column, &raw, problem)) return false;
-    const std::string part = Trim(CellText(how, raw));
+    const std::string_view part = TrimmedView(CellText(how, raw, scratch));
     if (part.empty()) continue;
     if (!s.memo.empty()) s.memo += ' ';
     s.memo += part;
   }
   if (rules.code_column != 0) {
-    std::string raw;
+    std::string_view raw;
     if (!CellOf(row, rules.code_column, &raw, problem)) return false;
-    s.category = CellText(how, raw);
+    s.category.append(CellText(how, raw, scratch));
   }
   if (rules.balance_column != 0) {
     Money balance = 0;
@@ -626,7 +660,6 @@ bool CsvStatementRow(const CsvRow& row, const ImportRules& rules, const RowReadi
       return false;
     if (!empty) s.balance = balance;
   }
-  *out = std::move(s);
   return true;
 }
 
@@ -660,25 +693,49 @@ bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules,
     *problem = std::string("the amount is larger than the ") + kMaxRowAmountText + " an entry's amount field holds";
     return false;
   }
-  const std::string payee = Trim(row.payee), memo = Trim(row.memo);
-  std::string joined = payee;
-  if (!memo.empty() && memo != payee) joined += (joined.empty() ? "" : " ") + memo;
+  const std::string_view payee = TrimmedView(row.payee), memo = TrimmedView(row.memo);
+  std::string both;  // the payee and the memo, when the note needs both
+  std::string_view joined = payee;
+  if (!memo.empty() && memo != payee) {
+    if (payee.empty()) {
+      joined = memo;
+    } else {
+      both.reserve(payee.size() + 1 + memo.size());
+      both.append(payee).append(1, ' ').append(memo);
+      joined = both;
+    }
+  }
   long ignored = 0;
-  std::string note = Utf8ToCp437Counting(joined, sizeof(EntryRecord{}.note), unmappable ? unmappable : &ignored);
+  // What the entry keeps of the note (its characters CP437 lacks counted),
+  // and the whole note, which only the patterns and the messages read.
+  char kept[sizeof(EntryRecord{}.note)];
+  const size_t kept_size = Utf8ToCp437Into(joined, kept, sizeof kept, unmappable ? unmappable : &ignored);
   // A quoted cell may hold line ends and tabs; in a note they are blanks.
-  for (char& ch : note)
-    if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+  const auto blanked = [](char* begin, char* end) {
+    for (char* ch = begin; ch != end; ++ch)
+      if (static_cast<unsigned char>(*ch) < 32) *ch = ' ';
+  };
+  blanked(kept, kept + kept_size);
+  const auto whole_note = [&]() {
+    std::string note = Utf8ToCp437Counting(joined, 0, &ignored);
+    blanked(note.data(), note.data() + note.size());
+    return note;
+  };
   MatchTexts texts;
   if (!rules.patterns.empty()) {
     texts.payee = Utf8ToCp437Counting(payee, 0, &ignored);
-    texts.note = note;
-    texts.folded_note = FoldCase(note);
+    texts.note = whole_note();
+    texts.folded_note = FoldCase(texts.note);
     texts.folded_payee = FoldCase(texts.payee);
   }
 
   std::string code;
   if (!row.category.empty()) {
-    code = KnownCode(categories, Utf8ToCp437Counting(row.category, 0, &ignored));
+    // ASCII is the same in CP437: most codes need no conversion.
+    const bool ascii = std::all_of(row.category.begin(), row.category.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    code = ascii ? KnownCode(categories, row.category)
+                 : KnownCode(categories, Utf8ToCp437Counting(row.category, 0, &ignored));
     if (code.empty() && rules.code_column != 0) {
       *problem = ColumnText(rules.code_column) + "code \"" + EscapeControls(row.category) +
                  "\" is no category of " + std::to_string(year);
@@ -690,12 +747,17 @@ bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules,
       code = KnownCode(categories, rules.patterns[k].code);
   if (code.empty() && !rules.default_code.empty()) code = KnownCode(categories, rules.default_code);
   if (code.empty()) {
-    *problem = "no category line matches the note \"" + EscapeControlsCp437(note) + "\"";
+    *problem = "no category line matches the note \"" + EscapeControlsCp437(whole_note()) + "\"";
     return false;
   }
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%02d", row.date.month, row.date.day, year % 100);
-  *entry = MakeEntry(text, code, row.amount, note);
+  // MM-DD-YY; the day is a real one, so every part has two digits.
+  const int yy = year % 100;
+  const char text[8] = {static_cast<char>('0' + row.date.month / 10), static_cast<char>('0' + row.date.month % 10),
+                        '-',
+                        static_cast<char>('0' + row.date.day / 10),   static_cast<char>('0' + row.date.day % 10),
+                        '-',
+                        static_cast<char>('0' + yy / 10),             static_cast<char>('0' + yy % 10)};
+  *entry = MakeEntry(std::string_view(text, sizeof text), code, row.amount, std::string_view(kept, kept_size));
   return true;
 }
 

@@ -117,6 +117,8 @@ struct RowReading {
 /// amount, the note columns joined by a blank as the memo, the code column
 /// as the category and the balance column as the balance, all as UTF-8.
 /// False, with problem saying why ("column 1: date ..."), for a bad row.
+/// out is filled in place, its strings reused from the row before; after a
+/// bad row it holds only part of the row.
 bool CsvStatementRow(const CsvRow& row, const ImportRules& rules, const RowReading& how, StatementRow* out,
                      std::string* problem);
 

@@ -2,7 +2,9 @@
 // first bad sequence.
 #include "import/text_encoding.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "platform/ascii_case.h"
@@ -118,25 +120,59 @@ std::string NotUtf8Message(const std::string& file, const Utf8Fault& fault) {
          " is not UTF-8; add an `encoding` rule (utf-8, cp1252, latin1 or cp437)";
 }
 
+namespace {
+
+// The CP437 byte of the character at utf8[i] ('?' for one CP437 lacks, or
+// a byte that is no UTF-8, with *unknown set), i moved past it.
+char Cp437At(std::string_view utf8, size_t& i, bool* unknown) {
+  const auto lead = static_cast<uint8_t>(utf8[i]);
+  if (lead < 0x80) {  // ASCII, control characters included
+    ++i;
+    return static_cast<char>(lead);
+  }
+  const size_t length = SequenceLength(utf8, i);
+  std::optional<uint8_t> byte;
+  if (length > 1) {
+    char32_t cp = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+    byte = UnicodeToCp437(cp);
+  }
+  i += length == 0 ? 1 : length;
+  *unknown = !byte;
+  return static_cast<char>(byte ? *byte : '?');
+}
+
+}  // namespace
+
 std::string Utf8ToCp437Counting(std::string_view utf8, size_t counted, long* unmappable) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    const size_t length = SequenceLength(utf8, i);
-    std::optional<uint8_t> byte;
-    if (length == 1) {
-      byte = static_cast<uint8_t>(utf8[i]);  // ASCII, control characters included
-    } else if (length > 1) {
-      char32_t cp = static_cast<uint8_t>(utf8[i]) & (0x7F >> length);
-      for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-      byte = UnicodeToCp437(cp);
-    }
-    if (!byte) {
-      if (out.size() < counted) ++*unmappable;
-      byte = '?';
-    }
-    out += static_cast<char>(*byte);
-    i += length == 0 ? 1 : length;
+    bool unknown = false;
+    const char byte = Cp437At(utf8, i, &unknown);
+    if (unknown && out.size() < counted) ++*unmappable;
+    out += byte;
   }
   return out;
+}
+
+size_t Utf8ToCp437Into(std::string_view utf8, char* out, size_t most, long* unmappable) {
+  // ASCII stays as it is: its leading run is copied whole.
+  const size_t limit = std::min(utf8.size(), most);
+  size_t n = 0;
+  while (n + 8 <= limit) {  // eight bytes at a time while none has its high bit
+    uint64_t w;
+    std::memcpy(&w, utf8.data() + n, sizeof w);
+    if ((w & 0x8080808080808080ULL) != 0) break;
+    n += 8;
+  }
+  while (n < limit && static_cast<uint8_t>(utf8[n]) < 0x80) ++n;
+  if (n > 0) std::memcpy(out, utf8.data(), n);
+  size_t i = n;
+  while (i < utf8.size() && n < most) {
+    bool unknown = false;
+    out[n++] = Cp437At(utf8, i, &unknown);
+    if (unknown) ++*unmappable;
+  }
+  return n;
 }

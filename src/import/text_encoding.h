@@ -46,3 +46,8 @@ std::string NotUtf8Message(const std::string& file, const Utf8Fault& fault);
 /// `counted` bytes of the result are added to *unmappable, so that a caller
 /// that keeps only a field's width counts only what it keeps.
 std::string Utf8ToCp437Counting(std::string_view utf8, size_t counted, long* unmappable);
+
+/// The same into out, of which it fills at most `most` bytes (the
+/// characters beyond them are left out), every '?' it writes counted;
+/// returns the bytes written.
+size_t Utf8ToCp437Into(std::string_view utf8, char* out, size_t most, long* unmappable);

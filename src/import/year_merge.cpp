@@ -18,9 +18,9 @@ bool RecordBefore(const EntryRecord& a, const EntryRecord& b) { return std::memc
 // A new entry and the place it goes to: before entries[gap], the first entry
 // of the year whose key is not greater than its own.
 struct Placed {
-  size_t gap;
   SortKey key;
-  size_t index;  // in statement order
+  uint32_t gap;
+  uint32_t index;  // in statement order
 };
 
 // Inserting one by one puts each new entry before the first entry, old or
@@ -30,54 +30,93 @@ struct Placed {
 // Within a gap the new entries stand by key, greatest first, and of equal
 // keys the later one first. The gaps follow from the running minimum of the
 // old keys, which never grows, so that a binary search finds each one; the
-// year itself need not be in order.
-std::vector<EntryRecord> MergeInOrder(const std::vector<EntryRecord>& entries,
-                                      const std::vector<EntryRecord>& added) {
+// year itself need not be in order. False, with nothing placed, when a key
+// compares with nothing: only the insert one by one knows where that goes.
+bool PlaceInOrder(const std::vector<EntryRecord>& entries, const std::vector<EntryRecord>& added,
+                  std::vector<Placed>* placed, bool* reversed) {
+  *reversed = false;
+  if (entries.empty()) {
+    // Rows oldest first (keys that never fall) into an empty year stand in
+    // the reverse of their order, later ones of a key first: nothing to place.
+    bool rising = true;
+    SortKey before = 0;
+    for (size_t i = 0; i < added.size(); ++i) {
+      const SortKey key = SortKeyOf(added[i]);
+      if (std::isnan(key)) return false;
+      rising = rising && (i == 0 || key >= before);
+      before = key;
+    }
+    if (rising) {
+      *reversed = true;
+      return true;
+    }
+  }
   std::vector<SortKey> least(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
-    least[i] = SortKeyOf(entries[i]);
-    if (i > 0) least[i] = std::min(least[i], least[i - 1]);
+    const SortKey key = SortKeyOf(entries[i]);
+    if (std::isnan(key)) return false;
+    least[i] = i > 0 ? std::min(key, least[i - 1]) : key;
   }
-  std::vector<Placed> placed(added.size());
+  placed->resize(added.size());
   for (size_t i = 0; i < added.size(); ++i) {
     const SortKey key = SortKeyOf(added[i]);
+    if (std::isnan(key)) return false;
     const auto at = std::partition_point(least.begin(), least.end(), [&](SortKey m) { return m > key; });
-    placed[i] = {static_cast<size_t>(at - least.begin()), key, i};
+    (*placed)[i] = {key, static_cast<uint32_t>(at - least.begin()), static_cast<uint32_t>(i)};
   }
-  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+  const auto before = [](const Placed& a, const Placed& b) {
     if (a.gap != b.gap) return a.gap < b.gap;
     if (a.key != b.key) return a.key > b.key;
     return a.index > b.index;
-  });
-  std::vector<EntryRecord> merged;
-  merged.reserve(entries.size() + added.size());
-  size_t next = 0;
-  for (const Placed& p : placed) {
-    merged.insert(merged.end(), entries.begin() + static_cast<long>(next), entries.begin() + static_cast<long>(p.gap));
-    next = p.gap;
-    merged.push_back(added[p.index]);
-  }
-  merged.insert(merged.end(), entries.begin() + static_cast<long>(next), entries.end());
-  return merged;
+  };
+  // Rows oldest first, as banks send them, stand in the reverse of that
+  // order already: turned round, they need no sort.
+  if (std::is_sorted(placed->rbegin(), placed->rend(), before))
+    std::reverse(placed->begin(), placed->end());
+  else
+    std::sort(placed->begin(), placed->end(), before);
+  return true;
 }
 
-bool AnyKeyUnordered(const std::vector<EntryRecord>& a, const std::vector<EntryRecord>& b) {
-  for (const auto* list : {&a, &b})
-    for (const EntryRecord& e : *list)
-      if (std::isnan(SortKeyOf(e))) return true;
-  return false;
+// The year's new content: runs of old entries and the new ones between
+// them, in the order placed, each handed to put(first, count).
+template <typename Put>
+void PutInOrder(const std::vector<EntryRecord>& entries, const std::vector<EntryRecord>& added,
+                const std::vector<Placed>& placed, bool reversed, Put put) {
+  if (reversed) {
+    for (size_t i = added.size(); i > 0; --i) put(&added[i - 1], 1);
+    return;
+  }
+  size_t next = 0;
+  for (const Placed& p : placed) {
+    put(entries.data() + next, p.gap - next);
+    next = p.gap;
+    put(&added[p.index], 1);
+  }
+  put(entries.data() + next, entries.size() - next);
+}
+
+std::vector<EntryRecord> InsertEachInOrder(const std::vector<EntryRecord>& existing,
+                                           const std::vector<EntryRecord>& added) {
+  std::vector<EntryRecord> entries = existing;
+  std::vector<SortKey> keys = SortKeysOf(entries);
+  for (const EntryRecord& e : added) InsertIntoOrder(entries, e, &keys);
+  return entries;
 }
 
 }  // namespace
 
-YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, const std::vector<EntryRecord>& rows) {
+YearMerge FindNewRows(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> rows) {
   YearMerge m;
   // Equal entries stand together in sorted, each run counting what it has
   // already stood for.
   std::vector<EntryRecord> sorted = existing;
   std::stable_sort(sorted.begin(), sorted.end(), RecordBefore);
   std::vector<size_t> used(sorted.size(), 0);
-  for (const EntryRecord& e : rows) {
+  // The new rows are moved up over the duplicates, in their order.
+  size_t kept = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const EntryRecord& e = rows[i];
     const auto run = std::lower_bound(sorted.begin(), sorted.end(), e, RecordBefore);
     const auto first = static_cast<size_t>(run - sorted.begin());
     if (run != sorted.end() && SameRecord(*run, e)) {
@@ -88,16 +127,38 @@ YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, const std::vec
         continue;
       }
     }
-    m.added.push_back(e);
+    if (kept != i) rows[kept] = e;
+    ++kept;
   }
-  if (AnyKeyUnordered(existing, m.added)) {
-    // A key that compares with nothing: only the insert one by one knows
-    // where it goes.
-    m.entries = existing;
-    std::vector<SortKey> keys = SortKeysOf(m.entries);
-    for (const EntryRecord& e : m.added) InsertIntoOrder(m.entries, e, &keys);
-  } else {
-    m.entries = MergeInOrder(existing, m.added);
-  }
+  rows.resize(kept);
+  m.added = std::move(rows);
   return m;
+}
+
+YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> rows) {
+  YearMerge m = FindNewRows(existing, std::move(rows));
+  std::vector<Placed> placed;
+  bool reversed = false;
+  if (!PlaceInOrder(existing, m.added, &placed, &reversed)) {
+    m.entries = InsertEachInOrder(existing, m.added);
+    return m;
+  }
+  m.entries.reserve(existing.size() + m.added.size());
+  PutInOrder(existing, m.added, placed, reversed,
+             [&](const EntryRecord* first, size_t count) { m.entries.insert(m.entries.end(), first, first + count); });
+  return m;
+}
+
+std::string MergedYearBytes(const std::vector<EntryRecord>& existing, const std::vector<EntryRecord>& added) {
+  std::vector<Placed> placed;
+  bool reversed = false;
+  if (!PlaceInOrder(existing, added, &placed, &reversed)) return FileBytes(InsertEachInOrder(existing, added));
+  std::string bytes((existing.size() + added.size()) * sizeof(EntryRecord), '\0');
+  char* at = bytes.data();
+  PutInOrder(existing, added, placed, reversed, [&](const EntryRecord* first, size_t count) {
+    if (count == 0) return;
+    std::memcpy(at, first, count * sizeof(EntryRecord));
+    at += count * sizeof(EntryRecord);
+  });
+  return bytes;
 }

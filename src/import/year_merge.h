@@ -2,6 +2,7 @@
 // each new row at its ordered place and rows the year already holds skipped.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "data/records.h"
@@ -17,4 +18,15 @@ struct YearMerge {
 /// entry, each entry standing for one row only, so that two genuine equal
 /// payments stay two; every other row is inserted at its ordered place, in
 /// statement order, as a new entry typed on the screen would be.
-YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, const std::vector<EntryRecord>& rows);
+/// The rows are taken by value, so that a caller done with them hands them
+/// over and the added ones are kept in their place.
+YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> rows);
+
+/// The same but for the new content, which is left empty: which rows are
+/// new and how many are there already, for a dry run.
+YearMerge FindNewRows(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> rows);
+
+/// The year's new content as its file holds it: the existing entries with
+/// the added ones (FindNewRows) at the places MergeIntoYear gives them,
+/// written straight into the file's bytes.
+std::string MergedYearBytes(const std::vector<EntryRecord>& existing, const std::vector<EntryRecord>& added);

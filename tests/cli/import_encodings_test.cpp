@@ -85,6 +85,8 @@ TEST_F(ImportEncodings, AStatementThatIsNotUtf8IsRefusedWithoutAnEncodingRuleNam
       {"Datum;Text;Betrag\n07.03.1996;Caf\xE9;-4,50\n", "line 2, byte 15"},
       {"\xEF\xBB\xBF" "Datum;Text;Betrag\n07.03.1996;" + long_note + "\xE9;-4,50\n", "line 2, byte 70012"},
       {"Datum;Text;Betrag\n07.03.1996;" + long_note + ";-4,50\n\n08.03.1996;M\xFC;-1\n", "line 4, byte 13"},
+      // Reads of nothing but line ends, counted in before the bad byte.
+      {"Datum;Text;Betrag\n" + std::string(200000, '\n') + "08.03.1996;M\xFC;-1\n", "line 200002, byte 13"},
   };
   for (const Case& c : cases) {
     const CliRun r = RunImport(kRules, c.csv);

@@ -16,11 +16,27 @@ TEST(HistorySha256, GivesTheStandardDigestsWholeAndInPieces) {
   };
   for (const auto& [bytes, digest] : cases) {
     EXPECT_EQ(Sha256Hex(bytes), digest) << bytes.size() << " bytes";
-    // Pieces of every length around the 64-byte block.
-    for (size_t piece : {1u, 55u, 63u, 64u, 65u, 1000u}) {
-      Sha256 h;
-      for (size_t at = 0; at < bytes.size(); at += piece) h.Add(std::string_view(bytes).substr(at, piece));
-      EXPECT_EQ(h.HexDigest(), digest) << bytes.size() << " bytes in pieces of " << piece;
+    // Pieces of every length around the 64-byte block, hashed both ways:
+    // with the CPU's SHA instructions where it has them, and portably.
+    for (const Sha256Way way : {Sha256Way::kFastest, Sha256Way::kPortable}) {
+      for (size_t piece : {1u, 55u, 63u, 64u, 65u, 1000u}) {
+        Sha256 h(way);
+        for (size_t at = 0; at < bytes.size(); at += piece) h.Add(std::string_view(bytes).substr(at, piece));
+        EXPECT_EQ(h.HexDigest(), digest) << bytes.size() << " bytes in pieces of " << piece
+                                         << (way == Sha256Way::kPortable ? ", portably" : "");
+      }
     }
+  }
+}
+
+TEST(HistorySha256, TheInstructionsAndThePortableCodeAgreeOnEveryLength) {
+  if (!Sha256InstructionsAvailable()) GTEST_SKIP() << "this CPU has no SHA instructions";
+  std::string bytes;
+  for (size_t n = 0; n < 300; ++n) {
+    Sha256 fast(Sha256Way::kFastest), portable(Sha256Way::kPortable);
+    fast.Add(bytes);
+    portable.Add(bytes);
+    ASSERT_EQ(fast.HexDigest(), portable.HexDigest()) << n << " bytes";
+    bytes += static_cast<char>(n * 131 + 7);
   }
 }

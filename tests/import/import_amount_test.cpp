@@ -73,6 +73,16 @@ TEST(ImportAmounts, ACellReadsOnlyWhenItHasOneReadingWithAndWithoutADecimalRule)
       {"-(5)", nan, nan, nan},
       {"1,23,456", nan, nan, nan},
       {"12,3x", nan, nan, nan},
+      // Plain cells: a sign, digits and one mark, at the edges of the
+      // digits read straight (14 before the mark, 4 after) and past them.
+      {"-0.0001", Money{-1}, Money{-1}, other_dot},
+      {"+7", Cents(700), Cents(700), Cents(700)},
+      {"007.50", Cents(750), Cents(750), other_dot},
+      {"123,456", Cents(12345600), Cents(12345600), Money{1234560}},
+      {"1.23456", Money{12346}, Money{12346}, other_dot},
+      {"-999999999.9999", Money{-9999999999999}, Money{-9999999999999}, other_dot},
+      {"5.", nan, nan, nan},
+      {"-,5", Money{-5000}, other_comma, Money{-5000}},
   };
   for (const Case& c : cases) {
     const std::pair<char, const Outcome*> readings[] = {{0, &c.none}, {'.', &c.dot}, {',', &c.comma}};

@@ -59,6 +59,11 @@ TEST(YearMerge, TheMergeGivesTheOrderOfTheInsertOneRowAtATime) {
     const std::string what = "round " + std::to_string(round);
     ExpectSameRecords(m.entries, InsertOneByOne(existing, m.added), what);
     EXPECT_EQ(m.added.size() + static_cast<size_t>(m.duplicates), rows.size()) << what;
+    EXPECT_EQ(MergedYearBytes(existing, m.added), FileBytes(m.entries)) << what;
+    // The same rows into an empty year, as a first import of it.
+    const YearMerge first = MergeIntoYear({}, rows);
+    ExpectSameRecords(first.entries, InsertOneByOne({}, rows), what + " into an empty year");
+    EXPECT_EQ(MergedYearBytes({}, rows), FileBytes(first.entries)) << what << " into an empty year";
   }
 }
 
@@ -71,6 +76,16 @@ TEST(YearMerge, OfEqualKeysTheLaterRowStandsFirstAndNewBeforeOld) {
   std::vector<std::string> notes;
   for (const EntryRecord& e : m.entries) notes.push_back(Trim(FieldText(e.note)));
   EXPECT_EQ(notes, (std::vector<std::string>{"later day", "second", "first", "old"}));
+}
+
+TEST(YearMerge, AnEntryOfNoRealDayGoesWhereTheInsertOneByOnePutsItInTheBytesToo) {
+  const std::vector<EntryRecord> existing = {MakeEntry("03-05-96", "FD", -kMoneyUnit, "old"),
+                                             MakeEntry("13-45-96", "FD", -kMoneyUnit, "no date")};
+  const std::vector<EntryRecord> added = {MakeEntry("03-06-96", "FD", -kMoneyUnit, "new"),
+                                          MakeEntry("02-01-96", "MI", kMoneyUnit, "older")};
+  const YearMerge m = MergeIntoYear(existing, added);
+  ExpectSameRecords(m.entries, InsertOneByOne(existing, added), "merge");
+  EXPECT_EQ(MergedYearBytes(existing, added), FileBytes(InsertOneByOne(existing, added)));
 }
 
 }  // namespace

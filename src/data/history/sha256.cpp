@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kRound[64] = {
@@ -53,11 +58,84 @@ void Compress(uint32_t state[8], const unsigned char* p) {
   state[7] += h;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define LEDGERWISE_SHA_INSTRUCTIONS 1
+
+// The same rounds with the SHA extensions: the state is held as ABEF and
+// CDGH, two rounds an instruction, and the message schedule four words at a
+// time.
+__attribute__((target("sha,sse4.1,ssse3"))) void CompressWithInstructions(uint32_t state[8],
+                                                                          const unsigned char* p,
+                                                                          size_t blocks) {
+  const __m128i big_endian = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0]));
+  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[4]));
+  const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+  const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+  for (; blocks > 0; --blocks, p += 64) {
+    const __m128i abef_before = abef, cdgh_before = cdgh;
+    __m128i w[4];  // the schedule's words of the last four groups of four rounds
+    for (int g = 0; g < 16; ++g) {
+      __m128i& m = w[g % 4];
+      if (g < 4) {
+        m = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * g)), big_endian);
+      } else {
+        const __m128i sum = _mm_add_epi32(_mm_sha256msg1_epu32(m, w[(g - 3) % 4]),
+                                          _mm_alignr_epi8(w[(g - 1) % 4], w[(g - 2) % 4], 4));
+        m = _mm_sha256msg2_epu32(sum, w[(g - 1) % 4]);
+      }
+      const __m128i wk = _mm_add_epi32(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound + 4 * g)));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(wk, 0x0E));
+    }
+    abef = _mm_add_epi32(abef, abef_before);
+    cdgh = _mm_add_epi32(cdgh, cdgh_before);
+  }
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  dcba = _mm_blend_epi16(feba, dchg, 0xF0);
+  hgfe = _mm_alignr_epi8(dchg, feba, 8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[0]), dcba);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[4]), hgfe);
+}
+#endif
+
+void CompressBlocks(bool instructions, uint32_t state[8], const unsigned char* p, size_t blocks) {
+#ifdef LEDGERWISE_SHA_INSTRUCTIONS
+  if (instructions) {
+    CompressWithInstructions(state, p, blocks);
+    return;
+  }
+#else
+  (void)instructions;
+#endif
+  for (; blocks > 0; --blocks, p += 64) Compress(state, p);
+}
+
 }  // namespace
 
-Sha256::Sha256()
+bool Sha256InstructionsAvailable() {
+#ifdef LEDGERWISE_SHA_INSTRUCTIONS
+  // CPUID leaf 7: SHA is bit 29 of EBX; leaf 1: SSSE3 is bit 9 and SSE4.1
+  // bit 19 of ECX. Asked once: the CPU does not change while the program runs.
+  static const bool available = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 9)) || !(c & (1u << 19))) return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b & (1u << 29)) != 0;
+  }();
+  return available;
+#else
+  return false;
+#endif
+}
+
+Sha256::Sha256(Sha256Way way)
     : state{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19},
-      block{} {}
+      block{},
+      instructions(way == Sha256Way::kFastest && Sha256InstructionsAvailable()) {}
 
 void Sha256::Add(std::string_view piece) {
   length += piece.size();
@@ -70,10 +148,13 @@ void Sha256::Add(std::string_view piece) {
     p += n;
     left -= n;
     if (filled < sizeof block) return;
-    Compress(state, block);
+    CompressBlocks(instructions, state, block, 1);
     filled = 0;
   }
-  for (; left >= sizeof block; p += sizeof block, left -= sizeof block) Compress(state, p);
+  const size_t whole = left / sizeof block;
+  CompressBlocks(instructions, state, p, whole);
+  p += whole * sizeof block;
+  left -= whole * sizeof block;
   std::memcpy(block, p, left);
   filled = left;
 }
