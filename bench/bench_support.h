@@ -3,6 +3,7 @@
 // year of entries and categories of the format's full size.
 #pragma once
 
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -37,3 +38,9 @@ std::vector<EntryRecord> GenerateYear(int count, int categories = 40);
 
 /// Writes records as the whole content of a file in the program's data directory.
 void WriteEntryFile(Program& p, const std::string& name, const std::vector<EntryRecord>& entries);
+
+/// Output that goes nowhere, as a pipe to /dev/null would take it.
+struct NullBuffer : std::streambuf {
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};

@@ -19,12 +19,6 @@ namespace {
 constexpr int kEntries = 32767;
 constexpr int kCategories = 40;
 
-// Output that goes nowhere, as a pipe to /dev/null would take it.
-struct NullBuffer : std::streambuf {
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 // A data directory of 1995, 1996 and 1997, each a full year, with a budget
 // for every category.
 struct FullYears {

@@ -25,12 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr int kChanges = 100;
 
-/// Output that goes nowhere, as a pipe to /dev/null would take it.
-struct NullBuffer : std::streambuf {
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 /// A year that the changes fill up to the format's limit, 32,767 entries.
 void WriteYearBeforeChanges(BenchProgram& b) {
   WriteEntryFile(b.p, b.p.YearDataFile, GenerateYear(static_cast<int>(kMaxRecords) - kChanges));

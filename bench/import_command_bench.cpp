@@ -34,12 +34,6 @@ namespace fs = std::filesystem;
 constexpr int kRows = 30000;
 const char* const kRules = "skip 1\ndate 1 YYYY-MM-DD\ncode 2\namount 4\nnote 5\n";
 
-/// Output that goes nowhere, as a pipe to /dev/null would take it.
-struct NullBuffer : std::streambuf {
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 std::string AmountText(Money m) {
   const Money magnitude = m < 0 ? -m : m;
   char text[40];

@@ -20,12 +20,6 @@ constexpr int kEntries = 32767;
 constexpr int kCategories = 40;
 constexpr const char* kReportFile = "report.txt";
 
-// Output that goes nowhere, as a pipe to /dev/null would take it.
-struct NullBuffer : std::streambuf {
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 // A program whose year holds the generated entries and categories.
 struct ReportYear {
   ReportYear() {

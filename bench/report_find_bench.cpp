@@ -23,12 +23,6 @@ constexpr int kEntries = 32767;
 constexpr int kCategories = 40;
 constexpr int kLastYear = 1996;
 
-// Output that goes nowhere, as a pipe to /dev/null would take it.
-struct NullBuffer : std::streambuf {
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 // A data directory of the years up to 1996, each the same generated year.
 struct Years {
   explicit Years(int count) {
