@@ -1,13 +1,15 @@
 // The report builder's dialogue and destinations: the optional note, the
 // section scratch files, the report text in its destination's form (UTF-8,
 // CR LF) and its way to a printer port, a file or the screen's browser. The
-// layout itself comes from report_layout; the text is built in memory and
-// written to its destination in one piece.
+// layout itself comes from report_layout. The screen's file and a stream
+// get the text a block at a time as it is laid out; a printer port or a
+// file gets it in one piece.
 #include "reports/report_builder.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -50,18 +52,22 @@ struct DestinationText final : ReportSink {
 /// Bytes written to a scratch file or a stream at a time.
 constexpr size_t kWriteBlock = 64 * 1024;
 
-// The text a destination receives, written to a stream a block at a time.
-struct StreamText final : ReportSink {
-  explicit StreamText(std::ostream& out) : out(out) { block.reserve(kWriteBlock + 1024); }
+// The text a destination receives, handed to write a block at a time as it
+// is laid out, so that a full year's report is never held whole (flush
+// the last block at the end).
+struct BlockText final : ReportSink {
+  explicit BlockText(std::function<void(const std::string&)> write) : write(std::move(write)) {
+    block.reserve(kWriteBlock + 1024);
+  }
   void Add(std::string_view line) override {
     AppendOutputLine(&block, line, kReportFormFeed);
     if (block.size() >= kWriteBlock) Flush();
   }
   void Flush() {
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    write(block);
     block.clear();
   }
-  std::ostream& out;
+  std::function<void(const std::string&)> write;
   std::string block;
 };
 
@@ -75,35 +81,12 @@ void RemoveCutShort(Program& p, UniqueFd& f, const std::string& file) {
   }
 }
 
-// Writes a section's scratch file, as SectionFileBytes has it (each listed
-// category's entries of the side in turn, a paid amount as a positive one),
-// a block at a time, so that a full year's section is never held whole.
-void WriteSectionFile(Program& p, const char* name, const ReportExtraction& x,
-                      const std::vector<EntryRecord>& entries, ReportSide side) {
-  const std::string file = ScratchName(p, name);
-  UniqueFd f{CreateEmptyFileForWriting(p.data_dir, file)};
-  try {
-    std::string block;
-    for (int g : x.listed) {
-      const ReportGroup& group = x.groups[static_cast<size_t>(g)];
-      for (uint32_t i : side == ReportSide::kIn ? group.in : group.out) {
-        EntryRecord r = entries[i];
-        if (side == ReportSide::kOut) SetAmount(r, -GetAmount(r));
-        block.append(RecordBytes(r));
-        if (block.size() < kWriteBlock) continue;
-        WriteToFile(f.fd, block, file);
-        block.clear();
-      }
-    }
-    WriteToFile(f.fd, block, file);
-  } catch (...) {
-    RemoveCutShort(p, f, file);
-    throw;
-  }
-}
-
-// One side's scratch file of a report without line items, written at
-// each listed category's place a few records at a time.
+// One side's scratch file, as SectionFileBytes has it (each listed
+// category's entries of the side in turn, a paid amount as a positive
+// one): each listed category's entries are written at its place in the
+// file, which the extraction's counts give, a few records at a time, so
+// that the records are taken in the year's order and the section is never
+// held whole.
 struct PlacedSection {
   PlacedSection(Program& p, const char* name, ReportSide side, const ReportExtraction& x)
       : file(ScratchName(p, name)), side(side), f(CreateEmptyFileForWriting(p.data_dir, file)) {
@@ -113,6 +96,7 @@ struct PlacedSection {
       at += static_cast<long>(Indices(x.groups[static_cast<size_t>(g)]).size() * sizeof(EntryRecord));
     }
     pending.resize(x.listed.size());
+    done.resize(x.groups.size());
     // The records waiting are about one block in all, however many
     // categories are listed.
     most = std::max<size_t>(1, kWriteBlock / sizeof(EntryRecord) / std::max<size_t>(1, x.listed.size())) *
@@ -138,21 +122,15 @@ struct PlacedSection {
   UniqueFd f;
   std::vector<long> next;            // by listed category: where its next records go
   std::vector<std::string> pending;  // by listed category: its records not yet written
+  std::vector<size_t> done;          // by group: how many of its entries of the side are placed
   size_t most = 0;
 };
 
-// The extraction of a report without line items and both its section
-// files (as WriteSectionFile writes them), from the year read a chunk at a
-// time and never held: a first pass over the open file extracts, a second
-// one puts each listed category's entries of a side at its place in the
-// section file, which the extraction's counts give.
-ReportExtraction ExtractWithSections(Program& p, const std::vector<CategoryRecord>& categories, int first,
-                                     int last) {
-  const UniqueFd year = OpenEntriesToRead(p, p.YearDataFile);
-  std::vector<EntryRecord> buffer;
-  ReportExtractor extractor(categories, first, last);
-  ReadOpenEntryChunks(year.fd, p.YearDataFile, &buffer, [&](EntryChunk chunk) { extractor.Add(chunk); });
-  const ReportExtraction& x = extractor.x;
+// Writes both section files of x from the year's records, which read hands
+// to its argument a chunk at a time in file order. A file that cannot be
+// written whole is removed with the other, and the failure thrown.
+void WriteSections(Program& p, const ReportExtraction& x,
+                   const std::function<void(const std::function<void(EntryChunk)>&)>& read) {
   std::vector<std::vector<size_t>> slots(x.groups.size());  // by group: its places in the listing
   for (size_t k = 0; k < x.listed.size(); ++k) slots[static_cast<size_t>(x.listed[k])].push_back(k);
   // Outside the try, so that a failure finds what was made to remove it.
@@ -160,18 +138,15 @@ ReportExtraction ExtractWithSections(Program& p, const std::vector<CategoryRecor
   try {
     in.emplace(p, kIncomeFile, ReportSide::kIn, x);
     out.emplace(p, kExpenseFile, ReportSide::kOut, x);
-    std::vector<size_t> in_done(x.groups.size()), out_done(x.groups.size());
     size_t start = 0;
-    ReadOpenEntryChunks(year.fd, p.YearDataFile, &buffer, [&](EntryChunk chunk) {
+    read([&](EntryChunk chunk) {
       const size_t end = start + chunk.size();
       for (size_t g = 0; g < x.groups.size(); ++g) {
         for (PlacedSection* section : {&*in, &*out}) {
           const std::vector<uint32_t>& indices = section->Indices(x.groups[g]);
-          size_t& done = section == &*in ? in_done[g] : out_done[g];
-          for (; done < indices.size() && indices[done] < end; ++done) {
-            if (indices[done] < start) continue;  // the file changed between the passes
-            for (size_t slot : slots[g]) section->Add(slot, chunk[indices[done] - start]);
-          }
+          for (size_t& i = section->done[g]; i < indices.size() && indices[i] < end; ++i)
+            if (indices[i] >= start)  // else the file changed between two reads
+              for (size_t slot : slots[g]) section->Add(slot, chunk[indices[i] - start]);
         }
       }
       start = end;
@@ -183,6 +158,20 @@ ReportExtraction ExtractWithSections(Program& p, const std::vector<CategoryRecor
       if (section->has_value()) RemoveCutShort(p, (*section)->f, (*section)->file);
     throw;
   }
+}
+
+// The extraction of a report without line items and its section files,
+// from the year read a chunk at a time and never held: a first pass over
+// the open file extracts, a second one writes the sections.
+ReportExtraction ExtractWithSections(Program& p, const std::vector<CategoryRecord>& categories, int first,
+                                     int last) {
+  const UniqueFd year = OpenEntriesToRead(p, p.YearDataFile);
+  std::vector<EntryRecord> buffer;
+  ReportExtractor extractor(categories, first, last);
+  ReadOpenEntryChunks(year.fd, p.YearDataFile, &buffer, [&](EntryChunk chunk) { extractor.Add(chunk); });
+  WriteSections(p, extractor.x, [&](const std::function<void(EntryChunk)>& each) {
+    ReadOpenEntryChunks(year.fd, p.YearDataFile, &buffer, each);
+  });
   return std::move(extractor.x);
 }
 
@@ -208,23 +197,6 @@ void ShowFailure(Program& p, const std::string& cause) {
   ShowFailureBox(p, "The report could not be finished:", cause);
 }
 
-// The screen's report written to its file as it is laid out, a block at a
-// time, so that the text of a full year's report is never held whole.
-struct ScreenFileText final : ReportSink {
-  ScreenFileText(int fd, const std::string& name) : fd(fd), name(name) {}
-  void Add(std::string_view line) override {
-    AppendOutputLine(&block, line, kReportFormFeed);
-    if (block.size() >= kWriteBlock) Flush();
-  }
-  void Flush() {
-    WriteToFile(fd, block, name);
-    block.clear();
-  }
-  int fd;
-  const std::string& name;
-  std::string block;
-};
-
 // The screen file is started empty and written; a file that cannot be
 // written whole is removed and the failure told.
 bool WriteScreenFile(Program& p, const std::string& file, const ReportExtraction& x,
@@ -233,7 +205,7 @@ bool WriteScreenFile(Program& p, const std::string& file, const ReportExtraction
   try {
     UniqueFd f{CreateEmptyFileForWriting(p.data_dir, file)};
     try {
-      ScreenFileText sink(f.fd, file);
+      BlockText sink([&](const std::string& block) { WriteToFile(f.fd, block, file); });
       LayOutReport(sink, x, entries, categories, options);
       sink.Flush();
     } catch (...) {
@@ -291,7 +263,8 @@ std::vector<std::string> ReportLines(const std::vector<EntryRecord>& entries,
 
 void WriteReportText(std::ostream& out, const ReportExtraction& x, const std::vector<EntryRecord>& entries,
                      const std::vector<CategoryRecord>& categories, const ReportOptions& options) {
-  StreamText sink(out);
+  BlockText sink(
+      [&](const std::string& block) { out.write(block.data(), static_cast<std::streamsize>(block.size())); });
   LayOutReport(sink, x, entries, categories, options);
   sink.Flush();
 }
@@ -341,8 +314,7 @@ void BuildReport(Program& p, const std::string& category_list, const std::string
       // The line items are laid out from the entries: the year is held.
       entries = LoadEntries(p, p.YearDataFile);
       x = ExtractReport(entries, categories, MonthNumber(first_month), MonthNumber(last_month));
-      WriteSectionFile(p, kIncomeFile, x, entries, ReportSide::kIn);
-      WriteSectionFile(p, kExpenseFile, x, entries, ReportSide::kOut);
+      WriteSections(p, x, [&](const std::function<void(EntryChunk)>& each) { each(EntryChunk(entries)); });
     } else {
       x = ExtractWithSections(p, categories, MonthNumber(first_month), MonthNumber(last_month));
     }
