@@ -159,6 +159,8 @@ std::string StatementPath(const std::string& file) {
 void ReadQifStatement(const ImportArgs& a, ImportRun& run, BadRows& bad, std::vector<StatementPart>* parts,
                       std::string* order_text) {
   const std::string path = StatementPath(a.file);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw CliError(a.file + ": cannot be read");
   QifOptions options;
   options.file = run.settings.file_name;
   if (run.rules.decimal != 0) options.decimal = run.rules.decimal;
@@ -169,15 +171,14 @@ void ReadQifStatement(const ImportArgs& a, ImportRun& run, BadRows& bad, std::ve
       throw CliError("--date-order takes mdy, dmy or ymd", CliErrorKind::kBadArguments);
     *order_text = std::string("date order ") + DateOrderName(options.order) + " as --date-order says";
   } else {
-    std::ifstream scan(path, std::ios::binary);
-    if (!scan) throw CliError(a.file + ": cannot be read");
+    // The same open file is scanned for its dates and then read.
     std::string err;
-    if (!DecideQifDateOrder(ScanQifDates(scan), run.settings.file_name, &options.order, &err))
+    if (!DecideQifDateOrder(ScanQifDates(in), run.settings.file_name, &options.order, &err))
       throw CliError(err + " with --date-order");
     *order_text = std::string("date order ") + DateOrderName(options.order) + " as the dates show";
+    in.clear();
+    in.seekg(0);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CliError(a.file + ": cannot be read");
   std::string err;
   if (!ReadQif(in, options, PipelineSink(run, bad), parts, &err)) throw CliError(err);
 }
@@ -204,13 +205,12 @@ int RunImport(CliContext& c, const ImportArgs& a) {
   settings.code = a.code;
   settings.dry_run = a.dry_run;
   settings.force = a.force;
-  const ImportRules rules =
+  ImportRules rules =
       a.rules.empty() ? ImportRules{}
                       : ParseRules(ReadInputLines(a.rules), settings.rules_name,
                                    a.format == Format::kCsv ? RulesUse::kCsv : RulesUse::kStatement);
   settings.rows_for_balances = a.format != Format::kCsv || rules.balance_column != 0;
-  ImportRules with_code = rules;
-  if (!a.code.empty()) with_code.default_code = a.code;
+  if (!a.code.empty()) rules.default_code = a.code;
   const int fixed_year = a.year.empty() ? 0 : std::stoi(YearOrToday(a.year, c.clock));
   if (a.format == Format::kCsv && fixed_year == 0 && !DateFormHasYear(rules))
     throw CliError("--year is needed: the date form " + EscapeControlsCp437(rules.date_format) + " of " +
@@ -221,7 +221,7 @@ int RunImport(CliContext& c, const ImportArgs& a) {
   DataLock lock;
   std::string lock_error;
   if (!a.dry_run && !LockDataDirectory(dir, &lock, &lock_error)) throw CliError(lock_error);
-  ImportRun run(p, with_code, settings);
+  ImportRun run(p, rules, settings);
   StartImport(run);
   if (fixed_year != 0) PlanYear(run, fixed_year);
 

@@ -360,14 +360,8 @@ bool NextCsvRow(CsvReader& r, CsvRow* row) {
   }
 }
 
-std::string CellUtf8(bool utf8, const std::string& cell) { return utf8 ? cell : Cp437ToUtf8(cell); }
-
 std::string CellCp437(bool utf8, const std::string& cell) {
   std::string out;
   if (utf8 && Utf8ToCp437(cell, &out)) return out;
   return cell;
-}
-
-std::string CellShown(bool utf8, const std::string& cell) {
-  return utf8 ? EscapeControls(cell) : EscapeControlsCp437(cell);
 }

@@ -86,10 +86,6 @@ bool NextCsvRow(CsvReader& r, CsvRow* row);
 /// UTF-8; otherwise r.utf8_fault says where the first bad sequence is.
 inline bool CsvIsUtf8(const CsvReader& r) { return r.utf8; }
 
-/// A cell as UTF-8 text (for messages and amounts) and as CP437 text (for
-/// dates, codes and notes), by the statement's encoding.
-std::string CellUtf8(bool utf8, const std::string& cell);
+/// A cell as CP437 text (for dates, codes and notes), by the statement's
+/// encoding.
 std::string CellCp437(bool utf8, const std::string& cell);
-/// A cell as a message quotes it: UTF-8, its control characters escaped
-/// (EscapeControls of platform/cp437), so that none reaches the terminal.
-std::string CellShown(bool utf8, const std::string& cell);

@@ -39,12 +39,6 @@ size_t AccountNumber(ImportRun& run, const std::string& account) {
   return run.accounts.size() - 1;
 }
 
-bool Before(const StatementDate& a, const StatementDate& b) {
-  if (a.year != b.year) return a.year < b.year;
-  if (a.month != b.month) return a.month < b.month;
-  return a.day < b.day;
-}
-
 void Refuse(ImportRun& run, const std::string& why) {
   if (!run.settings.force)
     throw DataError("nothing imported: " + run.settings.file_name + ": " + why +
@@ -61,7 +55,7 @@ void CheckAgainstLastBalance(ImportRun& run, const StatementPart& part) {
   if (account == run.index.accounts.end() || !account->second.last_balance) return;
   const StatementBalance& last = *account->second.last_balance;
   const StatementBalance& now = *part.closing;
-  if (last.date && now.date && Before(*now.date, *last.date)) return;  // an older statement
+  if (last.date && now.date && *now.date < *last.date) return;  // an older statement
   __int128 sum = 0;
   for (size_t i = part.first_row; i < part.first_row + part.rows && i < run.known_before.size(); ++i)
     if (!run.known_before[i]) sum += run.statement_rows.amounts[i];
@@ -320,7 +314,7 @@ void SettleImport(ImportRun& run, const std::vector<StatementPart>& parts) {
     if (part.opening || !part.closing) continue;
     AccountIds& account = run.index.accounts[part.account];
     const auto& last = account.last_balance;
-    if (last && last->date && part.closing->date && Before(*part.closing->date, *last->date)) continue;
+    if (last && last->date && part.closing->date && *part.closing->date < *last->date) continue;
     if (last && last->amount == part.closing->amount && last->date.has_value() == part.closing->date.has_value() &&
         (!last->date || *last->date == *part.closing->date))
       continue;

@@ -177,7 +177,7 @@ std::string TextAfterCode(const RuleLine& l) {
 // and its ASCII letters are folded by the expression's own icase.
 std::string FoldBeyondAscii(std::string text) {
   for (char& c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) c = FoldCase(std::string_view(&c, 1))[0];
+    if (static_cast<unsigned char>(c) >= 0x80) c = FoldCaseByte(c);
   return text;
 }
 
@@ -325,7 +325,6 @@ void SetAmount(ImportRules& r, const RuleLine& l) {
 void SetEncoding(ImportRules& r, const RuleLine& l) {
   if (l.words.size() != 2 || !ParseTextEncoding(l.words[1], &r.encoding))
     Fail(l, "encoding takes utf-8, cp1252, latin1 or cp437");
-  r.encoding_given = true;
 }
 
 void SetDefine(ImportRules& r, const RuleLine& l) {

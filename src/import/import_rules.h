@@ -42,7 +42,6 @@ struct ImportRules {
   std::vector<int> note_columns;  // joined with a blank
   int code_column = 0;            // the category code itself
   TextEncoding encoding = TextEncoding::kUtf8;  // of a CSV or QIF statement
-  bool encoding_given = false;
   struct Pattern {
     enum class On { kNote, kPayee, kAmount };
     On on = On::kNote;

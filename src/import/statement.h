@@ -22,6 +22,13 @@ inline bool operator==(const StatementDate& a, const StatementDate& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
+/// Whether a is an earlier day than b.
+inline bool operator<(const StatementDate& a, const StatementDate& b) {
+  if (a.year != b.year) return a.year < b.year;
+  if (a.month != b.month) return a.month < b.month;
+  return a.day < b.day;
+}
+
 /// One booked transaction.
 struct StatementRow {
   StatementDate date;

@@ -56,12 +56,6 @@ std::string WideAmountText(__int128 value) {
 
 namespace {
 
-bool Before(const StatementDate& a, const StatementDate& b) {
-  if (a.year != b.year) return a.year < b.year;
-  if (a.month != b.month) return a.month < b.month;
-  return a.day < b.day;
-}
-
 std::string LineText(const PartRows& rows, size_t i) {
   return i < rows.lines.size() && rows.lines[i] > 0 ? "line " + std::to_string(rows.lines[i])
                                                     : "row " + std::to_string(i + 1);
@@ -91,8 +85,8 @@ bool CheckPartAddsUp(const StatementPart& part, const PartRows& rows,
   if (!any_balance) return true;
 
   // The order the rows' days show; both are tried when they do not say.
-  const bool newest_first = !dates.empty() && Before(dates.back(), dates.front());
-  const bool oldest_first = !dates.empty() && Before(dates.front(), dates.back());
+  const bool newest_first = !dates.empty() && dates.back() < dates.front();
+  const bool oldest_first = !dates.empty() && dates.front() < dates.back();
   std::vector<RowOrder> orders;
   if (!newest_first) orders.push_back(RowOrder::kOldestFirst);
   if (!oldest_first) orders.push_back(RowOrder::kNewestFirst);
