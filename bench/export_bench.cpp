@@ -61,17 +61,11 @@ void BM_ExportJournalOfAYear(benchmark::State& state) { ExportOfAYear(state, Exp
 void BM_ExportBeancountOfAYear(benchmark::State& state) { ExportOfAYear(state, ExportFormat::kBeancount); }
 void BM_ExportCsvOfAYear(benchmark::State& state) { ExportOfAYear(state, ExportFormat::kCsv); }
 
-// A stream that drops what it is given, as the benchmarks' standard output.
-struct Discard : std::streambuf {
-  int_type overflow(int_type ch) override { return ch; }
-  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-};
-
 // What the export command does with the year: read and check it, gather
 // the declarations, write the text out in chunks.
 void ExportCommandOfAYear(benchmark::State& state, ExportFormat format) {
   ExportYear y;
-  Discard discard;
+  NullBuffer discard;
   std::ostream out(&discard);
   ExportRequest r;
   r.format = format;

@@ -34,14 +34,6 @@ namespace fs = std::filesystem;
 constexpr int kRows = 30000;
 const char* const kRules = "skip 1\ndate 1 YYYY-MM-DD\ncode 2\namount 4\nnote 5\n";
 
-std::string AmountText(Money m) {
-  const Money magnitude = m < 0 ? -m : m;
-  char text[40];
-  std::snprintf(text, sizeof text, "%s%lld.%04lld", m < 0 ? "-" : "", static_cast<long long>(magnitude / 10000),
-                static_cast<long long>(magnitude % 10000));
-  return text;
-}
-
 /// The statement the CSV export of a generated year gives, oldest first,
 /// cut to kRows rows; the year's categories; the rules that read it.
 struct ImportFixture {
@@ -54,7 +46,7 @@ struct ImportFixture {
       const std::string date = FieldText(e.date);
       const std::string code = FieldText(e.category);
       csv += "1996-" + date.substr(0, 2) + "-" + date.substr(3, 2) + "," + code + ",Category " + code + "," +
-             AmountText(GetAmount(e)) + "," + TrimRight(FieldText(e.note)) + "\r\n";
+             MoneyText(GetAmount(e)) + "," + TrimRight(FieldText(e.note)) + "\r\n";
     }
     statement = dir.path + "/statement.csv";
     rules = dir.path + "/rules.txt";

@@ -25,12 +25,6 @@ bool CheckShell(const std::string& text, std::string* why) {
   return false;
 }
 
-bool CheckValues(const std::string& text, std::string* why) {
-  if (text == "years" || text == "codes") return true;
-  *why = "\"" + text + "\" is not years or codes";
-  return false;
-}
-
 /// A code a completion may put on the command line as it is: letters,
 /// digits and a few marks that no shell gives a meaning.
 bool OfferableCode(const std::string& code) {
@@ -73,7 +67,7 @@ CommandRun AddCompletion(CLI::App& completion) {
   auto a = std::make_shared<CompletionArgs>();
   completion.add_option("SHELL", a->shell, "bash or zsh")->check(Checked(CheckShell))->type_name("bash|zsh");
   // What the scripts ask at completion time; not for people, so not shown.
-  completion.add_option("--values", a->values)->check(Checked(CheckValues))->group("");
+  completion.add_option("--values", a->values)->check(OneOf({"years", "codes"}))->group("");
   completion.add_option("--year", a->year)->group("");
   return [a](CliContext& c) {
     if (!a->values.empty()) return PrintValues(c, *a);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "data/history/history.h"
+#include "data/year_read.h"
 #include "platform/files.h"
 
 void SetDataYear(Program& p, const std::string& year_text) {
@@ -134,21 +135,20 @@ void SaveCategories(Program& p, const std::string& file_name,
 }
 
 bool SumAmounts(Program& p, const std::string& file_name, Money& total) {
-  // A block of records at a time, so that the main list's status line
-  // never holds the year for its total.
-  constexpr long kBlock = 1024;
-  const long count = RecordCount(p, file_name, kEntryLength);
-  std::vector<EntryRecord> block(static_cast<size_t>(std::min(count, kBlock)));
+  // A chunk at a time through one open file, so that the main list's
+  // status line never holds the year for its total.
+  const UniqueFd f = OpenEntriesToRead(p, file_name);
+  std::vector<EntryRecord> buffer;
   Money sum = total;
-  for (long first = 1; first <= count; first += kBlock) {
-    const long n = std::min(kBlock, count - first + 1);
-    ReadRecords(p.data_dir, file_name, kEntryLength, first, n, block.data());
-    for (long i = 0; i < n; ++i) {
-      auto next = AddMoney(sum, GetAmount(block[static_cast<size_t>(i)]));
-      if (!next) return false;
-      sum = *next;
+  bool in_range = true;
+  ReadOpenEntryChunks(f.fd, file_name, &buffer, [&](EntryChunk chunk) {
+    for (size_t i = 0; in_range && i < chunk.size(); ++i) {
+      const auto next = AddMoney(sum, GetAmount(chunk[i]));
+      in_range = next.has_value();
+      if (in_range) sum = *next;
     }
-  }
+  });
+  if (!in_range) return false;
   total = sum;
   return true;
 }

@@ -43,11 +43,15 @@ bool Bind(CursesLibrary* c, std::string* why) {
 bool Load(CursesLibrary* c, std::string* err) {
   std::string why;
   if (Bind(c, &why)) return true;
-  *err = std::string(kNcursesSoname) + " could not be loaded (install the packages " + kNcursesPackages + "): " + why;
+  *err = CursesNotLoaded(why);
   return false;
 }
 
 }  // namespace
+
+std::string CursesNotLoaded(const std::string& why) {
+  return std::string(kNcursesSoname) + " could not be loaded (install the packages " + kNcursesPackages + "): " + why;
+}
 
 const CursesLibrary* Curses(std::string* err) { return LoadOnce<CursesLibrary, Load>(err); }
 

@@ -71,6 +71,10 @@ struct CursesLibrary {
   decltype(&::wrefresh) wrefresh = nullptr;
 };
 
+/// Why the library or a name in it could not be had, naming the packages
+/// to install, after the loader's own reason.
+std::string CursesNotLoaded(const std::string& why);
+
 /// The table of libncursesw.so.6, loaded by the first call and kept for the
 /// process; nullptr, with err naming the library and the packages to
 /// install, when it cannot be loaded or lacks one of its entries.

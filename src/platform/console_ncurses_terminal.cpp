@@ -29,8 +29,7 @@ std::string TerminalProblem() {
   if (!BindLibrarySymbol(curses->shared, "setupterm", &setup, &err) ||
       !BindLibrarySymbol(curses->shared, "del_curterm", &free_terminal, &err) ||
       !BindLibrarySymbol(curses->shared, "cur_term", &current, &err))
-    return "cannot show the screen: " + std::string(kNcursesSoname) + " could not be loaded (install the packages " +
-           kNcursesPackages + "): " + err;
+    return "cannot show the screen: " + CursesNotLoaded(err);
   int found = 0;
   if (setup(term, STDOUT_FILENO, &found) != OK || found != 1)
     return "cannot show the screen: unknown terminal TERM=" + name;

@@ -1095,7 +1095,7 @@ bool HoldVersion(int folder, const std::vector<HistoryEvent>& events, const Hist
   ChainBack chain;
   if (!WalkBack(folder, target, in_cache, hash_of, &chain, err)) return false;
   if (chain.whole) {
-    if (chain.base == number) ToCache(cache, chain.base, chain.content, !hash_of(chain.base).empty());
+    if (chain.base == number) ToCache(cache, chain.base, chain.content, !target.hash.empty());
     VersionPieces whole;
     AppendBytes(Keep(cache, std::move(chain.content)), &whole);
     base = &(cache->held[chain.base] = std::move(whole));
