@@ -44,11 +44,12 @@ int RunBudget(CliContext& c, const BudgetArgs& b) {
   if (!ReadSettingsFile(dir, kBudgetFile, &text))
     throw CliError(std::string("no ") + kBudgetFile + " in " + dir +
                    " (ledgerwise budget --help shows its form)");
-  const std::vector<BudgetLine> lines = ParseBudget(ToCp437Text(text), SpanCategories(data), year + "CATS.DAT");
+  // The categories the budget sums: each code of the year once.
+  const std::vector<CategoryRecord> codes = SpanCategories(data);
+  const std::vector<BudgetLine> lines = ParseBudget(ToCp437Text(text), codes, year + "CATS.DAT");
   std::optional<Forecast> forecast;
   if (b.forecast) forecast = ReadForecast(c, cp, span);
   // The year's entries, read once, folded into the table by month of the whole year.
-  const std::vector<CategoryRecord> codes = BudgetCodes(data);
   const MonthTable year_by_month =
       ReadPeriodTable(cp.p, data, codes, {span.first_year, 1, span.first_year, 12}, ReportPeriod::kMonth);
   const BudgetTable table = MakeBudgetTable(lines, codes, year_by_month, span, forecast ? &*forecast : nullptr);

@@ -3,7 +3,6 @@
 #include "cli/find_command.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +20,6 @@
 #include "data/year_read.h"
 #include "export/entry_json.h"
 #include "platform/cp437.h"
-#include "reports/query.h"
 
 namespace {
 

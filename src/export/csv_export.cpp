@@ -67,7 +67,7 @@ void AppendCsvRows(ExportOutput* out, CsvRowWriter* w, const YearData& y, int fi
     char* p = PutIsoDate(start, date);
     p = PutText(p, w->cells[static_cast<size_t>(place - 1)]);
     // The amount with four decimals.
-    const Money amount = AmountOf(e);
+    const Money amount = GetAmount(e);
     if (amount < 0) *p++ = '-';
     const uint64_t v = amount < 0 ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
     p = std::to_chars(p, p + 20, v / 10000).ptr;

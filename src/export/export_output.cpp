@@ -15,11 +15,6 @@ void WriteRest(ExportOutput* out) {
   out->text.clear();  // the room stays for the next chunk
 }
 
-void AppendIsoDate(std::string* out, const Date& d) {
-  char text[10];
-  out->append(text, static_cast<size_t>(PutIsoDate(text, d) - text));
-}
-
 MonthDays MonthDaysOf(int year) {
   MonthDays m;
   m.year = year;

@@ -58,8 +58,6 @@ void WriteIfFull(ExportOutput* out);
 /// Writes what the text still holds to the stream.
 void WriteRest(ExportOutput* out);
 
-/// Appends the date as YYYY-MM-DD.
-void AppendIsoDate(std::string* out, const Date& d);
 
 /// Writes the date as YYYY-MM-DD (ten bytes) at p; returns the end.
 inline char* PutIsoDate(char* p, const Date& d) {

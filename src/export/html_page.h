@@ -18,6 +18,9 @@ std::string Html(std::string_view cp437);
 /// An amount as the text prints it, without the picture's padding, for HTML.
 std::string PageAmount(const MonthTableHeading& h, WideMoney v);
 
+/// A sum of money as a number of the currency, for the charts' scales.
+inline double AsDouble(WideMoney v) { return static_cast<double>(v) / kMoneyUnit; }
+
 /// A number with one decimal, for a coordinate.
 std::string Num(double v);
 

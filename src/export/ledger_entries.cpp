@@ -124,7 +124,7 @@ void SetIds(std::vector<LedgerEntry>* list) {
 bool EarlierOfADay(const LedgerEntry& a, const LedgerEntry& b) {
   const int code_a = CodeKey(a.entry->category), code_b = CodeKey(b.entry->category);
   if (code_a != code_b) return code_a < code_b;
-  const Money x = AmountOf(*a.entry), y = AmountOf(*b.entry);
+  const Money x = GetAmount(*a.entry), y = GetAmount(*b.entry);
   if (x != y) return x < y;
   return std::memcmp(a.entry, b.entry, sizeof(EntryRecord)) < 0;
 }
@@ -383,7 +383,7 @@ void AddYearToDeclarations(DeclarationsInProgress* d, const YearData& y,
     seen |= kEntryCode;
   }
   for (const LedgerEntry& le : entries) {
-    const Money amount = AmountOf(*le.entry);
+    const Money amount = GetAmount(*le.entry);
     uint8_t& seen = d->seen.of[static_cast<size_t>(CodeKey(le.entry->category))];
     if (!(seen & kUsed)) d->used_order.push_back(CodeOf(le.entry->category));
     seen |= kUsed | (amount < 0 ? kUsedOut : kUsedIn);

@@ -36,18 +36,6 @@ struct LedgerEntry {
 };
 static_assert(sizeof(LedgerEntry) == 24);
 
-/// The amount of an entry, read as GetAmount reads it and inlined: the
-/// exports read it several times for each entry.
-inline Money AmountOf(const EntryRecord& e) {
-  if constexpr (std::endian::native == std::endian::little) {
-    Money amount;
-    std::memcpy(&amount, e.amount, sizeof amount);
-    return amount;
-  } else {
-    return GetAmount(e);
-  }
-}
-
 /// The entries of the year by date, oldest first, those of one day by
 /// code, amount and note: the order does not depend on the year file's.
 /// The code of each is twelve hex digits taken from its own fields (date,

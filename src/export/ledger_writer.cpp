@@ -146,7 +146,7 @@ void AppendLedgerEntries(ExportOutput* out, LedgerWriter* w, const std::vector<L
     // digits are copied in their whole room, which the text after them
     // writes over.
     char digits[kMostDecimalBytes] = {};
-    const Money amount = AmountOf(e);
+    const Money amount = GetAmount(e);
     const auto size = static_cast<size_t>(PutDecimal(digits, amount, AmountSign::kNone) - digits);
     p = PutPadded(p, amount < 0 ? lines.out_line : lines.in_line);
     if (amount > 0) *p++ = '-';

@@ -10,8 +10,6 @@
 
 namespace {
 
-double AsDouble(WideMoney v) { return static_cast<double>(v) / kMoneyUnit; }
-
 // Diagonal lines across a rectangle, 6 units apart, as one path.
 std::string Hatch(double x0, double y0, double w, double h, const std::string& cls) {
   std::string d;

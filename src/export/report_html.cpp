@@ -13,8 +13,6 @@ std::string Percent(WideMoney hundredths) {
   return Trim(FormatPicture(static_cast<Money>(hundredths) * 100, 6, false)) + " %";
 }
 
-double AsDouble(WideMoney v) { return static_cast<double>(v) / kMoneyUnit; }
-
 }  // namespace
 
 std::string SummaryHtml(const ReportSummary& s, const std::vector<CategoryRecord>& listed,

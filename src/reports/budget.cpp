@@ -76,14 +76,6 @@ std::vector<BudgetLine> ParseBudget(const std::string& text, const std::vector<C
   return lines;
 }
 
-std::vector<CategoryRecord> BudgetCodes(const SpanYears& year) {
-  std::vector<CategoryRecord> codes;
-  std::map<std::string, size_t> place;
-  for (const CategoryRecord& c : SpanCategories(year))
-    if (place.emplace(CodeOf(c.code), codes.size()).second) codes.push_back(c);
-  return codes;
-}
-
 BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const std::vector<CategoryRecord>& codes,
                             const MonthTable& all_year, const MonthSpan& span, const Forecast* forecast) {
   // The forecast's part of the span (zero everywhere without one).

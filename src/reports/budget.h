@@ -59,12 +59,8 @@ struct BudgetTable {
   WideMoney out_all_expected = 0, in_all_expected = 0;
 };
 
-/// The categories the budget sums: each code of the year's categories once,
-/// in the category file's order.
-std::vector<CategoryRecord> BudgetCodes(const SpanYears& year);
-
 /// The budget of the span from the table by month of the whole year of the
-/// codes (BudgetCodes; the entries' only part in the budget, so that they
+/// codes (SpanCategories; the entries' only part in the budget, so that they
 /// are read once and never held). forecast: none, or the forecast of the
 /// span to set beside the actual.
 BudgetTable MakeBudgetTable(const std::vector<BudgetLine>& lines, const std::vector<CategoryRecord>& codes,
