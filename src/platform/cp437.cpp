@@ -357,6 +357,8 @@ constexpr CaseFold kCaseFold = MakeCaseFold();
 
 char FoldCaseByte(char c) { return kCaseFold.to[static_cast<unsigned char>(c)]; }
 
+const char* CaseFoldTable() { return kCaseFold.to; }
+
 std::string FoldCase(std::string_view cp437) {
   std::string out(cp437);
   for (char& c : out) c = FoldCaseByte(c);

@@ -67,3 +67,7 @@ std::string FoldCase(std::string_view cp437);
 
 /// One byte folded as FoldCase folds it.
 char FoldCaseByte(char c);
+
+/// Every byte's folded byte, by its value (FoldCaseByte as a table, for
+/// loops that fold many bytes).
+const char* CaseFoldTable();

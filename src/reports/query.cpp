@@ -2,7 +2,6 @@
 #include "reports/query.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "platform/ascii_case.h"
@@ -170,23 +169,12 @@ QueryTerm ParseWord(const std::string& typed) {
   return t;
 }
 
-// The folded byte of every byte (FoldCaseByte), looked up inline, as find
-// folds every note of every year.
-const char* FoldTable() {
-  static const auto table = [] {
-    std::array<char, 256> t{};
-    for (size_t b = 0; b < t.size(); ++b) t[b] = FoldCaseByte(static_cast<char>(b));
-    return t;
-  }();
-  return table.data();
-}
-
 // The field folded (FoldCaseByte) into out: eight bytes at a time where
 // they are all ASCII, of which only the letters a to z change.
 template <size_t N>
 void FoldField(const char (&field)[N], char (&out)[N]) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-  const char* fold = FoldTable();
+  const char* fold = CaseFoldTable();
   size_t i = 0;
   for (; i + 8 <= N; i += 8) {
     uint64_t w;
