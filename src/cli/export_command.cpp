@@ -30,11 +30,7 @@ MonthSpan ExportSpan(const ExportArgs& a, bool year_given, Clock& clock) {
     return {year, 1, year, 12};
   }
   if (year_given) throw CliError("--from and --to stand instead of --year", CliErrorKind::kBadArguments);
-  try {
-    return ParseMonthSpan(a.from, a.to);
-  } catch (const DataError& bad) {
-    throw CliError(bad.what(), CliErrorKind::kBadArguments);
-  }
+  return SpanOfOptions(a.from, a.to);
 }
 
 int RunExport(CliContext& c, const ExportArgs& a, bool year_given, ExportFormat format) {

@@ -47,6 +47,14 @@ std::string YearOrToday(const std::string& option, Clock& clock) {
   return option;
 }
 
+MonthSpan SpanOfOptions(const std::string& from, const std::string& to) {
+  try {
+    return ParseMonthSpan(from, to);
+  } catch (const DataError& bad) {
+    throw CliError(bad.what(), CliErrorKind::kBadArguments);
+  }
+}
+
 void ParseMonths(const std::string& option, std::string* first, std::string* last) {
   const size_t dash = option.find('-');
   std::string a = option.substr(0, dash);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "reports/month_table.h"
 
 namespace CLI {
 class App;
@@ -26,6 +27,10 @@ std::string YearOrToday(const std::string& option, Clock& clock);
 /// ("3" becomes "03"). Throws CliError for a range that is not 1-12 or runs
 /// backwards.
 void ParseMonths(const std::string& option, std::string* first, std::string* last);
+
+/// The span of --from and --to, as ParseMonthSpan reads them. Throws
+/// CliError, a bad argument, with its reason for a span it refuses.
+MonthSpan SpanOfOptions(const std::string& from, const std::string& to);
 
 /// Adds --year to a command, bound to year and checked by CheckYear, with
 /// its line of help.

@@ -95,11 +95,7 @@ int RunReportView(CliContext& c, const ReportArgs& a) {
 
   MonthSpan span;
   if (!a.from.empty() || !a.to.empty()) {
-    try {
-      span = ParseMonthSpan(a.from, a.to);
-    } catch (const DataError& e) {
-      throw CliError(e.what(), kBad);
-    }
+    span = SpanOfOptions(a.from, a.to);
   } else {
     const int year = std::stoi(YearOrToday(a.year, c.clock));
     std::string first, last;
