@@ -117,7 +117,7 @@ int RunAdd(CliContext& c, const AddArgs& a) {
                    (y.categories.empty() ? " (it has no categories: ledgerwise category add CODE NAME --year " +
                                                year + " makes one)"
                                          : " (ledgerwise category list --year " + year + " lists them)"));
-  const std::string data_file = year + "BKL.DAT", category_file = year + "CATS.DAT";
+  const std::string data_file = YearDataName(year), category_file = YearCategoryName(year);
   std::string bytes;
   ReadFileIfExists(c.dir, data_file, &bytes);
   std::vector<EntryRecord> entries = EntryRecordsOf(bytes);

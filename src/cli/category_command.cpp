@@ -84,7 +84,7 @@ int RunCategory(CliContext& c, Change change, const CategoryArgs& a) {
   }
 
   CliProgram cp(c.clock, c.dir);
-  const std::string file = std::to_string(year) + "CATS.DAT";
+  const std::string file = YearCategoryName(year);
   SaveCategories(cp.p, file, y.categories);
   const CategoryRecord* changed = nullptr;
   for (const CategoryRecord& category : y.categories)

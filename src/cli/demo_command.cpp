@@ -22,6 +22,7 @@
 #include "data/demo_year.h"
 #include "data/settings.h"
 #include "data/year_files.h"
+#include "reports/budget.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 
@@ -36,7 +37,7 @@ bool HoldsLedgerFiles(const std::string& dir) {
       return name.size() >= n && strcasecmp(name.c_str() + name.size() - n, tail) == 0;
     };
     if (ends("BKL.DAT") || ends("CATS.DAT") || ends("PERSONAL.DAT") || ends(".mcr") ||
-        strcasecmp(name.c_str(), "budget.txt") == 0)
+        strcasecmp(name.c_str(), kBudgetFile) == 0)
       return true;
   }
   if (ec) throw CliError(dir + ": " + ec.message());
@@ -87,13 +88,13 @@ int RunDemo(CliContext& c, const std::string& dir) {
   AddReminder(s, 3, "09-01-" + year, "dentist check-up");
   AddReminder(s, 4, "12-01-" + year, "book the train for the holidays");
   const std::pair<std::string, std::string> files[] = {
-      {std::to_string(last_year) + "CATS.DAT", FileBytes(categories)},
-      {std::to_string(last_year) + "BKL.DAT", FileBytes(earlier)},
+      {YearCategoryName(last_year), FileBytes(categories)},
+      {YearDataName(last_year), FileBytes(earlier)},
       {p.YearCategoryFile, FileBytes(categories)},
       {p.YearDataFile, FileBytes(entries)},
       {kSettingsFile, std::string(reinterpret_cast<const char*>(&s), sizeof s)},
       {"standard.mcr", OutputText(DemoMacroLines(), FormFeed::kGlyph)},
-      {"budget.txt", OutputText(DemoBudgetLines(), FormFeed::kGlyph)},
+      {kBudgetFile, OutputText(DemoBudgetLines(), FormFeed::kGlyph)},
   };
 
   try {

@@ -71,12 +71,12 @@ YearCategories CategoriesOfYear(const std::string& dir, int year) {
   YearCategories y;
   const std::string y4 = std::to_string(year);
   std::string bytes;
-  if (ReadFileIfExists(dir, y4 + "CATS.DAT", &bytes)) {
+  if (ReadFileIfExists(dir, YearCategoryName(y4), &bytes)) {
     y.has_files = true;
     y.categories = CategoryRecordsOf(bytes);
     return y;
   }
-  y.has_files = FileExists(dir, y4 + "BKL.DAT");
+  y.has_files = FileExists(dir, YearDataName(y4));
   if (!y.has_files) CategoriesOfNearestEarlierYear(dir, year, &y.categories, &y.from_year);
   return y;
 }

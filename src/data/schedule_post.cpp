@@ -17,9 +17,6 @@
 
 namespace {
 
-std::string YearDataName(int year) { return std::to_string(year) + "BKL.DAT"; }
-std::string YearCategoryName(int year) { return std::to_string(year) + "CATS.DAT"; }
-
 /// Every category code of every year of dir, upper case.
 std::vector<std::string> KnownCodes(const std::string& dir) {
   std::vector<std::string> codes;

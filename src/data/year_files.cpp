@@ -3,16 +3,18 @@
 #include "data/year_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "data/history/history.h"
-#include "data/year_read.h"
 #include "platform/files.h"
 
 void SetDataYear(Program& p, const std::string& year_text) {
-  p.YearDataFile = year_text + "BKL.DAT";
-  p.YearCategoryFile = year_text + "CATS.DAT";
+  p.YearDataFile = YearDataName(year_text);
+  p.YearCategoryFile = YearCategoryName(year_text);
 }
 
 std::string DataYear(const Program& p) { return p.YearDataFile.substr(0, 4); }
@@ -132,6 +134,38 @@ void SaveEntries(Program& p, const std::string& file_name, const std::vector<Ent
 void SaveCategories(Program& p, const std::string& file_name,
                     const std::vector<CategoryRecord>& categories, const std::string& temp_name) {
   ReplaceKeepingHistory(p, temp_name, file_name, FileBytes(categories));
+}
+
+void ReadOpenEntryChunks(int fd, const std::string& name, std::vector<EntryRecord>* buffer,
+                         const std::function<void(EntryChunk)>& each, size_t* bytes) {
+  struct stat st;
+  if (fileCalls.fstat(fd, &st) != 0) throw FileError(name, std::strerror(errno));
+  // As ReadToSize: no more than the size at the start, so a growing file
+  // cannot make the read endless.
+  size_t left = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  buffer->resize(kEntryChunkRecords);
+  char* room = reinterpret_cast<char*>(buffer->data());
+  const size_t chunk_bytes = kEntryChunkRecords * sizeof(EntryRecord);
+  size_t total = 0, records = 0;
+  while (left > 0) {
+    const ssize_t got = ReadFull(fd, room, std::min(left, chunk_bytes), static_cast<long>(total));
+    if (got < 0) throw FileError(name, std::strerror(errno));
+    const size_t n = static_cast<size_t>(got);
+    total += n;
+    left = n < std::min(left, chunk_bytes) ? 0 : left - n;  // a file that shrank ends here
+    size_t whole = n / sizeof(EntryRecord);
+    // Only the last read can end inside a record; it counts when the
+    // rounding of the whole length counts it, zero-padded.
+    if (n % sizeof(EntryRecord) != 0 &&
+        RecordsInLength(static_cast<long>(total), sizeof(EntryRecord)) > static_cast<long>(records + whole)) {
+      std::memset(room + n, 0, (whole + 1) * sizeof(EntryRecord) - n);
+      ++whole;
+    }
+    records += whole;
+    if (whole > 0) each(EntryChunk(buffer->data(), whole));
+    if (n < chunk_bytes) break;
+  }
+  if (bytes != nullptr) *bytes = total;
 }
 
 bool SumAmounts(Program& p, const std::string& file_name, Money& total) {

@@ -3,10 +3,13 @@
 // and the temporary files that other operations build beside them.
 #pragma once
 
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/program.h"
+#include "data/records.h"
 #include "platform/unique_fd.h"
 
 // Temporary files that replace a year file; built in the data directory.
@@ -27,7 +30,14 @@ inline constexpr const char* kBrowseStore = "temptext.$$$";
 /// The most records a year file can hold: counts are 16-bit numbers.
 constexpr long kMaxRecords = 32767;
 
-/// Sets YearDataFile to year + "BKL.DAT" and YearCategoryFile to year + "CATS.DAT".
+/// The names of a year's two files: the year's four digits and "BKL.DAT"
+/// (the entries) or "CATS.DAT" (the categories).
+inline std::string YearDataName(const std::string& year_text) { return year_text + "BKL.DAT"; }
+inline std::string YearCategoryName(const std::string& year_text) { return year_text + "CATS.DAT"; }
+inline std::string YearDataName(int year) { return YearDataName(std::to_string(year)); }
+inline std::string YearCategoryName(int year) { return YearCategoryName(std::to_string(year)); }
+
+/// Sets YearDataFile to YearDataName(year) and YearCategoryFile to YearCategoryName(year).
 void SetDataYear(Program& p, const std::string& year_text);
 
 /// The first four characters of YearDataFile: the year shown on the status lines.
@@ -57,6 +67,17 @@ void WriteCategory(Program& p, const std::string& file_name, long n);
 /// record reads zero-padded.
 std::vector<EntryRecord> LoadEntries(Program& p, const std::string& file_name);
 std::vector<CategoryRecord> LoadCategories(Program& p, const std::string& file_name);
+/// The records one read of ReadOpenEntryChunks (and ReadEntryChunks) brings: 64 KiB of them.
+inline constexpr size_t kEntryChunkRecords = 65536 / sizeof(EntryRecord);
+
+/// The records of a chunk, in file order.
+using EntryChunk = std::span<const EntryRecord>;
+
+/// ReadEntryChunks of a file already open, read from its start at offsets,
+/// so that the same descriptor can be read again and gives the same file.
+void ReadOpenEntryChunks(int fd, const std::string& name, std::vector<EntryRecord>* buffer,
+                         const std::function<void(EntryChunk)>& each, size_t* bytes = nullptr);
+
 /// The entry file opened as LoadEntries opens it (a missing file created
 /// empty), to be read a chunk at a time (ReadOpenEntryChunks), as often as
 /// needed, without holding it. Throws FileError when it cannot be opened.

@@ -13,6 +13,7 @@
 
 #include "base/program.h"
 #include "data/records.h"
+#include "data/year_files.h"
 
 /// Data that cannot be read as asked: the one line that says why.
 struct DataError : std::runtime_error {
@@ -40,12 +41,6 @@ YearData ReadYear(Program& p, const std::string& year);
 /// whether it stands), to be read a chunk at a time by ReadEntryChunks.
 YearData ReadYearCategories(Program& p, const std::string& year);
 
-/// The records one read of ReadEntryChunks brings: 64 KiB of them.
-inline constexpr size_t kEntryChunkRecords = 65536 / sizeof(EntryRecord);
-
-/// The records of a chunk, in file order.
-using EntryChunk = std::span<const EntryRecord>;
-
 /// Reads the entry file name of dir (nothing is created) a chunk at a time
 /// into *buffer, which holds one chunk and keeps its room from call to call,
 /// calling each with the records of every chunk in file order: the records
@@ -55,11 +50,6 @@ using EntryChunk = std::span<const EntryRecord>;
 /// throws FileError. *bytes, when given, is set to the bytes read.
 bool ReadEntryChunks(const std::string& dir, const std::string& name, std::vector<EntryRecord>* buffer,
                      const std::function<void(EntryChunk)>& each, size_t* bytes = nullptr);
-
-/// ReadEntryChunks of a file already open, read from its start at offsets,
-/// so that the same descriptor can be read again and gives the same file.
-void ReadOpenEntryChunks(int fd, const std::string& name, std::vector<EntryRecord>* buffer,
-                         const std::function<void(EntryChunk)>& each, size_t* bytes = nullptr);
 
 /// As ReadYear, in the same order (the entries, then the categories), but
 /// the entries are not kept: they go to each a chunk at a time through

@@ -16,7 +16,6 @@
 #include "data/money.h"
 #include "data/program_files.h"
 #include "data/year_files.h"
-#include "data/year_read.h"
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
