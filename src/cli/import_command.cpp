@@ -208,7 +208,9 @@ int RunImport(CliContext& c, const ImportArgs& a) {
   ImportRules rules =
       a.rules.empty() ? ImportRules{}
                       : ParseRules(ReadInputLines(a.rules), settings.rules_name,
-                                   a.format == Format::kCsv ? RulesUse::kCsv : RulesUse::kStatement);
+                                   a.format != Format::kCsv ? RulesUse::kStatement
+                                   : a.code.empty()         ? RulesUse::kCsv
+                                                            : RulesUse::kCsvWithCode);
   settings.rows_for_balances = a.format != Format::kCsv || rules.balance_column != 0;
   if (!a.code.empty()) rules.default_code = a.code;
   const int fixed_year = a.year.empty() ? 0 : std::stoi(YearOrToday(a.year, c.clock));

@@ -232,11 +232,13 @@ ImportYear& PlanYear(ImportRun& run, int year) {
     plan.rows.reserve(room);
     plan.row_entries.reserve(room);
   }
-  if (!run.settings.rules_name.empty())
-    CheckRuleCodes(run.rules, run.settings.rules_name, plan.categories, plan.category_file);
+  // --code first: it stands in the rules as their default, which the
+  // rules' own check would then blame on the rules file.
   if (!run.settings.code.empty() && !HasCode(plan.categories, run.settings.code))
     throw DataError("--code " + EscapeControlsCp437(run.settings.code) + ": no category \"" +
                     EscapeControlsCp437(run.settings.code) + "\" in " + plan.category_file);
+  if (!run.settings.rules_name.empty())
+    CheckRuleCodes(run.rules, run.settings.rules_name, plan.categories, plan.category_file);
   return run.years.emplace(year, std::move(plan)).first->second;
 }
 

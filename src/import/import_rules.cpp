@@ -544,7 +544,7 @@ ImportRules ParseRules(const std::vector<std::string>& lines, const std::string&
     missing("no amount line: say which column holds the amount (or out and in)");
   if (r.amount_column != 0 && (r.out_column != 0 || r.in_column != 0))
     missing("amount and out/in exclude each other: keep one of them");
-  if (r.code_column == 0 && r.patterns.empty() && r.default_code.empty())
+  if (use == RulesUse::kCsv && r.code_column == 0 && r.patterns.empty() && r.default_code.empty())
     missing("no category rule: add category, code or default lines");
   return r;
 }

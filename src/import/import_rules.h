@@ -20,7 +20,11 @@
 /// What the rules are read for: a CSV statement, whose columns they must
 /// name, or a statement of another format (OFX, CAMT, QIF), whose rows come
 /// with their fields named, so that the column settings are refused.
-enum class RulesUse { kCsv, kStatement };
+enum class RulesUse {
+  kCsv,          // a CSV statement: its rules say where every field is and how a row is placed
+  kCsvWithCode,  // the same, but --code places a row the rules do not: no category line is needed
+  kStatement,    // a statement that names its own fields
+};
 
 /// A compiled regular expression of a rules line (its own module keeps
 /// <regex> out of every user of the rules).

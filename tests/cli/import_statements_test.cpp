@@ -258,6 +258,23 @@ TEST_F(StatementImport, WithoutRulesTheCategoryComesFromCodeOrTheStatement) {
   ASSERT_EQ(entries.size(), 4u);
 }
 
+TEST_F(StatementImport, CodeStandsInForTheCsvRulesCategoryLinesAndIsBlamedForItsOwnFault) {
+  t.WriteCategories(Data("2026CATS.DAT"), {MakeCategory("MI", "Misc"), MakeCategory("PY", "Pay")});
+  t.WriteBytes("bank.csv", "date,amount,note\n2026-03-01,-5.00,bread\n");
+  t.WriteBytes("plain.rules", "skip 1\ndate 1 YYYY-MM-DD\namount 2\nnote 3\n");
+  t.WriteBytes("placed.rules", "skip 1\ndate 1 YYYY-MM-DD\namount 2\nnote 3\ndefault MI\n");
+  const CliRun none = Import("csv", Path("bank.csv"), {"--rules", Path("plain.rules")});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("no category rule"), std::string::npos) << none.err;
+  const CliRun code = Import("csv", Path("bank.csv"), {"--rules", Path("plain.rules"), "--code", "MI"});
+  ASSERT_EQ(code.status, 0) << code.err;
+  EXPECT_NE(code.out.find("added 1 entry to 2026BKL.DAT"), std::string::npos) << code.out;
+  const CliRun unknown =
+      Import("csv", Path("bank.csv"), {"--rules", Path("placed.rules"), "--code", "ZZ", "--dry-run"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err, "ledgerwise: --code ZZ: no category \"ZZ\" in 2026CATS.DAT\n");
+}
+
 TEST_F(StatementImport, AQifFileWhoseDatesReadTwoWaysIsRefusedWithoutADateOrder) {
   t.WriteBytes("two.qif", "!Type:Bank\nD01/02/2026\nT-1.00\nPA\n^\nD03/04/2026\nT-2.00\nPB\n^\n");
   const CliRun r = Import("qif", Path("two.qif"), {"--rules", Path("bank.rules")});
