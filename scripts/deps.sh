@@ -7,10 +7,11 @@ what=${1:-run}
 run=(g++ cmake make pkg-config libncurses-dev libcli11-dev libzstd-dev libofx-dev libxml2-dev)
 # clang: the fuzz runs; clang-tidy: the naming check; dpkg-dev, man-db, lintian: the package test;
 # ledger, hledger, beancount: reading the exported journals back; hyperfine:
-# the side-by-side timings of bench/compare.sh; chromium:
+# the side-by-side timings of bench/compare.sh, with time for their peak
+# memory; chromium:
 # rendering the HTML reports; bash, zsh: the completions; nlohmann-json3-dev
 # and jq: reading the JSON documents back.
-test=(libgtest-dev libbenchmark-dev nlohmann-json3-dev jq tmux faketime ledger hledger beancount hyperfine chromium clang clang-tidy dpkg-dev man-db lintian bash zsh)
+test=(libgtest-dev libbenchmark-dev nlohmann-json3-dev jq tmux faketime ledger hledger beancount hyperfine time chromium clang clang-tidy dpkg-dev man-db lintian bash zsh)
 case $what in
   run) packages=("${run[@]}") ;;
   test) packages=("${run[@]}" "${test[@]}") ;;
