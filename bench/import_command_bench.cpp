@@ -2,7 +2,7 @@
 // statement of 30,000 rows, oldest first as banks send them, into a year
 // that has its categories and no entries (a leap year, as the generated
 // years are). The whole command (with and
-// without --dry-run), the two passes of the reader alone, the rows made
+// without --dry-run), the one pass of the reader alone, the rows made
 // into entries without the merge and the write, the SHA-256 of a full year
 // file, and the replace of a full year file through the history.
 #include <benchmark/benchmark.h>
@@ -98,8 +98,9 @@ ImportRules FixtureRules(const ImportFixture& f) {
   return ParseRules({"skip 1", "date 1 YYYY-MM-DD", "code 2", "amount 4", "note 5"}, f.rules);
 }
 
-// The reader's two passes: the decimal mark settled, then every record.
-void BM_ImportCsvReadTwoPasses(benchmark::State& state) {
+// The reader's one pass: every record, its amount cells noted for the
+// decimal mark.
+void BM_ImportCsvRead(benchmark::State& state) {
   const ImportFixture f;
   const ImportRules rules = FixtureRules(f);
   for (auto _ : state) {
@@ -108,17 +109,20 @@ void BM_ImportCsvReadTwoPasses(benchmark::State& state) {
     csv.skip = rules.skip;
     csv.keep = static_cast<size_t>(WidestColumn(rules));
     OpenCsvFile(csv, f.statement);
-    std::string why;
-    benchmark::DoNotOptimize(SettleMark(csv, rules, csv.name, &why));
-    RewindCsv(csv);
+    MarkReading marks = StartMarkReading(rules);
     CsvRow row;
     long fields = 0;
-    while (NextCsvRow(csv, &row)) fields += static_cast<long>(row.fields.size());
+    while (NextCsvRow(csv, &row)) {
+      NoteMarkOfRow(marks, rules, row);
+      fields += static_cast<long>(row.fields.size());
+    }
+    std::string why;
+    benchmark::DoNotOptimize(SettledMark(marks, csv, rules, csv.name, &why));
     benchmark::DoNotOptimize(fields);
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ImportCsvReadTwoPasses)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportCsvRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every record made into its statement row and its entry, held for the merge.
 void BM_ImportCsvRowsToEntries(benchmark::State& state) {
@@ -139,13 +143,17 @@ void BM_ImportCsvRowsToEntries(benchmark::State& state) {
     csv.skip = rules.skip;
     csv.keep = static_cast<size_t>(WidestColumn(rules));
     OpenCsvFile(csv, f.statement);
+    run.expected_rows = MostRecords(csv);
+    MarkReading marks = StartMarkReading(rules);
     RowReading how;
     CsvRow row;
     StatementRow srow;
     std::string problem;
-    while (NextCsvRow(csv, &row))
+    while (NextCsvRow(csv, &row)) {
+      NoteMarkOfRow(marks, rules, row);
       if (!CsvStatementRow(row, rules, how, &srow, &problem) || !TakeStatementRow(run, srow, &problem))
         state.SkipWithError("a row is bad");
+    }
     benchmark::DoNotOptimize(run.held);
   }
   state.SetItemsProcessed(state.iterations() * kRows);

@@ -80,7 +80,7 @@ std::string AlreadyThere(long by_id, long by_content) {
 
 std::string YearLine(const ImportYear& plan, bool dry_run) {
   std::string line = (dry_run ? "would add " : "added ") +
-                     Plural(static_cast<long>(plan.added.size()), "entry", "entries") + " to " + plan.data_file;
+                     Plural(static_cast<long>(plan.added_count), "entry", "entries") + " to " + plan.data_file;
   if (plan.is_new && plan.copied_from.empty())
     line += ", a new year with the defined categories " + Listed(plan.defined);
   else if (plan.is_new)
@@ -91,15 +91,31 @@ std::string YearLine(const ImportYear& plan, bool dry_run) {
 }
 
 // Bad rows as the reading meets them: named up to a limit, all counted.
+// While held, the names wait to be told or dropped (a row read before the
+// statement's decimal mark is settled may be read again).
 struct BadRows {
   CliContext& c;
   const std::string& file;
   bool skip;
   long count = 0;
+  bool holding = false;
+  std::string held;
   void Note(long line, const std::string& problem) {
-    if (++count <= kNamedBadRows)
-      c.err << "ledgerwise: " << file << " line " << line << (problem.starts_with("column") ? " " : ": ")
-            << problem << (skip ? " (skipped)" : "") << "\n";
+    if (++count > kNamedBadRows) return;
+    std::string text = "ledgerwise: " + file + " line " + std::to_string(line) +
+                       (problem.starts_with("column") ? " " : ": ") + problem + (skip ? " (skipped)" : "") + "\n";
+    if (holding)
+      held += text;
+    else
+      c.err << text;
+  }
+  void Tell() {
+    c.err << held;
+    Drop();
+  }
+  void Drop() {
+    held.clear();
+    holding = false;
   }
 };
 
@@ -117,21 +133,50 @@ void ReadCsv(const ImportArgs& a, ImportRun& run, BadRows& bad, int fixed_year, 
     if (!FileExists(".", a.file)) throw CliError(a.file + ": no such file");
     OpenCsvFile(csv, ResolvePath(".", a.file));
   }
+  // One pass reads the rows with the mark a statement that shows none
+  // gets, and gathers the evidence of its own. The statement's own faults
+  // (not UTF-8, a quote never closed, marks that disagree) come before
+  // any of its rows': a row's bad name waits, and a failure that stops the
+  // rows waits for the end of the statement. When the cells settle the
+  // other mark, the rows are read again with it.
   RowReading how;
-  std::string why;
-  how.mark = SettleMark(csv, rules, run.settings.file_name, &why);
   how.encoding = rules.encoding;
   how.year = fixed_year;
-  *mark_text = std::string("decimal mark \"") + how.mark + "\" " + why;
-
-  RewindCsv(csv);
-  run.expected_rows = static_cast<size_t>(csv.first_pass_records);
+  how.mark = rules.decimal != 0 ? rules.decimal : kMarkUntilSettled;
+  run.expected_rows = MostRecords(csv);
+  MarkReading marks = StartMarkReading(rules);
   CsvRow row;
+  StatementRow srow;
+  std::string problem;
+  const auto take = [&]() {
+    if (!CsvStatementRow(row, rules, how, &srow, &problem) || !TakeStatementRow(run, srow, &problem))
+      bad.Note(row.line, problem);
+  };
+  std::exception_ptr stopped;
+  bad.holding = true;
   while (NextCsvRow(csv, &row)) {
-    StatementRow srow;
-    std::string problem;
-    if (CsvStatementRow(row, rules, how, &srow, &problem) && TakeStatementRow(run, srow, &problem)) continue;
-    bad.Note(row.line, problem);
+    NoteMarkOfRow(marks, rules, row);
+    if (stopped) continue;
+    try {
+      take();
+    } catch (...) {
+      stopped = std::current_exception();
+    }
+  }
+  std::string why;
+  const char mark = SettledMark(marks, csv, rules, run.settings.file_name, &why);
+  *mark_text = std::string("decimal mark \"") + mark + "\" " + why;
+  if (mark == how.mark) {
+    bad.Tell();
+    if (stopped) std::rethrow_exception(stopped);
+  } else {
+    bad.Drop();
+    bad.count = 0;
+    ForgetRows(run);
+    if (fixed_year != 0) PlanYear(run, fixed_year);
+    how.mark = mark;
+    RewindCsv(csv);
+    while (NextCsvRow(csv, &row)) take();
   }
   if (csv.blank_count > 0) {
     std::string lines;
@@ -215,7 +260,7 @@ int RunImport(CliContext& c, const ImportArgs& a) {
   if (!a.code.empty()) rules.default_code = a.code;
   const int fixed_year = a.year.empty() ? 0 : std::stoi(YearOrToday(a.year, c.clock));
   if (a.format == Format::kCsv && fixed_year == 0 && !DateFormHasYear(rules))
-    throw CliError("--year is needed: the date form " + EscapeControlsCp437(rules.date_format) + " of " +
+    throw CliError("--year is needed: the date form " + EscapeControlsCp437(rules.date_form.text) + " of " +
                    settings.rules_name + " holds no four-digit year");
 
   // Taken before a year file is read, so that no running program can change
@@ -227,7 +272,7 @@ int RunImport(CliContext& c, const ImportArgs& a) {
   StartImport(run);
   if (fixed_year != 0) PlanYear(run, fixed_year);
 
-  BadRows bad{c, settings.file_name, a.skip_bad};
+  BadRows bad{c, settings.file_name, a.skip_bad, 0, false, {}};
   std::vector<StatementPart> parts;
   std::string read_text;   // how the statement was read, for the summary
   std::string blank_text;  // the empty lines of a CSV statement
@@ -308,7 +353,7 @@ int RunImport(CliContext& c, const ImportArgs& a) {
 
   long added = 0, by_id = 0, by_content = 0;
   for (const auto& [year, plan] : run.years) {
-    added += static_cast<long>(plan.added.size());
+    added += static_cast<long>(plan.added_count);
     by_id += plan.by_id;
     by_content += plan.by_content;
   }

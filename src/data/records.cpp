@@ -24,8 +24,8 @@ std::string_view BytesOf(const Record& r) {
 }
 
 template <typename Record>
-std::string AllBytesOf(const std::vector<Record>& records) {
-  return std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(Record));
+std::string_view AllBytesOf(const std::vector<Record>& records) {
+  return std::string_view(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(Record));
 }
 
 }  // namespace
@@ -39,8 +39,9 @@ std::vector<CategoryRecord> CategoryRecordsOf(std::string_view bytes) {
 std::string_view RecordBytes(const EntryRecord& e) { return BytesOf(e); }
 std::string_view RecordBytes(const CategoryRecord& c) { return BytesOf(c); }
 
-std::string FileBytes(const std::vector<EntryRecord>& entries) { return AllBytesOf(entries); }
-std::string FileBytes(const std::vector<CategoryRecord>& categories) { return AllBytesOf(categories); }
+std::string FileBytes(const std::vector<EntryRecord>& entries) { return std::string(AllBytesOf(entries)); }
+std::string FileBytes(const std::vector<CategoryRecord>& categories) { return std::string(AllBytesOf(categories)); }
+std::string_view RecordsBytes(const std::vector<EntryRecord>& entries) { return AllBytesOf(entries); }
 
 void SetAmount(EntryRecord& e, Money amount) {
   auto v = static_cast<uint64_t>(amount);
@@ -67,12 +68,7 @@ CategoryRecord MakeCategory(std::string_view code, std::string_view name) {
   return c;
 }
 
-std::string Trim(std::string_view text) {
-  size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos) return "";
-  size_t e = text.find_last_not_of(' ');
-  return std::string(text.substr(b, e - b + 1));
-}
+std::string Trim(std::string_view text) { return std::string(TrimmedView(text)); }
 
 std::string TrimRight(std::string_view text) {
   size_t e = text.find_last_not_of(' ');

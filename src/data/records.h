@@ -109,6 +109,8 @@ std::string_view RecordBytes(const CategoryRecord& c);
 /// Records as the whole content of their file, record 1 first.
 std::string FileBytes(const std::vector<EntryRecord>& entries);
 std::string FileBytes(const std::vector<CategoryRecord>& categories);
+/// The same bytes where the records stand, good while they do.
+std::string_view RecordsBytes(const std::vector<EntryRecord>& entries);
 
 /// An entry with every field set (texts padded or cut).
 EntryRecord MakeEntry(std::string_view date, std::string_view code, Money amount,
@@ -117,5 +119,11 @@ CategoryRecord MakeCategory(std::string_view code, std::string_view name);
 
 /// Leading and trailing blanks removed.
 std::string Trim(std::string_view text);
+/// The same, as a view into text.
+inline std::string_view TrimmedView(std::string_view text) {
+  const size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return text.substr(b, text.find_last_not_of(' ') - b + 1);
+}
 /// Trailing blanks removed.
 std::string TrimRight(std::string_view text);

@@ -204,38 +204,70 @@ void ReadField(CsvReader& r, int line, bool keep, std::string& field) {
   }
 }
 
+// The bytes of word w that are zero, as 0x80 in each (and nothing in any
+// other byte, unlike the quicker test that only the lowest mark can trust).
+uint64_t ZeroBytes(uint64_t w) {
+  constexpr uint64_t kLows = ~kHighs;
+  return ~(((w & kLows) + kLows) | w | kLows);
+}
+
 // A record that is one whole line of the chunk at hand, with no quote and
 // no carriage return but the one before its line end: its fields split at
 // the separators, as the reading byte by byte would take them, the first
-// r.keep of them kept in row->fields from *kept on. False, with nothing
-// read, for any other record.
-bool PlainRecord(CsvReader& r, CsvRow* row, size_t* kept) {
-  const char* begin = r.data.data();
-  const auto* end_of_line = static_cast<const char*>(std::memchr(begin, '\n', r.data.size()));
-  if (!end_of_line) return false;
-  const auto length = static_cast<size_t>(end_of_line - begin);
-  size_t body = length;
-  if (body > 0 && begin[body - 1] == '\r') --body;
-  if (std::memchr(begin, '"', length) || std::memchr(begin, '\r', body)) return false;
-  std::vector<std::string>& fields = row->fields;
+// r.keep of them in row->fields as views into the chunk, each cut one byte
+// beyond kMaxCellBytes. One run over the line, eight bytes at a time,
+// finds the separators, quotes and line ends together. False, with
+// nothing read, for any other record.
+bool PlainRecord(CsvReader& r, CsvRow* row) {
+  const char* const begin = r.data.data();
+  const size_t size = r.data.size();
+  const char separator = r.separator;
+  const uint64_t separators = kOnes * static_cast<unsigned char>(separator);
+  std::vector<std::string_view>& fields = row->fields;
+  fields.clear();
   long columns = 0;
-  for (size_t at = 0;;) {
-    const auto* separator = static_cast<const char*>(std::memchr(begin + at, r.separator, body - at));
-    const size_t end = separator ? static_cast<size_t>(separator - begin) : body;
-    ++columns;
-    if (*kept < r.keep) {
-      if (*kept == fields.size()) fields.emplace_back();
-      std::string& field = fields[(*kept)++];
-      field.clear();
-      field.append(begin + at, end - at);  // within the chunk, so never large
-      if (field.size() > kMaxCellBytes + 1) field.resize(kMaxCellBytes + 1);
+  size_t start = 0;  // of the field at hand
+  const auto field_ends = [&](size_t end) __attribute__((always_inline)) {
+    if (static_cast<size_t>(columns++) < r.keep)
+      fields.emplace_back(begin + start, std::min(end - start, kMaxCellBytes + 1));
+    start = end + 1;
+  };
+  // Each byte that may end a field or make the record other than plain, in
+  // order; true at the line end, false for a record that is not plain.
+  const auto take = [&](size_t at, bool* done) {
+    const char c = begin[at];
+    if (c == separator) {
+      field_ends(at);
+    } else if (c == '\n') {
+      field_ends(at > start && begin[at - 1] == '\r' ? at - 1 : at);
+      r.data.remove_prefix(at + 1);
+      row->columns = columns;
+      *done = true;
+    } else if (c == '\r') {
+      return at + 1 < size && begin[at + 1] == '\n';  // only the one before the line end
+    } else {
+      return false;  // a quote
     }
-    if (!separator) break;
-    at = end + 1;
+    return true;
+  };
+  bool done = false;
+  size_t n = 0;
+  for (; n + 8 <= size; n += 8) {
+    const uint64_t w = WordAt(begin + n);
+    uint64_t found = ZeroBytes(w ^ separators) | ZeroBytes(w ^ (kOnes * '\n')) | ZeroBytes(w ^ (kOnes * '\r')) |
+                     ZeroBytes(w ^ (kOnes * '"'));
+    for (; found != 0; found &= found - 1) {
+      if (!take(n + static_cast<size_t>(std::countr_zero(found)) / 8, &done)) return false;
+      if (done) return true;
+    }
   }
-  row->columns = columns;
-  r.data.remove_prefix(length + 1);
-  return true;
+  for (; n < size; ++n) {
+    const char c = begin[n];
+    if (c != separator && c != '\n' && c != '\r' && c != '"') continue;
+    if (!take(n, &done)) return false;
+    if (done) return true;
+  }
+  return false;  // the line goes on in the next chunk
 }
 
 // Runs over the fields past the kept ones, to the end of the record,
@@ -275,6 +307,7 @@ void OpenCsvFile(CsvReader& r, const std::string& path) {
   struct stat st;
   if (::fstat(r.file.fd, &st) != 0) throw DataError(r.name + ": " + std::strerror(errno));
   if (!S_ISREG(st.st_mode)) throw DataError(r.name + ": not a regular file");
+  r.size = st.st_size;
   ::fcntl(r.file.fd, F_SETFL, ::fcntl(r.file.fd, F_GETFL) & ~O_NONBLOCK);
 }
 
@@ -298,18 +331,21 @@ void OpenCsvStandardInput(CsvReader& r) {
     if (!WriteFull(fd, chunk.data(), static_cast<size_t>(n)))
       throw DataError(r.name + ": its temporary copy: " + std::strerror(errno));
   }
-  if (::lseek(fd, 0, SEEK_SET) != 0) throw DataError(r.name + ": " + std::strerror(errno));
+  const off_t size = ::lseek(fd, 0, SEEK_CUR);
+  if (size < 0 || ::lseek(fd, 0, SEEK_SET) != 0) throw DataError(r.name + ": " + std::strerror(errno));
+  r.size = size;
 }
 
-void OpenCsvText(CsvReader& r, std::string_view text) { r.memory = text; }
+void OpenCsvText(CsvReader& r, std::string_view text) {
+  r.memory = text;
+  r.size = static_cast<long long>(text.size());
+}
 
 void RewindCsv(CsvReader& r) {
   if (r.file.fd >= 0 && ::lseek(r.file.fd, 0, SEEK_SET) != 0)
     throw DataError(r.name + ": " + std::strerror(errno));
   r.first_pass = r.bytes;
   r.bytes = 0;
-  r.first_pass_records = r.records;
-  r.records = 0;
   r.data = {};
   r.at_end = r.started = false;
   r.line = 1;
@@ -324,37 +360,36 @@ bool NextCsvRow(CsvReader& r, CsvRow* row) {
     r.data.remove_prefix(end == std::string_view::npos ? r.data.size() : end + 1);
     if (end != std::string_view::npos) ++r.line;
   }
-  // The strings of the fields are kept from record to record, so that a
-  // record of the same shape as the one before costs no allocation.
-  std::vector<std::string>& fields = row->fields;
+  // The strings of a record read a piece at a time are kept from record to
+  // record, so that a record of the same shape as the one before costs no
+  // allocation.
+  std::vector<std::string>& held = row->held;
   for (;;) {
     if (Peek(r) < 0) return false;
     row->line = r.line;
-    size_t kept = 0;
-    if (!PlainRecord(r, row, &kept)) {
+    if (!PlainRecord(r, row)) {
       row->columns = 0;
+      size_t kept = 0;
       for (;;) {
         if (static_cast<size_t>(row->columns) >= r.keep) {
-          if (kept == fields.size()) fields.emplace_back();
-          SkipFields(r, row, fields[kept]);
+          if (kept == held.size()) held.emplace_back();
+          SkipFields(r, row, held[kept]);  // its string only a scratch
           break;
         }
-        if (kept == fields.size()) fields.emplace_back();
-        ReadField(r, row->line, true, fields[kept++]);
+        if (kept == held.size()) held.emplace_back();
+        ReadField(r, row->line, true, held[kept++]);
         ++row->columns;
         if (Peek(r) != static_cast<unsigned char>(r.separator)) break;
         Skip(r);
       }
       if (Peek(r) == '\r') Skip(r);
       if (Peek(r) == '\n') Skip(r);
+      row->fields.assign(held.begin(), held.begin() + static_cast<long>(kept));
     }
-    fields.resize(kept);
+    const std::vector<std::string_view>& fields = row->fields;
     ++r.line;
-    const bool empty_line = row->columns == 1 && (fields.empty() || fields[0].find_first_not_of(' ') == std::string::npos);
-    if (!empty_line) {
-      ++r.records;
-      return true;
-    }
+    const bool empty_line = row->columns == 1 && (fields.empty() || fields[0].find_first_not_of(' ') == std::string_view::npos);
+    if (!empty_line) return true;
     if (r.blank_lines.size() < kNamedBlankLines) r.blank_lines.push_back(row->line);
     ++r.blank_count;
   }

@@ -20,14 +20,17 @@
 constexpr size_t kMaxCellBytes = 4096;
 
 /// One CSV record: the line it starts on, how many fields it has, and the
-/// bytes of the first ones, as the statement has them.
+/// bytes of the first ones, as the statement has them. The fields are
+/// views, good until the next record is read: into the reader's chunk for
+/// a record that is one plain line of it, else into held.
 struct CsvRow {
   int line = 0;
   long columns = 0;
-  std::vector<std::string> fields;
+  std::vector<std::string_view> fields;
+  std::vector<std::string> held;  // the bytes of a record read a piece at a time
 };
 
-inline bool CellTooLong(const std::string& field) { return field.size() > kMaxCellBytes; }
+inline bool CellTooLong(std::string_view field) { return field.size() > kMaxCellBytes; }
 
 struct CsvReader {
   std::string name;  // for messages
@@ -37,6 +40,7 @@ struct CsvReader {
   // The source: a regular file, or text in memory.
   UniqueFd file;
   std::string_view memory;
+  long long size = 0;  // of the source when it was opened
   // Reading state.
   std::string chunk;
   std::string_view data;  // what is left of the chunk (or of the memory)
@@ -45,8 +49,6 @@ struct CsvReader {
   int line = 1;
   long long bytes = 0;        // read in this pass
   long long first_pass = -1;  // read in the pass before a rewind
-  long records = 0;           // given in this pass
-  long first_pass_records = 0;  // given in the pass before a rewind
   // UTF-8 check over the whole statement, made in the first pass.
   bool utf8 = true;
   bool utf8_known = false;
@@ -71,6 +73,10 @@ void OpenCsvFile(CsvReader& r, const std::string& path);
 void OpenCsvStandardInput(CsvReader& r);
 /// Reads from text in memory instead.
 void OpenCsvText(CsvReader& r, std::string_view text);
+/// The most records a statement of r.size bytes can hold that each make an
+/// entry (the shortest, such as "1,5" and its line end, has four bytes),
+/// for the room held for its entries.
+inline size_t MostRecords(const CsvReader& r) { return static_cast<size_t>(r.size / 4 + 1); }
 /// Back to the first record, for a second pass; the UTF-8 finding stays.
 void RewindCsv(CsvReader& r);
 

@@ -23,15 +23,6 @@ std::string Grouped(long n) {
   return digits;
 }
 
-// A code as the category file holds it, compared without case; empty when
-// the year has no such category.
-bool HasCode(const std::vector<CategoryRecord>& categories, const std::string& code) {
-  const std::string wanted = UpperAsciiText((code + " ").substr(0, 2));
-  for (const CategoryRecord& c : categories)
-    if (UpperAsciiText(FieldText(c.code)) == wanted) return true;
-  return false;
-}
-
 size_t AccountNumber(ImportRun& run, const std::string& account) {
   for (size_t k = 0; k < run.accounts.size(); ++k)
     if (run.accounts[k] == account) return k;
@@ -154,10 +145,13 @@ void MergeYear(ImportRun& run, ImportYear& plan) {
   YearMerge m = FindNewRows(plan.entries, std::move(rows));
   plan.by_id = static_cast<long>(consumed);
   plan.by_content = m.duplicates - static_cast<long>(consumed);
-  plan.new_size = plan.entries.size() + m.added.size();
-  // Made straight as the file's bytes, which the write takes as they are.
-  if (!dry_run && !m.added.empty()) plan.new_content = MergedYearBytes(plan.entries, m.added);
-  plan.added = std::move(m.added);
+  plan.added_count = m.added.size();
+  // A dry run keeps the added rows to list them; an import hands them to
+  // the year's new content, which the write takes as it is.
+  if (dry_run)
+    plan.added = std::move(m.added);
+  else if (!m.added.empty())
+    plan.new_entries = MergedYearEntries(plan.entries, std::move(m.added));
 
   // Which of the other rows were there already, in statement order (for
   // the dry run's reasons): those beyond the added ones of their content.
@@ -227,14 +221,12 @@ ImportYear& PlanYear(ImportRun& run, int year) {
   // The first year, most often the only one, is given room for the rows
   // (as many as a year takes at most), so that they are not copied as they
   // come; the years after it grow as their rows come.
-  if (run.years.empty()) {
-    const size_t room = std::min(run.expected_rows, static_cast<size_t>(kMaxRecords) + 1);
-    plan.rows.reserve(room);
-    plan.row_entries.reserve(room);
-  }
+  if (run.years.empty()) plan.row_entries.reserve(std::min(run.expected_rows, static_cast<size_t>(kMaxRecords) + 1));
   // --code first: it stands in the rules as their default, which the
   // rules' own check would then blame on the rules file.
-  if (!run.settings.code.empty() && !HasCode(plan.categories, run.settings.code))
+  plan.codes.emplace(plan.categories);
+  char code[2];
+  if (!run.settings.code.empty() && !RowCode(*plan.codes, run.settings.code, code))
     throw DataError("--code " + EscapeControlsCp437(run.settings.code) + ": no category \"" +
                     EscapeControlsCp437(run.settings.code) + "\" in " + plan.category_file);
   if (!run.settings.rules_name.empty())
@@ -262,9 +254,13 @@ bool TakeStatementRow(ImportRun& run, const StatementRow& row, std::string* prob
   }
   ImportYear& plan = PlanYear(run, row.date.year);
   EntryRecord entry;
-  if (!StatementRowToEntry(row, run.rules, plan.categories, &entry, &run.unmappable, problem)) return false;
+  if (!StatementRowToEntry(row, run.rules, *plan.codes, &entry, &run.unmappable, problem)) return false;
   const size_t account = AccountNumber(run, row.account);
-  if (!row.bank_id.empty()) plan.rows.push_back({known, row.bank_id, account, plan.row_entries.size()});
+  if (!row.bank_id.empty()) {
+    // The first row with an id gives them the room the entries have.
+    if (plan.rows.empty()) plan.rows.reserve(plan.row_entries.capacity());
+    plan.rows.push_back({known, row.bank_id, account, plan.row_entries.size()});
+  }
   plan.row_entries.push_back(entry);
   if (static_cast<long>(plan.row_entries.size()) > kMaxRecords)
     throw DataError("nothing imported: " + run.settings.file_name + " holds more than " + Grouped(kMaxRecords) +
@@ -274,6 +270,16 @@ bool TakeStatementRow(ImportRun& run, const StatementRow& row, std::string* prob
     throw DataError("nothing imported: " + run.settings.file_name + " holds more than " +
                     Grouped(kMaxImportRows) + " rows; import a year at a time (--year with --skip-bad)");
   return true;
+}
+
+void ForgetRows(ImportRun& run) {
+  run.years.clear();
+  run.accounts.clear();
+  run.statement_rows = {};
+  run.dates = {};
+  run.known_before = {};
+  run.held = 0;
+  run.unmappable = 0;
 }
 
 void SettleImport(ImportRun& run, const std::vector<StatementPart>& parts) {
@@ -295,8 +301,9 @@ void SettleImport(ImportRun& run, const std::vector<StatementPart>& parts) {
   CountSharedIds(run);
   for (auto& [year, plan] : run.years) {
     MergeYear(run, plan);
-    if (static_cast<long>(plan.new_size) > kMaxRecords)
-      throw DataError("the import would make " + std::to_string(plan.new_size) + " entries in " +
+    const size_t new_size = plan.entries.size() + plan.added_count;
+    if (static_cast<long>(new_size) > kMaxRecords)
+      throw DataError("the import would make " + std::to_string(new_size) + " entries in " +
                       plan.data_file + "; a year file holds at most " + Grouped(kMaxRecords));
   }
 
@@ -328,13 +335,13 @@ void SettleImport(ImportRun& run, const std::vector<StatementPart>& parts) {
 void WriteImport(ImportRun& run, std::vector<std::string>* written) {
   Program& p = run.p;
   for (auto& [year, plan] : run.years) {
-    if (plan.is_new && plan.added.empty()) continue;  // a year is made only for its entries
+    if (plan.is_new && plan.added_count == 0) continue;  // a year is made only for its entries
     if (plan.is_new || !plan.defined.empty()) {
       SaveCategories(p, plan.category_file, plan.categories);
       written->push_back(plan.category_file + (plan.is_new ? " (new)" : " (ledgerwise undo takes it back)"));
     }
-    if (!plan.added.empty()) {
-      ReplaceKeepingHistory(p, kOrderTemp, plan.data_file, plan.new_content);
+    if (plan.added_count != 0) {
+      ReplaceKeepingHistory(p, kOrderTemp, plan.data_file, RecordsBytes(plan.new_entries));
       written->push_back(plan.data_file + (plan.is_new ? " (new)" : " (ledgerwise undo takes it back)"));
     }
   }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,12 +61,13 @@ struct ImportYear {
   std::string copied_from;  // for a new year: the year whose categories it takes ("" when none)
   std::vector<CategoryRecord> categories;
   std::vector<std::string> defined;  // the codes the define lines added
+  std::optional<RowCodes> codes;     // of the categories, for the rows' codes
   std::vector<EntryRecord> entries;  // the year file's entries
-  size_t new_size = 0;               // after SettleImport: the entries the year file is to hold
-  std::string new_content;           // after SettleImport (but a dry run): the year file's new bytes, when it changes
+  std::vector<EntryRecord> new_entries;  // after SettleImport (but a dry run): the year's new content, when it changes
   std::vector<EntryRecord> row_entries;  // the entries the rows of the year made, statement order
   std::vector<PendingRow> rows;          // of those rows, the ones with a bank id (SettleImport empties both)
-  std::vector<EntryRecord> added;    // after SettleImport: the rows that are new, statement order
+  size_t added_count = 0;            // after SettleImport: the rows that are new
+  std::vector<EntryRecord> added;    // after SettleImport, for a dry run: those rows, statement order
   std::vector<SkippedRow> skipped;   // after SettleImport: the rows there already, statement order
   long by_id = 0, by_content = 0;
 };
@@ -109,6 +111,10 @@ ImportYear& PlanYear(ImportRun& run, int year);
 /// category places it, a year out of range). Throws DataError when the rows
 /// exceed what a year or an import holds.
 bool TakeStatementRow(ImportRun& run, const StatementRow& row, std::string* problem);
+
+/// Forgets every row taken and every year planned, as before the first
+/// row: for a statement read again from its start.
+void ForgetRows(ImportRun& run);
 
 /// After the reading: each part must add up (throws DataError saying the
 /// difference and where, unless settings.force, which notes it in

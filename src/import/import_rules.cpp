@@ -5,6 +5,8 @@
 #include "import/import_rules.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <regex>
 #include <sstream>
 
@@ -144,7 +146,7 @@ void SetDate(ImportRules& r, const RuleLine& l) {
   const bool form = l.words.size() == 3 && l.words[2].find('D') != std::string::npos &&
                     l.words[2].find('M') != std::string::npos;
   if (!form) Fail(l, "date takes a column and a form such as DD.MM.YYYY");
-  r.date_format = l.words[2];
+  r.date_form = MakeDateForm(l.words[2]);
 }
 
 void SetBalance(ImportRules& r, const RuleLine& l) { r.balance_column = Column(l, 1); }
@@ -391,13 +393,6 @@ bool StartsWith(const std::string& s, size_t i, const char* token) {
 
 std::string ColumnText(int column) { return "column " + std::to_string(column) + ": "; }
 
-// Text with the blanks at both ends left out, as Trim leaves them out.
-std::string_view TrimmedView(std::string_view text) {
-  const size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return text.substr(b, text.find_last_not_of(' ') - b + 1);
-}
-
 // A cell's bytes as UTF-8 text, by the statement's encoding: the bytes
 // themselves when the statement is UTF-8, else converted into scratch; and
 // as a message quotes them.
@@ -411,7 +406,7 @@ std::string Shown(const RowReading& how, std::string_view raw) { return EscapeCo
 // The cell of a column, trimmed (a view into the row); false with problem
 // set when it is too long.
 bool CellOf(const CsvRow& row, int column, std::string_view* cell, std::string* problem) {
-  const std::string& field = row.fields[static_cast<size_t>(column - 1)];
+  const std::string_view field = row.fields[static_cast<size_t>(column - 1)];
   if (CellTooLong(field)) {
     *problem = ColumnText(column) + "the cell holds more than " + std::to_string(kMaxCellBytes) + " bytes";
     return false;
@@ -436,40 +431,25 @@ bool ReadDate(const CsvRow& row, const ImportRules& rules, const RowReading& how
   if (!CellOf(row, rules.date_column, &raw, problem)) return false;
   std::string scratch;
   const std::string_view cell = CellText(how, raw, scratch);
-  const std::string& format = rules.date_format;
   int y = -1, yy = -1, m = 0, d = 0;
-  size_t i = 0, f = 0;
+  size_t i = 0;
   bool ok = true;
-  while (ok && f < format.size()) {
-    // The tokens YYYY, YY, MM, M, DD and D, the longer one first; any
-    // other character is a separator.
-    const char c = format[f];
-    const bool doubled = f + 1 < format.size() && format[f + 1] == c;
-    size_t width = 0, least = 0, most = 0;
-    int* value = nullptr;
-    if (c == 'Y' && StartsWith(format, f, "YYYY")) {
-      width = least = most = 4;
-      value = &y;
-    } else if (c == 'Y' && doubled) {
-      width = least = most = 2;
-      value = &yy;
-    } else if (c == 'M' || c == 'D') {
-      width = least = doubled ? 2 : 1;
-      most = 2;
-      value = c == 'M' ? &m : &d;
-    }
-    if (value) {
-      ok = TakeNumber(cell, i, least, most, value);
-      f += width;
+  for (const DateForm::Part& part : rules.date_form.parts) {
+    if (part.field == DateForm::kSeparator) {
+      ok = i < cell.size() && cell[i++] == part.separator;
     } else {
-      ok = i < cell.size() && cell[i++] == format[f++];  // a separator as it stands
+      int* value = part.field == DateForm::kYear ? &y : part.field == DateForm::kShortYear ? &yy
+                   : part.field == DateForm::kMonth                                        ? &m
+                                                                                           : &d;
+      ok = TakeNumber(cell, i, part.least, part.most, value);
     }
+    if (!ok) break;
   }
   // The cell as the messages quote it, made only for a bad one.
   const auto quoted = [&]() { return ColumnText(rules.date_column) + "date \"" + Shown(how, raw) + "\""; };
   const int year = how.year != 0 ? how.year : y;
   if (!ok || i != cell.size() || d < 1 || d > DaysInMonth(year, m)) {
-    *problem = quoted() + " is not a date of the form " + EscapeControlsCp437(format);
+    *problem = quoted() + " is not a date of the form " + EscapeControlsCp437(rules.date_form.text);
     return false;
   }
   if (how.year != 0 && ((y >= 0 && y != how.year) || (yy >= 0 && yy != how.year % 100))) {
@@ -549,13 +529,46 @@ ImportRules ParseRules(const std::vector<std::string>& lines, const std::string&
   return r;
 }
 
-bool DateFormHasYear(const ImportRules& rules) { return rules.date_format.find("YYYY") != std::string::npos; }
+bool DateFormHasYear(const ImportRules& rules) { return rules.date_form.text.find("YYYY") != std::string::npos; }
+
+DateForm MakeDateForm(const std::string& text) {
+  DateForm form;
+  form.text = text;
+  for (size_t f = 0; f < text.size();) {
+    // The tokens YYYY, YY, MM, M, DD and D, the longer one first; any
+    // other character is a separator.
+    const char c = text[f];
+    const bool doubled = f + 1 < text.size() && text[f + 1] == c;
+    DateForm::Part part;
+    size_t width = 1;
+    if (c == 'Y' && StartsWith(text, f, "YYYY")) {
+      part = {DateForm::kYear, 4, 4, 0};
+      width = 4;
+    } else if (c == 'Y' && doubled) {
+      part = {DateForm::kShortYear, 2, 2, 0};
+      width = 2;
+    } else if (c == 'M' || c == 'D') {
+      width = doubled ? 2 : 1;
+      part = {c == 'M' ? DateForm::kMonth : DateForm::kDay, static_cast<uint8_t>(width), 2, 0};
+    } else {
+      part = {DateForm::kSeparator, 0, 0, c};  // as it stands
+    }
+    form.parts.push_back(part);
+    f += width;
+  }
+  return form;
+}
 
 int WidestColumn(const ImportRules& rules) {
-  int widest = std::max({rules.date_column, rules.amount_column, rules.out_column, rules.in_column,
-                         rules.code_column, rules.balance_column});
+  // Compared in turn: read for every row, and a list of the columns made
+  // first costs more than the comparing.
+  int widest = rules.date_column;
   for (int c : rules.note_columns) widest = std::max(widest, c);
-  return widest;
+  widest = std::max(widest, rules.amount_column);
+  widest = std::max(widest, rules.out_column);
+  widest = std::max(widest, rules.in_column);
+  widest = std::max(widest, rules.code_column);
+  return std::max(widest, rules.balance_column);
 }
 
 std::vector<int> AmountColumns(const ImportRules& rules) {
@@ -664,6 +677,23 @@ bool CsvStatementRow(const CsvRow& row, const ImportRules& rules, const RowReadi
 
 namespace {
 
+// A quoted cell may hold line ends and tabs; in a note they are blanks.
+// Eight bytes at a time while none is below a blank (the test flags a
+// word that holds one; the bytes of such a word are looked at one by one).
+void BlankControls(char* text, size_t size) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text + i, sizeof w);
+    if (((w - kOnes * ' ') & ~w & kHighs) == 0) continue;
+    for (size_t k = i; k < i + 8; ++k)
+      if (static_cast<unsigned char>(text[k]) < ' ') text[k] = ' ';
+  }
+  for (; i < size; ++i)
+    if (static_cast<unsigned char>(text[i]) < ' ') text[i] = ' ';
+}
+
 // A row's texts as the patterns see them: CP437, and folded for the
 // patterns of plain text.
 struct MatchTexts {
@@ -680,9 +710,36 @@ bool Matches(const ImportRules::Pattern& p, const MatchTexts& t, Money amount) {
 
 }  // namespace
 
-bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules,
-                         const std::vector<CategoryRecord>& categories, EntryRecord* entry, long* unmappable,
-                         std::string* problem) {
+RowCodes::RowCodes(const std::vector<CategoryRecord>& categories) : named(MakeCodeTable<uint32_t>()) {
+  // Every exact code first, each to its first category; then every text
+  // that folds as a category's code does, to the first such category.
+  for (const CategoryRecord& c : categories) {
+    uint32_t& slot = named[static_cast<size_t>(CodeKey(c.code))];
+    if (slot == 0) slot = kNamed + static_cast<uint32_t>(CodeKey(c.code));
+  }
+  std::vector<std::vector<unsigned char>> folding_to(256);  // the bytes that fold to each byte
+  for (int b = 0; b < 256; ++b)
+    folding_to[static_cast<unsigned char>(FoldCaseByte(static_cast<char>(b)))].push_back(static_cast<unsigned char>(b));
+  for (const CategoryRecord& c : categories)
+    for (unsigned char first : folding_to[static_cast<unsigned char>(FoldCaseByte(c.code[0]))])
+      for (unsigned char second : folding_to[static_cast<unsigned char>(FoldCaseByte(c.code[1]))]) {
+        uint32_t& slot = named[size_t{first} << 8 | second];
+        if (slot == 0) slot = kNamed + static_cast<uint32_t>(CodeKey(c.code));
+      }
+}
+
+bool RowCode(const RowCodes& codes, std::string_view text, char (&code)[2]) {
+  if (text.empty() || text.size() > 2) return false;
+  const auto second = static_cast<unsigned char>(text.size() == 2 ? text[1] : ' ');
+  const uint32_t found = codes.named[size_t{static_cast<unsigned char>(text[0])} << 8 | second];
+  if (found == 0) return false;
+  code[0] = static_cast<char>((found >> 8) & 0xFF);
+  code[1] = static_cast<char>(found & 0xFF);
+  return true;
+}
+
+bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules, const RowCodes& codes,
+                         EntryRecord* entry, long* unmappable, std::string* problem) {
   const int year = row.date.year;
   if (!IsStatementDate(row.date) || year < 1000) {
     *problem = "the date " + IsoText(row.date) + " is not a day of a year from 1000 to 9999";
@@ -709,15 +766,10 @@ bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules,
   // and the whole note, which only the patterns and the messages read.
   char kept[sizeof(EntryRecord{}.note)];
   const size_t kept_size = Utf8ToCp437Into(joined, kept, sizeof kept, unmappable ? unmappable : &ignored);
-  // A quoted cell may hold line ends and tabs; in a note they are blanks.
-  const auto blanked = [](char* begin, char* end) {
-    for (char* ch = begin; ch != end; ++ch)
-      if (static_cast<unsigned char>(*ch) < 32) *ch = ' ';
-  };
-  blanked(kept, kept + kept_size);
+  BlankControls(kept, kept_size);
   const auto whole_note = [&]() {
     std::string note = Utf8ToCp437Counting(joined, 0, &ignored);
-    blanked(note.data(), note.data() + note.size());
+    BlankControls(note.data(), note.size());
     return note;
   };
   MatchTexts texts;
@@ -728,24 +780,24 @@ bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules,
     texts.folded_payee = FoldCase(texts.payee);
   }
 
-  std::string code;
+  char code[2];
+  bool placed = false;
   if (!row.category.empty()) {
     // ASCII is the same in CP437: most codes need no conversion.
     const bool ascii = std::all_of(row.category.begin(), row.category.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    code = ascii ? KnownCode(categories, row.category)
-                 : KnownCode(categories, Utf8ToCp437Counting(row.category, 0, &ignored));
-    if (code.empty() && rules.code_column != 0) {
+    placed = ascii ? RowCode(codes, row.category, code)
+                   : RowCode(codes, Utf8ToCp437Counting(row.category, 0, &ignored), code);
+    if (!placed && rules.code_column != 0) {
       *problem = ColumnText(rules.code_column) + "code \"" + EscapeControls(row.category) +
                  "\" is no category of " + std::to_string(year);
       return false;
     }
   }
-  for (size_t k = 0; code.empty() && k < rules.patterns.size(); ++k)
-    if (Matches(rules.patterns[k], texts, row.amount))
-      code = KnownCode(categories, rules.patterns[k].code);
-  if (code.empty() && !rules.default_code.empty()) code = KnownCode(categories, rules.default_code);
-  if (code.empty()) {
+  for (size_t k = 0; !placed && k < rules.patterns.size(); ++k)
+    if (Matches(rules.patterns[k], texts, row.amount)) placed = RowCode(codes, rules.patterns[k].code, code);
+  if (!placed && !rules.default_code.empty()) placed = RowCode(codes, rules.default_code, code);
+  if (!placed) {
     *problem = "no category line matches the note \"" + EscapeControlsCp437(whole_note()) + "\"";
     return false;
   }
@@ -756,7 +808,8 @@ bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules,
                         static_cast<char>('0' + row.date.day / 10),   static_cast<char>('0' + row.date.day % 10),
                         '-',
                         static_cast<char>('0' + yy / 10),             static_cast<char>('0' + yy % 10)};
-  *entry = MakeEntry(std::string_view(text, sizeof text), code, row.amount, std::string_view(kept, kept_size));
+  *entry = MakeEntry(std::string_view(text, sizeof text), std::string_view(code, sizeof code), row.amount,
+                     std::string_view(kept, kept_size));
   return true;
 }
 
@@ -775,5 +828,5 @@ bool RowToEntry(const CsvRow& row, const ImportRules& rules, const RowReading& h
   StatementRow s;
   long unmappable = 0;
   return CsvStatementRow(row, rules, in_year, &s, problem) &&
-         StatementRowToEntry(s, rules, categories, entry, &unmappable, problem);
+         StatementRowToEntry(s, rules, RowCodes(categories), entry, &unmappable, problem);
 }

@@ -4,6 +4,7 @@
 // makes.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "data/year_read.h"
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
+#include "reports/report_rules.h"
 
 /// What the rules are read for: a CSV statement, whose columns they must
 /// name, or a statement of another format (OFX, CAMT, QIF), whose rows come
@@ -30,6 +32,21 @@ enum class RulesUse {
 /// <regex> out of every user of the rules).
 struct RulesRegex;
 
+/// The form of a statement's dates, read once into its parts.
+struct DateForm {
+  enum Field : uint8_t { kSeparator, kYear, kShortYear, kMonth, kDay };
+  struct Part {
+    Field field = kSeparator;
+    uint8_t least = 0, most = 0;  // digits of a number
+    char separator = 0;           // for kSeparator: the character as it stands
+  };
+  std::string text;  // YYYY, YY, MM, M, DD, D; other characters as they stand
+  std::vector<Part> parts;
+};
+
+/// The form as text writes it.
+DateForm MakeDateForm(const std::string& text);
+
 /// What a rules file says. Columns count from 1; 0 means not given. A
 /// default-constructed one is the rules of a statement imported without a
 /// rules file: no patterns, no default code.
@@ -37,7 +54,7 @@ struct ImportRules {
   char separator = ',';
   int skip = 0;  // lines at the top of the file that are no entries, blank ones included
   int date_column = 0;
-  std::string date_format;  // YYYY, YY, MM, M, DD, D; other characters as they stand
+  DateForm date_form;
   int amount_column = 0;    // a signed amount: below zero is money out
   int out_column = 0;       // or money out and money in in two columns
   int in_column = 0;
@@ -125,6 +142,20 @@ struct RowReading {
 bool CsvStatementRow(const CsvRow& row, const ImportRules& rules, const RowReading& how, StatementRow* out,
                      std::string* problem);
 
+/// The category code each text of one or two bytes names in a year's
+/// categories: the exact code, else the first that differs only in case
+/// (a text of one byte is that byte and a blank). Made once a year, so that
+/// a row's code costs one look.
+struct RowCodes {
+  // Made from the categories as they are after the year's define lines.
+  RowCodes(const std::vector<CategoryRecord>& categories);  // NOLINT: a year's categories stand for their codes
+  CodeTable<uint32_t> named;  // by CodeKey of the text: the category's CodeKey + kNamed; 0 when none
+  static constexpr uint32_t kNamed = 1u << 16;
+};
+
+/// The code of the category text names (in CP437); false when none.
+bool RowCode(const RowCodes& codes, std::string_view text, char (&code)[2]);
+
 /// The entry a statement row makes in the year of its date. Its note is the
 /// payee and the memo joined by a blank (the memo left out when it is
 /// empty or the payee's own text), in CP437 as the screens show it, cut to
@@ -133,9 +164,8 @@ bool CsvStatementRow(const CsvRow& row, const ImportRules& rules, const RowReadi
 /// own when it names a category of the year (a CSV code column that names
 /// none makes a bad row; QIF's L then goes on), else the first pattern that
 /// matches, else the default. False, with problem saying why, for a bad row.
-bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules,
-                         const std::vector<CategoryRecord>& categories, EntryRecord* entry, long* unmappable,
-                         std::string* problem);
+bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules, const RowCodes& codes,
+                         EntryRecord* entry, long* unmappable, std::string* problem);
 
 /// The year of a row by its date; false, with problem saying why, for a bad row.
 bool RowYear(const CsvRow& row, const ImportRules& rules, const RowReading& how, int* year,

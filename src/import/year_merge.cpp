@@ -82,11 +82,7 @@ bool PlaceInOrder(const std::vector<EntryRecord>& entries, const std::vector<Ent
 // them, in the order placed, each handed to put(first, count).
 template <typename Put>
 void PutInOrder(const std::vector<EntryRecord>& entries, const std::vector<EntryRecord>& added,
-                const std::vector<Placed>& placed, bool reversed, Put put) {
-  if (reversed) {
-    for (size_t i = added.size(); i > 0; --i) put(&added[i - 1], 1);
-    return;
-  }
+                const std::vector<Placed>& placed, Put put) {
   size_t next = 0;
   for (const Placed& p : placed) {
     put(entries.data() + next, p.gap - next);
@@ -137,28 +133,21 @@ YearMerge FindNewRows(const std::vector<EntryRecord>& existing, std::vector<Entr
 
 YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> rows) {
   YearMerge m = FindNewRows(existing, std::move(rows));
-  std::vector<Placed> placed;
-  bool reversed = false;
-  if (!PlaceInOrder(existing, m.added, &placed, &reversed)) {
-    m.entries = InsertEachInOrder(existing, m.added);
-    return m;
-  }
-  m.entries.reserve(existing.size() + m.added.size());
-  PutInOrder(existing, m.added, placed, reversed,
-             [&](const EntryRecord* first, size_t count) { m.entries.insert(m.entries.end(), first, first + count); });
+  m.entries = MergedYearEntries(existing, m.added);
   return m;
 }
 
-std::string MergedYearBytes(const std::vector<EntryRecord>& existing, const std::vector<EntryRecord>& added) {
+std::vector<EntryRecord> MergedYearEntries(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> added) {
   std::vector<Placed> placed;
   bool reversed = false;
-  if (!PlaceInOrder(existing, added, &placed, &reversed)) return FileBytes(InsertEachInOrder(existing, added));
-  std::string bytes((existing.size() + added.size()) * sizeof(EntryRecord), '\0');
-  char* at = bytes.data();
-  PutInOrder(existing, added, placed, reversed, [&](const EntryRecord* first, size_t count) {
-    if (count == 0) return;
-    std::memcpy(at, first, count * sizeof(EntryRecord));
-    at += count * sizeof(EntryRecord);
-  });
-  return bytes;
+  if (!PlaceInOrder(existing, added, &placed, &reversed)) return InsertEachInOrder(existing, added);
+  if (reversed) {  // the rows alone, turned round where they stand
+    std::reverse(added.begin(), added.end());
+    return added;
+  }
+  std::vector<EntryRecord> entries;
+  entries.reserve(existing.size() + added.size());
+  PutInOrder(existing, added, placed,
+             [&](const EntryRecord* first, size_t count) { entries.insert(entries.end(), first, first + count); });
+  return entries;
 }

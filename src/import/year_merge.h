@@ -26,7 +26,8 @@ YearMerge MergeIntoYear(const std::vector<EntryRecord>& existing, std::vector<En
 /// new and how many are there already, for a dry run.
 YearMerge FindNewRows(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> rows);
 
-/// The year's new content as its file holds it: the existing entries with
-/// the added ones (FindNewRows) at the places MergeIntoYear gives them,
-/// written straight into the file's bytes.
-std::string MergedYearBytes(const std::vector<EntryRecord>& existing, const std::vector<EntryRecord>& added);
+/// The year's new content: the existing entries with the added ones
+/// (FindNewRows) at their ordered places. The added ones are taken by
+/// value: rows oldest first into an empty year are turned round where they
+/// stand, so that a caller done with them costs no copy.
+std::vector<EntryRecord> MergedYearEntries(const std::vector<EntryRecord>& existing, std::vector<EntryRecord> added);

@@ -382,7 +382,7 @@ bool ReplaceFile(const std::string& dir, const std::string& temp_name, const std
 }
 
 bool ReplaceWholeFile(const std::string& dir, const std::string& temp_name,
-                      const std::string& target_name, const std::string& bytes) {
+                      const std::string& target_name, std::string_view bytes) {
   const std::string named = ResolvePath(dir, target_name);
   const std::string target = ReplaceTarget(named, target_name);
   std::string path = ResolvePath(dir, temp_name);

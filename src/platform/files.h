@@ -157,7 +157,7 @@ bool ReadFileIfExistsInto(const std::string& dir, const std::string& name,
 /// the file is replaced, but a crash before the system writes the directory
 /// back may still bring the old one back.
 bool ReplaceWholeFile(const std::string& dir, const std::string& temp_name,
-                      const std::string& target_name, const std::string& bytes);
+                      const std::string& target_name, std::string_view bytes);
 
 /// Renames a finished file over another in one step and flushes the
 /// directory; the finished file takes the replaced one's permission bits, and

@@ -18,7 +18,7 @@ const std::vector<CategoryRecord> kCategories = {MakeCategory("MI", "Misc")};
 std::variant<Money, std::string> ReadRow(const std::string& cell, char rule, int column_kind = 0) {
   ImportRules rules;
   rules.date_column = 1;
-  rules.date_format = "DD.MM.YYYY";
+  rules.date_form = MakeDateForm("DD.MM.YYYY");
   (column_kind == 0 ? rules.amount_column : rules.out_column) = 2;
   rules.decimal = rule;
   rules.default_code = std::string(kCategories[0].code, 2);
@@ -29,7 +29,7 @@ std::variant<Money, std::string> ReadRow(const std::string& cell, char rule, int
     std::string why;
     how.mark = DecideMark(evidence, "s.csv", &why);
   }
-  const CsvRow row{2, 2, {"03.01.1997", cell}};
+  const CsvRow row{2, 2, {"03.01.1997", cell}, {}};
   int year = 0;
   EntryRecord e;
   std::string problem;

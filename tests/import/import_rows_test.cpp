@@ -24,7 +24,7 @@ const std::vector<CategoryRecord> kCategories = {MakeCategory("FD", "Food"), Mak
 TEST(ImportRows, CellsAreReadByTheRulesDateFormAndAmountConventions) {
   ImportRules rules;
   rules.date_column = 1;
-  rules.date_format = "D/M/YY";
+  rules.date_form = MakeDateForm("D/M/YY");
   rules.amount_column = 2;
   rules.note_columns = {3};
   rules.code_column = 4;
@@ -50,7 +50,7 @@ TEST(ImportRows, CellsAreReadByTheRulesDateFormAndAmountConventions) {
   };
   const RowReading how{TextEncoding::kUtf8, '.', 1996};
   for (const Case& c : cases) {
-    CsvRow row{7, 4, {c.date, c.amount, "  note  ", c.code}};
+    CsvRow row{7, 4, {c.date, c.amount, "  note  ", c.code}, {}};
     EntryRecord e;
     std::string problem;
     int year = 0;
@@ -66,14 +66,23 @@ TEST(ImportRows, CellsAreReadByTheRulesDateFormAndAmountConventions) {
   }
 }
 
-std::vector<CsvRow> ReadRows(std::string_view text, char separator, size_t keep = 99) {
+// A record with its fields copied, as the reader's views last only until
+// the next record.
+struct ReadRow {
+  int line = 0;
+  long columns = 0;
+  std::vector<std::string> fields;
+};
+
+std::vector<ReadRow> ReadRows(std::string_view text, char separator, size_t keep = 99) {
   CsvReader r;
   r.name = "s.csv";
   r.separator = separator;
   r.keep = keep;
   OpenCsvText(r, text);
-  std::vector<CsvRow> rows;
-  for (CsvRow row; NextCsvRow(r, &row);) rows.push_back(row);
+  std::vector<ReadRow> rows;
+  for (CsvRow row; NextCsvRow(r, &row);)
+    rows.push_back({row.line, row.columns, std::vector<std::string>(row.fields.begin(), row.fields.end())});
   return rows;
 }
 

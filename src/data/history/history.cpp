@@ -881,7 +881,7 @@ bool OpenForChange(const std::string& data_dir, UniqueFd* folder, std::vector<Hi
 }  // namespace
 
 void ReplaceKeepingHistory(Program& p, const std::string& temp_name, const std::string& file_name,
-                           const std::string& bytes) {
+                           std::string_view bytes) {
   std::string refusal;
   if (!HistoryName(file_name).empty() && !Writable(ResolvePath(p.data_dir, file_name), &refusal))
     throw FileError(file_name, refusal);

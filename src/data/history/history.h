@@ -63,7 +63,7 @@ inline constexpr const char* kUndoTemp = "tempundo.$$$";
 /// refuse it; the replace throws FileError as ReplaceWholeFile does, and
 /// then leaves no event behind.
 void ReplaceKeepingHistory(Program& p, const std::string& temp_name, const std::string& file_name,
-                           const std::string& bytes);
+                           std::string_view bytes);
 
 /// The one way a record of len bytes is written in place as record n (from
 /// 1; count + 1 appends) of such a file, its content kept first likewise.
