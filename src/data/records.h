@@ -71,9 +71,12 @@ std::string FieldText(const char (&field)[N]) {
 /// Stores text left-aligned, blank-padded, cut at the field's width.
 template <size_t N>
 void SetField(char (&field)[N], std::string_view text) {
-  size_t n = text.size() < N ? text.size() : N;
-  std::memcpy(field, text.data(), n);
-  std::memset(field + n, ' ', N - n);
+  if (text.size() >= N) {  // a whole field's text, copied at a size known here
+    std::memcpy(field, text.data(), N);
+    return;
+  }
+  std::memcpy(field, text.data(), text.size());
+  std::memset(field + text.size(), ' ', N - text.size());
 }
 
 inline int16_t GetInt16(const uint8_t* p) {

@@ -14,6 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "data/dates.h"
 #include "data/year_read.h"
 #include "platform/ascii_case.h"
@@ -47,13 +51,26 @@ uint64_t WordAt(const char* p) {
   return w;
 }
 
-// The line ends in bytes, eight bytes at a time: each byte of a word that is
-// '\n' adds one to its byte of a sum, whose bytes are added up every 255
-// words (in pairs first, as all eight may come to more than a byte holds).
+// The line ends in bytes. With the CPU's 16-byte compares, each line end
+// takes one from its byte of a sum (a match is all ones), whose bytes are
+// added up every 255 rounds; without them the same eight bytes at a time
+// (in pairs first, as all eight may come to more than a byte holds).
 long CountLineEnds(std::string_view bytes) {
-  constexpr uint64_t kLows = ~kHighs;
   long count = 0;
   size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i line_ends = _mm_set1_epi8('\n');
+  while (i + 16 <= bytes.size()) {
+    __m128i sums = _mm_setzero_si128();
+    for (int rounds = 0; rounds < 255 && i + 16 <= bytes.size(); ++rounds, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+      sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(v, line_ends));
+    }
+    const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+    count += _mm_cvtsi128_si32(halves) + _mm_cvtsi128_si32(_mm_srli_si128(halves, 8));
+  }
+#else
+  constexpr uint64_t kLows = ~kHighs;
   while (i + 8 <= bytes.size()) {
     uint64_t sums = 0;
     for (int words = 0; words < 255 && i + 8 <= bytes.size(); ++words, i += 8) {
@@ -64,6 +81,7 @@ long CountLineEnds(std::string_view bytes) {
     const uint64_t pairs = (sums & kEvenBytes) + ((sums >> 8) & kEvenBytes);
     count += static_cast<long>((pairs * 0x0001000100010001ULL) >> 48);
   }
+#endif
   for (; i < bytes.size(); ++i) count += bytes[i] == '\n';
   return count;
 }
@@ -204,68 +222,99 @@ void ReadField(CsvReader& r, int line, bool keep, std::string& field) {
   }
 }
 
-// The bytes of word w that are zero, as 0x80 in each (and nothing in any
-// other byte, unlike the quicker test that only the lowest mark can trust).
-uint64_t ZeroBytes(uint64_t w) {
-  constexpr uint64_t kLows = ~kHighs;
-  return ~(((w & kLows) + kLows) | w | kLows);
+// Of the 16 bytes at p, as bits from the lowest: the separators, and the
+// bytes that end or spoil a plain line (line end, carriage return, quote).
+// With the CPU's 16-byte compares where the build has them, else eight
+// bytes at a time, each byte that is zero in a word showing as its 0x80.
+struct ByteMarks {
+  uint32_t separators = 0, ends = 0;
+};
+
+#if defined(__SSE2__)
+ByteMarks MarksOf16(const char* p, char separator) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto mask = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  const __m128i ends = _mm_or_si128(_mm_or_si128(mask('\n'), mask('\r')), mask('"'));
+  return {static_cast<uint32_t>(_mm_movemask_epi8(mask(separator))), static_cast<uint32_t>(_mm_movemask_epi8(ends))};
 }
+#else
+uint32_t ZeroBits(uint64_t w) {
+  constexpr uint64_t kLows = ~kHighs;
+  uint64_t high = ~(((w & kLows) + kLows) | w | kLows);  // 0x80 in each zero byte, nothing else
+  uint32_t bits = 0;
+  for (int k = 0; high != 0; ++k, high >>= 8)
+    if (high & 0x80) bits |= 1u << k;
+  return bits;
+}
+
+ByteMarks MarksOf16(const char* p, char separator) {
+  ByteMarks m;
+  for (int half = 0; half < 2; ++half) {
+    const uint64_t w = WordAt(p + 8 * half);
+    const auto zero = [&](char c) { return ZeroBits(w ^ (kOnes * static_cast<unsigned char>(c))); };
+    m.separators |= zero(separator) << (8 * half);
+    m.ends |= (zero('\n') | zero('\r') | zero('"')) << (8 * half);
+  }
+  return m;
+}
+#endif
 
 // A record that is one whole line of the chunk at hand, with no quote and
 // no carriage return but the one before its line end: its fields split at
 // the separators, as the reading byte by byte would take them, the first
 // r.keep of them in row->fields as views into the chunk, each cut one byte
-// beyond kMaxCellBytes. One run over the line, eight bytes at a time,
-// finds the separators, quotes and line ends together. False, with
-// nothing read, for any other record.
+// beyond kMaxCellBytes. One run over the line, 16 bytes at a time, finds
+// the separators, quotes and line ends together. False, with nothing
+// read, for any other record.
 bool PlainRecord(CsvReader& r, CsvRow* row) {
   const char* const begin = r.data.data();
   const size_t size = r.data.size();
   const char separator = r.separator;
-  const uint64_t separators = kOnes * static_cast<unsigned char>(separator);
   std::vector<std::string_view>& fields = row->fields;
   fields.clear();
-  long columns = 0;
+  size_t columns = 0;
   size_t start = 0;  // of the field at hand
   const auto field_ends = [&](size_t end) __attribute__((always_inline)) {
-    if (static_cast<size_t>(columns++) < r.keep)
-      fields.emplace_back(begin + start, std::min(end - start, kMaxCellBytes + 1));
+    if (columns++ < r.keep) fields.emplace_back(begin + start, std::min(end - start, kMaxCellBytes + 1));
     start = end + 1;
   };
-  // Each byte that may end a field or make the record other than plain, in
-  // order; true at the line end, false for a record that is not plain.
-  const auto take = [&](size_t at, bool* done) {
+  // A line end, carriage return or quote at `at`: true with the record
+  // taken at its line end, false with *plain cleared for one that is not
+  // plain; else (the carriage return before the line end) it reads on.
+  const auto line_ends = [&](size_t at, bool* plain) __attribute__((always_inline)) {
     const char c = begin[at];
-    if (c == separator) {
-      field_ends(at);
-    } else if (c == '\n') {
+    if (c == '\n') {
       field_ends(at > start && begin[at - 1] == '\r' ? at - 1 : at);
       r.data.remove_prefix(at + 1);
-      row->columns = columns;
-      *done = true;
-    } else if (c == '\r') {
-      return at + 1 < size && begin[at + 1] == '\n';  // only the one before the line end
-    } else {
-      return false;  // a quote
+      row->columns = static_cast<long>(columns);
+      return true;
     }
-    return true;
+    *plain = c == '\r' && at + 1 < size && begin[at + 1] == '\n';
+    return false;
   };
-  bool done = false;
+  bool plain = true;
   size_t n = 0;
-  for (; n + 8 <= size; n += 8) {
-    const uint64_t w = WordAt(begin + n);
-    uint64_t found = ZeroBytes(w ^ separators) | ZeroBytes(w ^ (kOnes * '\n')) | ZeroBytes(w ^ (kOnes * '\r')) |
-                     ZeroBytes(w ^ (kOnes * '"'));
-    for (; found != 0; found &= found - 1) {
-      if (!take(n + static_cast<size_t>(std::countr_zero(found)) / 8, &done)) return false;
-      if (done) return true;
+  for (; n + 16 <= size; n += 16) {
+    const ByteMarks m = MarksOf16(begin + n, separator);
+    uint32_t all = m.separators | m.ends;
+    for (; all != 0; all &= all - 1) {
+      const auto k = static_cast<unsigned>(std::countr_zero(all));
+      if (m.separators >> k & 1) {
+        field_ends(n + k);
+      } else {
+        if (line_ends(n + k, &plain)) return true;
+        if (!plain) return false;
+      }
     }
   }
   for (; n < size; ++n) {
     const char c = begin[n];
-    if (c != separator && c != '\n' && c != '\r' && c != '"') continue;
-    if (!take(n, &done)) return false;
-    if (done) return true;
+    if (c == separator) {
+      field_ends(n);
+    } else if (c == '\n' || c == '\r' || c == '"') {
+      if (line_ends(n, &plain)) return true;
+      if (!plain) return false;
+    }
   }
   return false;  // the line goes on in the next chunk
 }

@@ -245,17 +245,31 @@ bool ReadsWith(std::string_view cell, char mark) {
 }
 
 // A plain cell with its decimal mark, of at most 14 digits before it and 4
-// after, read straight: exact, and far inside the money range.
+// after, read straight in one run over it (the cells PlainCell takes):
+// exact, and far inside the money range.
 bool ReadPlainAmount(std::string_view cell, char mark, Money* value) {
-  bool negative;
-  std::string_view whole, fraction;
-  char own;
-  if (!PlainCell(cell, &negative, &whole, &own, &fraction) || (own != 0 && own != mark) || whole.size() > 14 ||
-      fraction.size() > 4)
-    return false;
+  const char* p = cell.data();
+  const char* const end = p + cell.size();
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  const auto digit = [&]() { return p != end && static_cast<unsigned char>(*p - '0') < 10; };
+  const char* const whole = p;
   int64_t v = 0;
-  for (char c : whole) v = v * 10 + (c - '0');
-  for (size_t k = 0; k < 4; ++k) v = v * 10 + (k < fraction.size() ? fraction[k] - '0' : 0);
+  for (; digit(); ++p) {
+    if (p - whole == 14) return false;  // more digits than read straight
+    v = v * 10 + (*p - '0');
+  }
+  if (p == whole) return false;
+  int places = 0;
+  if (p != end) {
+    if (*p != mark) return false;  // the other mark, or no number
+    for (++p; digit(); ++p) {
+      if (++places > 4) return false;  // rounded by the general reading
+      v = v * 10 + (*p - '0');
+    }
+    if (p != end || places == 0) return false;
+  }
+  for (; places < 4; ++places) v *= 10;
   *value = negative ? -v : v;
   return true;
 }
@@ -281,6 +295,16 @@ AmountRead ReadAmountWith(std::string_view cell, char mark, Money* value) {
 }
 
 bool CellReadsWith(std::string_view cell, char mark) { return ReadsWith(cell, mark); }
+
+bool MayReadOnlyWith(std::string_view cell, char mark) {
+  const char other = mark == '.' ? ',' : '.';
+  int others = 0;
+  for (char c : cell) {
+    if (c == mark) return true;
+    others += c == other;
+  }
+  return others >= 2;
+}
 
 char MarkOfCell(std::string_view cell) {
   // Without either mark the cell reads alike with both.

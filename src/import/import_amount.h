@@ -35,6 +35,11 @@ char MarkOfCell(std::string_view cell);
 /// Whether a cell reads as an amount with the mark ('.' or ',').
 bool CellReadsWith(std::string_view cell, char mark);
 
+/// Whether the cell may read with mark and not with the other one: only a
+/// cell that holds the mark, or the other one twice (a group mark between
+/// groups of three), can. Far cheaper than reading it both ways.
+bool MayReadOnlyWith(std::string_view cell, char mark);
+
 /// The first cell of a statement that says each mark, for the choice of the
 /// mark and for the message when they disagree.
 struct MarkEvidence {

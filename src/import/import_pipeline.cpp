@@ -252,7 +252,9 @@ bool TakeStatementRow(ImportRun& run, const StatementRow& row, std::string* prob
     *problem = "the amount " + WideAmountText(row.amount) + " is larger than an entry's amount field holds";
     return false;
   }
-  ImportYear& plan = PlanYear(run, row.date.year);
+  // Most rows are of the year of the row before.
+  if (!run.last_plan || run.last_plan->year != row.date.year) run.last_plan = &PlanYear(run, row.date.year);
+  ImportYear& plan = *run.last_plan;
   EntryRecord entry;
   if (!StatementRowToEntry(row, run.rules, *plan.codes, &entry, &run.unmappable, problem)) return false;
   const size_t account = AccountNumber(run, row.account);
@@ -274,6 +276,7 @@ bool TakeStatementRow(ImportRun& run, const StatementRow& row, std::string* prob
 
 void ForgetRows(ImportRun& run) {
   run.years.clear();
+  run.last_plan = nullptr;
   run.accounts.clear();
   run.statement_rows = {};
   run.dates = {};

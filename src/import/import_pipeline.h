@@ -80,6 +80,7 @@ struct ImportRun {
   ImportSettings settings;
   BankIdIndex index;
   std::map<int, ImportYear> years;
+  ImportYear* last_plan = nullptr;  // the year of the row before (a map's values stay where they are)
   std::vector<std::string> accounts;
   // Every row the statement gave, in file order, for its balance checks.
   PartRows statement_rows;

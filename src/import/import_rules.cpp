@@ -375,7 +375,7 @@ std::string KnownCode(const std::vector<CategoryRecord>& categories, std::string
 }
 
 // Digits of text from i on: exactly `least` of them, or up to `most`.
-bool TakeNumber(std::string_view text, size_t& i, size_t least, size_t most, int* value) {
+inline bool TakeNumber(std::string_view text, size_t& i, size_t least, size_t most, int* value) {
   size_t n = 0;
   int v = 0;
   while (n < most && i + n < text.size() && IsDigit(text[i + n])) v = v * 10 + (text[i + n++] - '0');
@@ -405,12 +405,14 @@ std::string Shown(const RowReading& how, std::string_view raw) { return EscapeCo
 
 // The cell of a column, trimmed (a view into the row); false with problem
 // set when it is too long.
-bool CellOf(const CsvRow& row, int column, std::string_view* cell, std::string* problem) {
+[[gnu::cold, gnu::noinline]] bool CellTooLongProblem(int column, std::string* problem) {
+  *problem = ColumnText(column) + "the cell holds more than " + std::to_string(kMaxCellBytes) + " bytes";
+  return false;
+}
+
+inline bool CellOf(const CsvRow& row, int column, std::string_view* cell, std::string* problem) {
   const std::string_view field = row.fields[static_cast<size_t>(column - 1)];
-  if (CellTooLong(field)) {
-    *problem = ColumnText(column) + "the cell holds more than " + std::to_string(kMaxCellBytes) + " bytes";
-    return false;
-  }
+  if (CellTooLong(field)) return CellTooLongProblem(column, problem);
   *cell = TrimmedView(field);
   return true;
 }
@@ -767,6 +769,7 @@ bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules, cons
   char kept[sizeof(EntryRecord{}.note)];
   const size_t kept_size = Utf8ToCp437Into(joined, kept, sizeof kept, unmappable ? unmappable : &ignored);
   BlankControls(kept, kept_size);
+  std::memset(kept + kept_size, ' ', sizeof kept - kept_size);  // the field's padding
   const auto whole_note = [&]() {
     std::string note = Utf8ToCp437Counting(joined, 0, &ignored);
     BlankControls(note.data(), note.size());
@@ -809,7 +812,7 @@ bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules, cons
                         '-',
                         static_cast<char>('0' + yy / 10),             static_cast<char>('0' + yy % 10)};
   *entry = MakeEntry(std::string_view(text, sizeof text), std::string_view(code, sizeof code), row.amount,
-                     std::string_view(kept, kept_size));
+                     std::string_view(kept, sizeof kept));
   return true;
 }
 

@@ -24,9 +24,9 @@ void NoteMarkOfRow(MarkReading& m, const ImportRules& rules, const CsvRow& row) 
     // A cell that reads with the mark already shown says nothing new.
     char mark = 0;
     if (evidence.dot.seen)
-      mark = !CellReadsWith(text, '.') && CellReadsWith(text, ',') ? ',' : 0;
+      mark = MayReadOnlyWith(text, ',') && !CellReadsWith(text, '.') && CellReadsWith(text, ',') ? ',' : 0;
     else if (evidence.comma.seen)
-      mark = !CellReadsWith(text, ',') && CellReadsWith(text, '.') ? '.' : 0;
+      mark = MayReadOnlyWith(text, '.') && !CellReadsWith(text, ',') && CellReadsWith(text, '.') ? '.' : 0;
     else
       mark = MarkOfCell(text);
     NoteMarkEvidence(evidence, mark, text, row.line, column);

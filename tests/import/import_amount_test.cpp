@@ -3,12 +3,14 @@
 // choice of the mark over a whole statement.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "import/import_amount.h"
 #include "import/import_rules.h"
+#include "platform/ascii_case.h"
 
 namespace {
 
@@ -167,3 +169,66 @@ TEST(ImportAmounts, TheStatementDecidesTheMarkOrIsRefusedWhenItsCellsDisagree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every cell of up to six characters of digits, both marks, the group marks
+// and the signs.
+template <typename Check>
+void EachShortCell(Check check) {
+  const std::string alphabet = "10.,' -+";
+  for (size_t length = 1; length <= 6; ++length) {
+    size_t total = 1;
+    for (size_t k = 0; k < length; ++k) total *= alphabet.size();
+    for (size_t code = 0; code < total; ++code) {
+      std::string cell;
+      for (size_t k = 0, c = code; k < length; ++k, c /= alphabet.size()) cell += alphabet[c % alphabet.size()];
+      check(cell);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(ImportAmounts, OnlyACellThatHoldsAMarkOrTheOtherTwiceCanReadWithThatMarkAlone) {
+  long alone = 0;
+  EachShortCell([&](const std::string& cell) {
+    for (const char mark : {'.', ','}) {
+      const char other = mark == '.' ? ',' : '.';
+      if (!CellReadsWith(cell, mark) || CellReadsWith(cell, other)) continue;
+      ++alone;
+      ASSERT_TRUE(MayReadOnlyWith(cell, mark)) << "[" << cell << "] reads only with " << mark;
+    }
+  });
+  EXPECT_GT(alone, 1000);
+  EXPECT_FALSE(MayReadOnlyWith("-12.50", ','));
+  EXPECT_TRUE(MayReadOnlyWith("1.234.567", ','));
+}
+
+TEST(ImportAmounts, EveryCellReadsTheSameAsAPlainNumberAndAsAnyOther) {
+  // The plain reading is a shortcut of the general one: the same value, or
+  // the same refusal, for every cell either takes.
+  EachShortCell([&](const std::string& cell) {
+    for (const char mark : {'.', ','}) {
+      Money value = 0;
+      const AmountRead read = ReadAmountWith(cell, mark, &value);
+      ASSERT_EQ(read == AmountRead::kNoReading, !CellReadsWith(cell, mark)) << cell;
+      std::optional<Money> expected;
+      // A plain cell read by hand: sign, digits, the mark and up to four digits.
+      size_t i = cell[0] == '-' || cell[0] == '+' ? 1 : 0;
+      std::string digits, fraction;
+      while (i < cell.size() && IsDigit(cell[i])) digits += cell[i++];
+      bool plain = !digits.empty();
+      if (plain && i < cell.size()) {
+        plain = cell[i++] == mark;
+        while (i < cell.size() && IsDigit(cell[i])) fraction += cell[i++];
+        plain = plain && i == cell.size() && !fraction.empty() && fraction.size() <= 4;
+      }
+      if (!plain) continue;
+      Money v = std::stoll(digits);
+      for (size_t k = 0; k < 4; ++k) v = v * 10 + (k < fraction.size() ? fraction[k] - '0' : 0);
+      ASSERT_EQ(read, AmountRead::kOk) << cell;
+      ASSERT_EQ(value, cell[0] == '-' ? -v : v) << cell;
+    }
+  });
+}
