@@ -1,11 +1,9 @@
 // The exports of a year of the format's full size (32,767 entries over 40
 // categories) beside the full report of the same year, each read from its
-// file as the commands do: the whole text of a year (ExportText, which
-// older builds have too, for a comparison of the two), and the command's
-// way (PlanExport, WriteExport in chunks); the order of the entries that
-// the journal and beancount write, of a year file and of a shuffled year;
-// and the peak resident memory of the program exporting one year and
-// thirty, each run in a child process of its own.
+// file as the command does (PlanExport, WriteExport in chunks); the order
+// of the entries that the journal and beancount write, of a year file and
+// of a shuffled year; and the peak resident memory of the program
+// exporting one year and thirty, each run in a child process of its own.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -44,22 +42,6 @@ struct ExportYear {
   }
   BenchProgram b;
 };
-
-void ExportOfAYear(benchmark::State& state, ExportFormat format) {
-  ExportYear y;
-  size_t bytes = 0;
-  for (auto _ : state) {
-    const YearData data = ReadYear(y.b.p, "1996");
-    const std::string text = ExportText(data, format, '$', CsvText::kGuarded);
-    bytes = text.size();
-    benchmark::DoNotOptimize(text.data());
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
-}
-
-void BM_ExportJournalOfAYear(benchmark::State& state) { ExportOfAYear(state, ExportFormat::kJournal); }
-void BM_ExportBeancountOfAYear(benchmark::State& state) { ExportOfAYear(state, ExportFormat::kBeancount); }
-void BM_ExportCsvOfAYear(benchmark::State& state) { ExportOfAYear(state, ExportFormat::kCsv); }
 
 // What the export command does with the year: read and check it, gather
 // the declarations, write the text out in chunks.
@@ -171,9 +153,6 @@ void BM_ExportJournalPeakMemoryOfThirtyYears(benchmark::State& state) { PeakOfSp
 void BM_ExportCsvPeakMemoryOfThirtyYears(benchmark::State& state) { PeakOfSpan(state, "csv"); }
 
 BENCHMARK(BM_FullReportTextOfAYear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportJournalOfAYear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportBeancountOfAYear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportCsvOfAYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerOrderOfAYearFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerOrderOfAShuffledYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportJournalCommandOfAYear)->Unit(benchmark::kMillisecond);

@@ -69,6 +69,10 @@ void BM_FindCommandAllYears(benchmark::State& state) { Run(state, 30, {"find", "
 // A word that every category name holds, so that each entry's category is
 // looked at too.
 void BM_FindCommandCategoryName(benchmark::State& state) { Run(state, 1, {"find", "--year", "1996", "category a"}); }
+// The same find as JSON: every entry of the year written as a document.
+void BM_FindCommandCategoryNameJson(benchmark::State& state) {
+  Run(state, 1, {"find", "--year", "1996", "category a", "--format", "json"});
+}
 
 BENCHMARK(BM_ReportSummaryCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportFullCommand)->Unit(benchmark::kMillisecond);
@@ -77,5 +81,6 @@ BENCHMARK(BM_ReportByMonthCommandThirtyYears)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindCommandAllYears)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindCommandCategoryName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindCommandCategoryNameJson)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,8 +17,10 @@
 #include "cli/suggestion.h"
 #include "data/money.h"
 #include "data/settings.h"
+#include "data/year_files.h"
 #include "data/year_read.h"
 #include "export/entry_json.h"
+#include "export/export_output.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -53,27 +55,6 @@ FindQuery ParseQuery(const std::vector<std::string>& words) {
   }
 }
 
-struct Found {
-  int year = 0;
-  EntryRecord entry;
-  CategoryRecord category;  // of its year, when has_category
-  bool has_category = false;
-};
-
-std::string FoundJson(const std::vector<std::string>& words, const std::vector<Found>& found, Money total) {
-  JsonWriter w;
-  w.BeginObject().String("document", "find").BeginArray("query");
-  for (const std::string& word : words) w.String("", word);
-  w.End().BeginArray("entries");
-  for (const Found& f : found) {
-    w.BeginObject().Number("year", f.year);
-    EntryMembers(w, f.entry, f.year, f.has_category ? &f.category : nullptr);
-    w.End();
-  }
-  w.End().Number("count", static_cast<WideMoney>(found.size())).Amount("total", total).End();
-  return w.Text();
-}
-
 // Lists the entries found with their count and total; 0 when there is at
 // least one, 1 (as grep) when there is none.
 int RunFind(CliContext& c, const FindArgs& a) {
@@ -95,40 +76,58 @@ int RunFind(CliContext& c, const FindArgs& a) {
   if (years.empty()) years.push_back(YearOrToday(a.year, c.clock));
   CliProgram cp(c.clock, dir);
   ReadSettingsUnchanged(cp.p);
+  // The categories of every year first, so that a year that cannot be read
+  // stops the command before anything is written.
+  std::vector<YearData> categories;
+  for (const std::string& year : years) categories.push_back(ReadYearCategories(cp.p, year));
+  const bool json = a.format == "json";
+  // Each entry is written as it is found, the text going out a chunk at a
+  // time, so that a find of any size holds little of it.
+  ExportOutput text;
+  text.stream = &c.out;
+  JsonWriter w;
+  if (json) {
+    w.BeginObject().String("document", "find").BeginArray("query");
+    for (const std::string& word : words) w.String("", word);
+    w.End().BeginArray("entries");
+  }
   Money total = 0;
   long count = 0;
-  std::vector<Found> found;  // for JSON; the text gathers in lines
-  std::string lines;
   // Each year's entries a chunk at a time, through one buffer for every
   // year, matched by the query made ready for the year's categories.
   std::vector<EntryRecord> buffer;
   QueryYear ready;
-  for (const std::string& year : years) {
-    const YearData y = ReadYearCategories(cp.p, year);
-    const int number = std::stoi(year);
+  for (const YearData& y : categories) {
+    const int number = std::stoi(y.year);
     PrepareQueryYear(query, number, y.categories, &ready);
-    ReadEntryChunks(cp.p.data_dir, cp.p.YearDataFile, &buffer, [&](EntryChunk chunk) {
+    ReadEntryChunks(cp.p.data_dir, YearDataName(y.year), &buffer, [&](EntryChunk chunk) {
       for (const EntryRecord& e : chunk) {
         if (!QueryMatches(query, ready, e)) continue;
-        const CategoryRecord* cat = QueryCategory(ready, e);
         const auto sum = AddMoney(total, GetAmount(e));
         if (!sum) throw CliError("the total of the entries found is out of range");
         total = *sum;
         ++count;
-        if (a.format == "json") {
-          found.push_back({number, e, cat != nullptr ? *cat : CategoryRecord{}, cat != nullptr});
+        if (json) {
+          w.BeginObject().Number("year", number);
+          EntryMembers(w, e, number, QueryCategory(ready, e));
+          w.End();
+          if (w.Size() >= kExportChunk) w.WriteSoFar(c.out);
           continue;
         }
-        if (a.all_years) lines += year + "  ";
-        lines += EntryLine(e, y.categories, cp.p.CurrencyChar) + "\n";
+        if (a.all_years) text.text += y.year + "  ";
+        AppendEntryLine(&text.text, e, y.categories, cp.p.CurrencyChar);
+        text.text += '\n';
+        WriteIfFull(&text);
       }
     });
   }
-  if (a.format == "json") {
-    c.out << FoundJson(words, found, total);
+  if (json) {
+    w.End().Number("count", static_cast<WideMoney>(count)).Amount("total", total).End();
+    c.out << w.Text();
   } else {
-    c.out << lines << count << (count == 1 ? " entry" : " entries") << ", total "
-          << Cp437ToUtf8(cp.p.CurrencyChar) << Trim(FormatPicture(total, 14, true)) << "\n";
+    WriteRest(&text);
+    c.out << count << (count == 1 ? " entry" : " entries") << ", total " << Cp437ToUtf8(cp.p.CurrencyChar)
+          << Trim(FormatPicture(total, 14, true)) << "\n";
   }
   return count == 0 ? kExitFailed : kExitOk;  // as grep: 1 when nothing matched
 }

@@ -11,17 +11,24 @@ using Wide = __int128;
 constexpr Wide kMax = std::numeric_limits<Money>::max();
 constexpr Wide kMin = std::numeric_limits<Money>::min();
 
+}  // namespace
+
 std::string Digits(unsigned __int128 v) {
-  if (v == 0) return "0";
-  std::string s;
-  while (v > 0) {
-    s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+  char text[40];  // 2^128 has 39 digits
+  char* const end = text + sizeof text;
+  char* p = end;
+  // The 128-bit division only for what 64 bits cannot hold.
+  while (v > UINT64_MAX) {
+    *--p = static_cast<char>('0' + static_cast<int>(v % 10));
     v /= 10;
   }
-  return s;
+  auto small = static_cast<uint64_t>(v);
+  do {
+    *--p = static_cast<char>('0' + static_cast<int>(small % 10));
+    small /= 10;
+  } while (small != 0);
+  return std::string(p, end);
 }
-
-}  // namespace
 
 std::optional<Money> ParseMoney(std::string_view text) {
   // Blanks (and the other white space) are ignored wherever they stand.

@@ -75,6 +75,9 @@ std::string PlainAmountText(Money value);
 /// A sum of many amounts, which may leave the 64-bit range of Money.
 using WideMoney = __int128;
 
+/// The decimal digits of a whole number ("0" for zero).
+std::string Digits(unsigned __int128 v);
+
 /// Decimal text of a sum with four decimals ("-12.3400"), exact at any size.
 std::string WideMoneyText(WideMoney value);
 

@@ -27,9 +27,6 @@ bool SmallNumber(const std::string& t, int most, int* n) {
 
 constexpr const char* kWeekdays[] = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
 
-/// 0 Monday .. 6 Sunday.
-int Weekday(long day) { return static_cast<int>(((day % 7) + 7 + 3) % 7); }  // 1970-01-01 was a Thursday
-
 /// AMOUNT as export csv writes it: a sign or none, digits, "." and at most
 /// four decimals. Empty reason when it is one the record can hold.
 bool ParseAmount(const std::string& t, Money* amount, std::string* why) {

@@ -30,6 +30,8 @@ struct CalendarDate {
 /// Days since 1970-01-01 (negative before), and back.
 long DayNumber(const CalendarDate& d);
 CalendarDate DateOfDay(long z);
+/// The weekday of a day number: 0 Monday to 6 Sunday (1970-01-01 was a Thursday).
+inline int Weekday(long day) { return static_cast<int>(((day % 7) + 7 + 3) % 7); }
 int MonthLength(int year, int month);
 /// "YYYY-MM-DD"; and its reading (false unless a real day of years 1000-9999).
 std::string IsoDate(const CalendarDate& d);

@@ -67,16 +67,3 @@ void AppendBeancountHeading(std::string* out, const LedgerWriter& w, const std::
           first_day + " commodity " + unit + "\n\n";
   AppendLedgerAccounts(out, w, first_day + " open ", " " + unit);
 }
-
-std::string BeancountExport(const YearData& y, char currency) {
-  const std::vector<LedgerEntry> entries = LedgerEntries(y);
-  DeclarationsInProgress progress = StartDeclarations(AccountStyle::kBeancount, 1);
-  AddYearToDeclarations(&progress, y, entries);
-  const LedgerDeclarations d = FinishDeclarations(&progress);
-  LedgerWriter w = StartBeancount(d, currency, "");
-  ExportOutput out;
-  out.text.reserve(4096 + entries.size() * 144);  // the whole text, grown once
-  AppendBeancountHeading(&out.text, w, y.year + "BKL.DAT", "Ledgerwise " + y.year, y.year + "-01-01");
-  AppendLedgerEntries(&out, &w, entries, StartCodesWritten(d.shared_ids));
-  return std::move(out.text);
-}

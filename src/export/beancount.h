@@ -29,6 +29,3 @@ LedgerWriter StartBeancount(const LedgerDeclarations& d, char currency, const st
 /// first_day (YYYY-MM-DD).
 void AppendBeancountHeading(std::string* out, const LedgerWriter& w, const std::string& files_text,
                             const std::string& title, const std::string& first_day);
-
-/// The beancount ledger of one year.
-std::string BeancountExport(const YearData& y, char currency);

@@ -29,7 +29,6 @@ CsvRowWriter StartCsvRows(CsvText mode) {
   CsvRowWriter w;
   w.mode = mode;
   w.cells_at = MakeCodeTable<int>();
-  w.glyphs = MakeUtf8Glyphs();
   w.room.resize(RowRoom(0));
   return w;
 }
@@ -40,11 +39,12 @@ void AppendCsvRows(ExportOutput* out, CsvRowWriter* w, const YearData& y, int fi
   for (const int key : w->used) w->cells_at.of[static_cast<size_t>(key)] = 0;
   w->used.clear();
   w->cells.clear();
-  const MonthDays days = MonthDaysOf(std::stoi(y.year));
+  const int year = std::stoi(y.year);
+  const Utf8Glyphs& glyphs = Cp437Utf8Glyphs();
   for (size_t i = y.entries.size(); i-- > 0;) {
     const EntryRecord& e = y.entries[i];
-    Date date;
-    if (!ReadEntryDate(e, days, &date)) EntryDateOrThrow(y, i);  // throws, naming the record
+    const std::optional<Date> read = EntryDate(e, year);
+    const Date date = read ? *read : EntryDateOrThrow(y, i);  // throws, naming the record
     if (date.month < first_month || date.month > last_month) continue;
     const int key = CodeKey(e.category);
     int& place = w->cells_at.of[static_cast<size_t>(key)];
@@ -84,20 +84,11 @@ void AppendCsvRows(ExportOutput* out, CsvRowWriter* w, const YearData& y, int fi
     while (size >= 8 && std::memcmp(e.note + size - 8, "        ", 8) == 0) size -= 8;
     while (size > 0 && e.note[size - 1] == ' ') --size;
     char utf8[sizeof e.note * kMostUtf8PerCp437 + 1];
-    const char* const utf8_end = PutCp437AsUtf8(utf8, std::string_view(e.note, size), w->glyphs);
+    const char* const utf8_end = PutCp437AsUtf8(utf8, std::string_view(e.note, size), glyphs);
     p = PutCsvTextField(p, std::string_view(utf8, static_cast<size_t>(utf8_end - utf8)), w->mode);
     p[0] = '\r';
     p[1] = '\n';
     out->text.append(start, static_cast<size_t>(p + 2 - start));
     WriteIfFull(out);
   }
-}
-
-std::string CsvExport(const YearData& y, CsvText mode) {
-  ExportOutput out;
-  out.text.reserve(64 + y.entries.size() * 72);  // the whole text, grown once
-  out.text = kCsvExportHeader;
-  CsvRowWriter w = StartCsvRows(mode);
-  AppendCsvRows(&out, &w, y, 1, 12);
-  return std::move(out.text);
 }

@@ -12,15 +12,13 @@
 inline constexpr const char* kCsvExportHeader = "date,code,category,amount,note\r\n";
 
 /// What the rows of a year are written with: each code's code and category
-/// cells, made once per year, the glyphs of the notes and the room where
-/// a row is made.
+/// cells, made once per year, and the room where a row is made.
 struct CsvRowWriter {
   CsvText mode = CsvText::kGuarded;
   CodeTable<int> cells_at;     // by CodeKey: the place of the code's cells + 1, 0 for none
   std::vector<std::string> cells;  // ",CODE,NAME," of each code of the year
   std::vector<int> used;       // the CodeKeys set in cells_at
   size_t longest_cells = 0;
-  Utf8Glyphs glyphs;
   std::string room;  // where one row is made, long enough for any
 };
 
@@ -32,6 +30,3 @@ CsvRowWriter StartCsvRows(CsvText mode);
 /// written as the writer's mode says. Throws DataError for an entry whose
 /// date cannot be read.
 void AppendCsvRows(ExportOutput* out, CsvRowWriter* w, const YearData& y, int first_month, int last_month);
-
-/// CSV (RFC 4180, CR LF) of one year: the header row, then its rows.
-std::string CsvExport(const YearData& y, CsvText mode);

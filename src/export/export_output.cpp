@@ -1,4 +1,4 @@
-// The chunks of an export's text, its dates and its glyphs.
+// The chunks of an export's text and its glyphs.
 #include "export/export_output.h"
 
 #include <cstring>
@@ -15,30 +15,12 @@ void WriteRest(ExportOutput* out) {
   out->text.clear();  // the room stays for the next chunk
 }
 
-MonthDays MonthDaysOf(int year) {
-  MonthDays m;
-  m.year = year;
-  for (int month = 1; month <= 12; ++month) m.days[static_cast<size_t>(month)] = static_cast<uint8_t>(DaysInMonth(year, month));
-  return m;
-}
-
 PaddedText Padded(std::string_view text) {
   PaddedText t;
   t.bytes.assign(text.data(), text.size());
   t.bytes.append(kPadding, '\0');
   t.size = text.size();
   return t;
-}
-
-Utf8Glyphs MakeUtf8Glyphs() {
-  Utf8Glyphs g{};
-  for (int b = 0; b < 256; ++b) {
-    const std::string utf8 = Cp437ToUtf8(std::string(1, static_cast<char>(b)));
-    Utf8Glyphs::Glyph& glyph = g.of[static_cast<size_t>(b)];
-    std::memcpy(glyph.bytes, utf8.data(), utf8.size());
-    glyph.size = static_cast<uint8_t>(utf8.size());
-  }
-  return g;
 }
 
 char* PutCp437AsUtf8(char* p, std::string_view cp437, const Utf8Glyphs& g) {

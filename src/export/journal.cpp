@@ -60,16 +60,3 @@ void AppendJournalHeading(std::string* out, const LedgerWriter& w, const std::st
   *out += "\n\n";
   AppendLedgerAccounts(out, w, "account ", "");
 }
-
-std::string JournalExport(const YearData& y, char currency) {
-  const std::vector<LedgerEntry> entries = LedgerEntries(y);
-  DeclarationsInProgress progress = StartDeclarations(AccountStyle::kJournal, 1);
-  AddYearToDeclarations(&progress, y, entries);
-  const LedgerDeclarations d = FinishDeclarations(&progress);
-  LedgerWriter w = StartJournal(d, currency, "");
-  ExportOutput out;
-  out.text.reserve(4096 + entries.size() * 128);  // the whole text, grown once
-  AppendJournalHeading(&out.text, w, y.year + "BKL.DAT");
-  AppendLedgerEntries(&out, &w, entries, StartCodesWritten(d.shared_ids));
-  return std::move(out.text);
-}

@@ -24,6 +24,3 @@ LedgerWriter StartJournal(const LedgerDeclarations& d, char currency, const std:
 /// The comment that says what the journal holds (SpanFilesText), the
 /// commodity and the accounts.
 void AppendJournalHeading(std::string* out, const LedgerWriter& w, const std::string& files_text);
-
-/// The journal of one year.
-std::string JournalExport(const YearData& y, char currency);

@@ -5,16 +5,8 @@
 
 namespace {
 
-std::string WideDigits(WideMoney value) {
-  const bool negative = value < 0;
-  unsigned __int128 v =
-      negative ? -static_cast<unsigned __int128>(value) : static_cast<unsigned __int128>(value);
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
-    v /= 10;
-  } while (v != 0);
-  return negative ? "-" + digits : digits;
+unsigned __int128 Magnitude(WideMoney value) {
+  return value < 0 ? -static_cast<unsigned __int128>(value) : static_cast<unsigned __int128>(value);
 }
 
 }  // namespace
@@ -51,7 +43,7 @@ WideMoney JsonCents(WideMoney value) {
 
 std::string JsonAmountText(WideMoney cents) {
   const bool negative = cents < 0;
-  std::string digits = WideDigits(negative ? -cents : cents);
+  std::string digits = Digits(Magnitude(cents));
   if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
   digits.insert(digits.size() - 2, ".");
   return negative ? "-" + digits : digits;
@@ -106,7 +98,8 @@ JsonWriter& JsonWriter::Cp437(std::string_view name, std::string_view cp437) {
 
 JsonWriter& JsonWriter::Number(std::string_view name, WideMoney value) {
   Item(name);
-  text_ += WideDigits(value);
+  if (value < 0) text_ += '-';
+  text_ += Digits(Magnitude(value));
   return *this;
 }
 
@@ -141,3 +134,8 @@ JsonWriter& JsonWriter::Amount(std::string_view name, WideMoney value) {
 }
 
 std::string JsonWriter::Text() const { return text_ + "\n"; }
+
+void JsonWriter::WriteSoFar(std::ostream& out) {
+  out.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+  text_.clear();  // the room stays for what follows
+}

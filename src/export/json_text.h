@@ -3,6 +3,7 @@
 // document out with one member or item a line, indented by two blanks.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,14 @@ class JsonWriter {
   JsonWriter& AmountMembers(WideMoney value);
   /// An object of those two members, called name.
   JsonWriter& Amount(std::string_view name, WideMoney value);
-  /// The document, with a line end after it.
+  /// The document, with a line end after it: what WriteSoFar has not
+  /// written of it.
   std::string Text() const;
+  /// Writes the text so far to out and forgets it, the writer carrying on
+  /// where it was: a long document goes out piece by piece.
+  void WriteSoFar(std::ostream& out);
+  /// The bytes of text kept so far.
+  size_t Size() const { return text_.size(); }
 
  private:
   void Item(std::string_view name);  // a comma, a new line and the name before a value

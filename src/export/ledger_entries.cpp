@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "reports/periods.h"
 #include "reports/report_rules.h"
 
 namespace {
@@ -193,10 +194,9 @@ void LedgerEntriesOfMonths(const YearData& y, int first_month, int last_month,
   // entries alone, whatever order the year file holds them in.
   std::vector<uint16_t> slot(n);
   std::array<uint32_t, kDaySlots + 1> start{};
-  const MonthDays days = MonthDaysOf(year);
   for (size_t i = 0; i < n; ++i) {
-    Date date;
-    if (!ReadEntryDate(y.entries[i], days, &date)) EntryDateOrThrow(y, i);  // throws, naming the record
+    const std::optional<Date> read = EntryDate(y.entries[i], year);
+    const Date date = read ? *read : EntryDateOrThrow(y, i);  // throws, naming the record
     const bool inside = date.month >= first_month && date.month <= last_month;
     slot[i] = inside ? static_cast<uint16_t>(date.month * 32 + date.day) : 0;
     if (inside) ++start[slot[i] + 1u];
@@ -339,8 +339,7 @@ bool CheckCommodityName(const std::string& name, std::string* why) {
 std::string SpanFilesText(int first_year, int first_month, int last_year, int last_month) {
   const std::string first = std::to_string(first_year), last = std::to_string(last_year);
   if (first_year == last_year && first_month == 1 && last_month == 12) return first + "BKL.DAT";
-  auto month = [](int year, int m) { return std::to_string(year) + (m < 10 ? "-0" : "-") + std::to_string(m); };
-  return month(first_year, first_month) + " to " + month(last_year, last_month) + " (" + first + "BKL.DAT" +
+  return MonthName(first_year, first_month) + " to " + MonthName(last_year, last_month) + " (" + first + "BKL.DAT" +
          (first_year == last_year ? "" : " to " + last + "BKL.DAT") + ")";
 }
 

@@ -40,9 +40,9 @@ char* PutDescription(char* p, const LedgerWriter& w, const LedgerWriter::Lines& 
 
 // The glyphs of a note's bytes in a description.
 Utf8Glyphs DescriptionGlyphs(DescriptionRule rule) {
-  Utf8Glyphs g = MakeUtf8Glyphs();
+  Utf8Glyphs g = Cp437Utf8Glyphs();
   auto set = [&](char byte, std::string_view text) {
-    Utf8Glyphs::Glyph& glyph = g.of[static_cast<uint8_t>(byte)];
+    Utf8Glyph& glyph = g[static_cast<uint8_t>(byte)];
     text.copy(glyph.bytes, text.size());
     glyph.size = static_cast<uint8_t>(text.size());
   };

@@ -2,7 +2,6 @@
 #include "export/year_export.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "export/beancount.h"
 #include "export/csv_export.h"
@@ -18,14 +17,9 @@ void MonthsOfYear(const MonthSpan& s, int year, int* first, int* last) {
 }
 
 void CheckDates(const YearData& y) {
-  const MonthDays days = MonthDaysOf(std::stoi(y.year));
-  Date date;
+  const int year = std::stoi(y.year);
   for (size_t i = 0; i < y.entries.size(); ++i)
-    if (!ReadEntryDate(y.entries[i], days, &date)) EntryDateOrThrow(y, i);  // throws, naming the record
-}
-
-std::string MonthText(int year, int month) {
-  return std::to_string(year) + (month < 10 ? "-0" : "-") + std::to_string(month);
+    if (!EntryDate(y.entries[i], year)) EntryDateOrThrow(y, i);  // throws, naming the record
 }
 
 bool IsOneWholeYear(const MonthSpan& s) {
@@ -103,9 +97,9 @@ void WriteExport(Program& p, const ExportPlan& plan, std::ostream& stream) {
       ledger = StartBeancount(plan.declarations, r.currency, r.commodity);
       AppendBeancountHeading(&out.text, ledger, files,
                              "Ledgerwise " + (IsOneWholeYear(s) ? std::to_string(s.first_year)
-                                                                : MonthText(s.first_year, s.first_month) + " to " +
-                                                                      MonthText(s.last_year, s.last_month)),
-                             MonthText(s.first_year, s.first_month) + "-01");
+                                                                : MonthName(s.first_year, s.first_month) + " to " +
+                                                                      MonthName(s.last_year, s.last_month)),
+                             MonthName(s.first_year, s.first_month) + "-01");
       break;
   }
   CodesWritten codes = StartCodesWritten(plan.declarations.shared_ids);
@@ -129,13 +123,4 @@ void WriteExport(Program& p, const ExportPlan& plan, std::ostream& stream) {
     CountYearWritten(&codes, entries);
   }
   WriteRest(&out);
-}
-
-std::string ExportText(const YearData& y, ExportFormat format, char currency, CsvText csv_text) {
-  switch (format) {
-    case ExportFormat::kCsv: return CsvExport(y, csv_text);
-    case ExportFormat::kJournal: return JournalExport(y, currency);
-    case ExportFormat::kBeancount: return BeancountExport(y, currency);
-  }
-  throw std::logic_error("an export format without a writer");
 }

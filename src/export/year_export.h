@@ -53,6 +53,3 @@ ExportPlan PlanExport(Program& p, const ExportRequest& r);
 /// entries of the span's months, oldest first. Throws DataError when a
 /// year's file changed since the plan was made.
 void WriteExport(Program& p, const ExportPlan& plan, std::ostream& stream);
-
-/// The whole text of the export of one year as read.
-std::string ExportText(const YearData& y, ExportFormat format, char currency, CsvText csv_text);

@@ -100,42 +100,25 @@ constexpr auto kReverse = [] {
 }();
 
 // The UTF-8 form of every glyph, built at compile time from the table.
-struct Utf8Glyph {
-  uint8_t size;
-  char bytes[3];  // every glyph of the table lies in the basic plane
-};
-constexpr auto kUtf8Glyphs = [] {
-  std::array<Utf8Glyph, 256> table{};
+constexpr Utf8Glyphs kUtf8Glyphs = [] {
+  Utf8Glyphs table{};
   for (int b = 0; b < 256; ++b) {
     const char32_t cp = kGlyphs[b];
     Utf8Glyph& g = table[b];
     if (cp < 0x80) {
-      g = {1, {static_cast<char>(cp), 0, 0}};
+      g = {{static_cast<char>(cp), 0, 0}, 1};
     } else if (cp < 0x800) {
-      g = {2, {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}};
+      g = {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}, 2};
     } else {
-      g = {3,
-           {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-            static_cast<char>(0x80 | (cp & 0x3F))}};
+      g = {{static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (cp & 0x3F))},
+           3};
     }
   }
   return table;
 }();
 
 constexpr char kFormFeedByte = 12;
-
-// True when all eight bytes at s are printable ASCII (32 to 126), tested a
-// word at a time: a high bit, a byte below 32, or a byte equal to 127.
-bool PlainAscii8(const char* s) {
-  constexpr uint64_t k_ones = 0x0101010101010101ULL;
-  constexpr uint64_t k_high = 0x8080808080808080ULL;
-  uint64_t w;
-  std::memcpy(&w, s, sizeof w);
-  const uint64_t below_space = (w - 0x20 * k_ones) & ~w & k_high;
-  const uint64_t del = w ^ (0x7F * k_ones);
-  const uint64_t is_del = (del - k_ones) & ~del & k_high;
-  return ((w & k_high) | below_space | is_del) == 0;
-}
 
 // Appends the glyphs of text as UTF-8; with keep_form_feed a form feed stays
 // byte 12. Runs of plain ASCII, which are their own glyphs, are copied whole
@@ -204,6 +187,8 @@ bool DecodeUtf8(std::string_view text, size_t* i, char32_t* cp) {
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t byte) { return kGlyphs[byte]; }
+
+const Utf8Glyphs& Cp437Utf8Glyphs() { return kUtf8Glyphs; }
 
 std::optional<uint8_t> UnicodeToCp437(char32_t cp) {
   if (cp >= 0x20 && cp < 0x7F) return static_cast<uint8_t>(cp);

@@ -1,7 +1,9 @@
 // Code page 437: the glyph of every byte, and the way back from Unicode.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,35 @@ void AppendUtf8(std::string& out, char32_t cp);
 
 /// CP437 bytes to UTF-8.
 std::string Cp437ToUtf8(std::string_view cp437);
+
+/// The UTF-8 form of a byte's glyph: its first size bytes (every glyph
+/// lies in the basic plane, so three at most). Four bytes in all, so that
+/// a writer with room copies one whole in a single move.
+struct Utf8Glyph {
+  char bytes[3];
+  uint8_t size;
+};
+static_assert(sizeof(Utf8Glyph) == 4);
+
+/// The glyph of every byte in UTF-8, by its value, as Cp437ToUtf8 converts
+/// it: the table itself, for writers that convert many bytes without a
+/// call per byte.
+using Utf8Glyphs = std::array<Utf8Glyph, 256>;
+const Utf8Glyphs& Cp437Utf8Glyphs();
+
+/// The most bytes a CP437 byte takes in UTF-8.
+inline constexpr size_t kMostUtf8PerCp437 = 3;
+
+/// Whether the eight bytes at s are all printable ASCII (0x20-0x7E), each
+/// its own glyph.
+inline bool PlainAscii8(const char* s) {
+  uint64_t w;
+  std::memcpy(&w, s, sizeof w);
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t below_blank = (w - 0x20 * kOnes) & ~w;  // high bits: a byte below 0x20
+  const uint64_t above_tilde = (w + kOnes) | w;         // high bits: a byte of 0x7F or more
+  return ((below_blank | above_tilde) & kHigh) == 0;
+}
 
 /// Appends CP437 bytes as UTF-8, as Cp437ToUtf8 converts them, for writers
 /// that build one text of many pieces.

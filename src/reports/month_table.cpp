@@ -3,7 +3,6 @@
 #include "reports/month_table.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -44,13 +43,6 @@ bool IsZeroRow(const MonthRow& r) {
   for (WideMoney v : r.cells)
     if (v != 0) return false;
   return true;
-}
-
-std::string MonthName(const MonthSpan& span, int k) {
-  const int index = span.first_month - 1 + k;
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d", span.first_year + index / 12, index % 12 + 1);
-  return text;
 }
 
 MonthSpan ParseMonthSpan(const std::string& from, const std::string& to) {

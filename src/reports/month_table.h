@@ -17,9 +17,6 @@
 #include "reports/periods.h"
 #include "reports/report_rules.h"
 
-/// "YYYY-MM" of the k-th month of the span (from 0).
-std::string MonthName(const MonthSpan& span, int k);
-
 /// The span of --from and --to (YYYY-MM each; either may be left out: then
 /// the span starts in January of the last month's year or ends in December
 /// of the first month's year). Throws DataError for a text that is no month

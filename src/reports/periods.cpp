@@ -3,13 +3,6 @@
 
 #include <cstdio>
 
-namespace {
-
-// Monday 0 to Sunday 6 of a day number (day 0, 1970-01-01, was a Thursday).
-long Weekday(long n) { return ((n + 3) % 7 + 7) % 7; }
-
-}  // namespace
-
 const char* PeriodWord(ReportPeriod by) {
   switch (by) {
     case ReportPeriod::kWeek:
@@ -32,6 +25,17 @@ bool ParsePeriod(const std::string& word, ReportPeriod* by) {
     }
   }
   return false;
+}
+
+std::string MonthName(int year, int month) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d", year, month);
+  return text;
+}
+
+std::string MonthName(const MonthSpan& span, int k) {
+  const int index = span.first_month - 1 + k;
+  return MonthName(span.first_year + index / 12, index % 12 + 1);
 }
 
 IsoWeek IsoWeekOf(const CalendarDate& d) {
@@ -74,11 +78,9 @@ std::vector<std::string> ColumnNames(const PeriodColumns& c) {
   char text[24];
   for (int k = 0; k < c.count; ++k) {
     switch (c.by) {
-      case ReportPeriod::kMonth: {
-        const int index = c.span.first_month - 1 + k;
-        std::snprintf(text, sizeof text, "%04d-%02d", c.span.first_year + index / 12, index % 12 + 1);
-        break;
-      }
+      case ReportPeriod::kMonth:
+        names.push_back(MonthName(c.span, k));
+        continue;
       case ReportPeriod::kQuarter: {
         const int index = (c.span.first_month - 1) / 3 + k;
         std::snprintf(text, sizeof text, "%04d-Q%d", c.span.first_year + index / 4, index % 4 + 1);

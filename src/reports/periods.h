@@ -18,6 +18,12 @@ struct MonthSpan {
   int Count() const { return (last_year - first_year) * 12 + last_month - first_month + 1; }
 };
 
+/// "YYYY-MM" of a month.
+std::string MonthName(int year, int month);
+
+/// "YYYY-MM" of the k-th month of the span (from 0).
+std::string MonthName(const MonthSpan& span, int k);
+
 /// What a column of the table holds.
 enum class ReportPeriod { kWeek, kMonth, kQuarter, kYear };
 
@@ -62,6 +68,5 @@ inline int ColumnOfDay(const PeriodColumns& c, int k, int year, int month, int d
       break;
   }
   const long n = DayNumber({year, month, day});
-  const long weekday = ((n + 3) % 7 + 7) % 7;  // Monday 0; day 0 was a Thursday
-  return static_cast<int>((n - weekday - c.first_monday) / 7);
+  return static_cast<int>((n - Weekday(n) - c.first_monday) / 7);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,6 +70,63 @@ TEST(FindYears, ACodeThatOnlyAnEarlierYearNamesHasNoCategoryInALaterOne) {
   EXPECT_EQ(r.out,
             "1995  12-30-95  TR  Travel           $         -7.00  train\n"
             "1 entry, total $-7.00\n");
+}
+
+// Two long texts equal, or where they part (a diff of the whole would be
+// too long to read).
+void ExpectSameText(const std::string& got, const std::string& want) {
+  const auto [g, w] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+  EXPECT_TRUE(g == got.end() && w == want.end())
+      << "they part at byte " << (g - got.begin()) << " of " << got.size() << " (" << want.size() << " wanted): \""
+      << std::string(g, g + std::min<std::ptrdiff_t>(got.end() - g, 60)) << "\"";
+}
+
+// A find of many entries goes out as it is found, a chunk at a time: with
+// 3,000 equal entries (text and JSON each past the 64 KiB of a chunk) the
+// output is, byte for byte, what a find of one of them writes, the entry
+// repeated, and its count and total.
+TEST(FindMany, ALargeFindIsWrittenWholeAsAFindOfOneWritesEachEntry) {
+  constexpr int kMany = 3000;
+  const EntryRecord entry = MakeEntry("03-01-96", "FD", -125 * kUnit / 100, "bulk purchase");
+  TestProgram one, many;
+  for (TestProgram* t : {&one, &many}) t->WriteCategories("1996CATS.DAT", {MakeCategory("FD", "Food")});
+  one.WriteEntries("1996BKL.DAT", {entry});
+  many.WriteEntries("1996BKL.DAT", std::vector<EntryRecord>(kMany, entry));
+  const auto find = [](TestProgram& t, const std::string& format) {
+    const CliRun r = RunCli({"find", "bulk", "--year", "1996", "--format", format, "--dir", t.dir.path}, t.clock);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+
+  const std::string listing = find(one, "text");
+  const std::string line = listing.substr(0, listing.find('\n') + 1);
+  std::string text;
+  for (int i = 0; i < kMany; ++i) text += line;
+  ExpectSameText(find(many, "text"), text + "3000 entries, total $-3,750.00\n");
+
+  const std::string single = find(one, "json");
+  const size_t begin = single.find("\n    {") + 1, end = single.find("\n  ]", begin);
+  ASSERT_NE(end, std::string::npos) << single;
+  const std::string object = single.substr(begin, end - begin);
+  std::string json = single.substr(0, begin);
+  for (int i = 0; i < kMany; ++i) json += (i == 0 ? "" : ",\n") + object;
+  json += "\n  ],\n  \"count\": 3000,\n  \"total\": {\n    \"amount\": \"-3750.00\",\n    \"cents\": -375000\n  }\n}\n";
+  ExpectSameText(find(many, "json"), json);
+}
+
+// A later year that cannot be read stops a large find before anything of
+// an earlier year's matches is written.
+TEST(FindMany, AYearThatCannotBeReadStopsTheFindBeforeAnythingIsWritten) {
+  TestProgram t;
+  t.WriteCategories("1996CATS.DAT", {MakeCategory("FD", "Food")});
+  t.WriteEntries("1996BKL.DAT", std::vector<EntryRecord>(3000, MakeEntry("03-01-96", "FD", -kUnit, "bulk")));
+  std::filesystem::create_directory(std::filesystem::path(t.dir.path) / "1997CATS.DAT");
+  for (const char* format : {"text", "json"}) {
+    const CliRun r = RunCli({"find", "bulk", "--all-years", "--format", format, "--dir", t.dir.path}, t.clock);
+    EXPECT_NE(r.status, 0) << format;
+    EXPECT_EQ(r.out, "") << format;
+    EXPECT_NE(r.err.find("1997CATS.DAT"), std::string::npos) << r.err;
+  }
 }
 
 // A clean 1996 (settings, categories, three ordered entries); each case

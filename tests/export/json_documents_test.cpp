@@ -32,6 +32,28 @@ TEST(JsonText, StringsAreEscapedAndMoneyIsRoundedToCentsAsThePicturesRoundIt) {
   for (const auto& [value, text] : cases) EXPECT_EQ(JsonAmountText(JsonCents(value)), text) << text;
 }
 
+TEST(JsonText, NumbersAreWrittenWholeOverTheWholeWideRange) {
+  const unsigned __int128 top64 = UINT64_MAX;
+  const std::vector<std::pair<WideMoney, std::string>> cases = {
+      {0, "0"},
+      {-1, "-1"},
+      {1996, "1996"},
+      {static_cast<WideMoney>(top64), "18446744073709551615"},
+      {static_cast<WideMoney>(top64) + 1, "18446744073709551616"},
+      {-static_cast<WideMoney>(top64) - 1, "-18446744073709551616"},
+      {static_cast<WideMoney>(~static_cast<unsigned __int128>(0) >> 1), "170141183460469231731687303715884105727"},
+      {-static_cast<WideMoney>(~static_cast<unsigned __int128>(0) >> 1) - 1,
+       "-170141183460469231731687303715884105728"},
+  };
+  for (const auto& [value, text] : cases) {
+    JsonWriter w;
+    w.BeginArray().Number("", value).End();
+    EXPECT_EQ(w.Text(), "[\n  " + text + "\n]\n");
+  }
+  EXPECT_EQ(JsonAmountText(static_cast<WideMoney>(top64) + 1), "184467440737095516.16");
+  EXPECT_EQ(JsonAmountText(-7), "-0.07");
+}
+
 // Every money value of a document, wherever it stands, holds its amount as
 // text with two decimals and the same amount in cents.
 void ExpectAmountsMatchCents(const json& j, const std::string& at = "") {
