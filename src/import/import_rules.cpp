@@ -775,14 +775,6 @@ bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules, cons
     BlankControls(note.data(), note.size());
     return note;
   };
-  MatchTexts texts;
-  if (!rules.patterns.empty()) {
-    texts.payee = Utf8ToCp437Counting(payee, 0, &ignored);
-    texts.note = whole_note();
-    texts.folded_note = FoldCase(texts.note);
-    texts.folded_payee = FoldCase(texts.payee);
-  }
-
   char code[2];
   bool placed = false;
   if (!row.category.empty()) {
@@ -797,20 +789,29 @@ bool StatementRowToEntry(const StatementRow& row, const ImportRules& rules, cons
       return false;
     }
   }
-  for (size_t k = 0; !placed && k < rules.patterns.size(); ++k)
-    if (Matches(rules.patterns[k], texts, row.amount)) placed = RowCode(codes, rules.patterns[k].code, code);
+  if (!placed && !rules.patterns.empty()) {
+    MatchTexts texts;
+    texts.payee = Utf8ToCp437Counting(payee, 0, &ignored);
+    texts.note = whole_note();
+    texts.folded_note = FoldCase(texts.note);
+    texts.folded_payee = FoldCase(texts.payee);
+    for (size_t k = 0; !placed && k < rules.patterns.size(); ++k)
+      if (Matches(rules.patterns[k], texts, row.amount)) placed = RowCode(codes, rules.patterns[k].code, code);
+  }
   if (!placed && !rules.default_code.empty()) placed = RowCode(codes, rules.default_code, code);
   if (!placed) {
     *problem = "no category line matches the note \"" + EscapeControlsCp437(whole_note()) + "\"";
     return false;
   }
   // MM-DD-YY; the day is a real one, so every part has two digits.
-  const int yy = year % 100;
-  const char text[8] = {static_cast<char>('0' + row.date.month / 10), static_cast<char>('0' + row.date.month % 10),
-                        '-',
-                        static_cast<char>('0' + row.date.day / 10),   static_cast<char>('0' + row.date.day % 10),
-                        '-',
-                        static_cast<char>('0' + yy / 10),             static_cast<char>('0' + yy % 10)};
+  static constexpr char kTwoDigits[] =
+      "00010203040506070809101112131415161718192021222324"
+      "25262728293031323334353637383940414243444546474849"
+      "50515253545556575859606162636465666768697071727374"
+      "75767778798081828384858687888990919293949596979899";
+  const auto two = [](int n) { return kTwoDigits + 2 * n; };
+  const char text[8] = {two(row.date.month)[0], two(row.date.month)[1], '-', two(row.date.day)[0],
+                        two(row.date.day)[1],   '-', two(year % 100)[0], two(year % 100)[1]};
   *entry = MakeEntry(std::string_view(text, sizeof text), std::string_view(code, sizeof code), row.amount,
                      std::string_view(kept, sizeof kept));
   return true;
