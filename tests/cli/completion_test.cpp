@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "data/records.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {

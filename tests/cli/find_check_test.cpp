@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "cli/check_command.h"
 #include "data/settings.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -27,8 +27,7 @@ struct Find : ::testing::Test {
   }
   CliRun Run(std::vector<std::string> args) {
     args.insert(args.begin(), "find");
-    args.insert(args.end(), {"--dir", t.dir.path});
-    return RunCli(args, t.clock);
+    return RunCliIn(t, std::move(args));
   }
   TestProgram t;
 };
@@ -80,7 +79,7 @@ struct CleanYear {
                                    MakeEntry("03-05-96", "PY", 25 * kUnit, "b"),
                                    MakeEntry("03-02-96", "FD", -kUnit, "a")});
   }
-  CliRun Checked() { return RunCli({"check", "--dir", t.dir.path}, t.clock); }
+  CliRun Checked() { return RunCliIn(t, {"check"}); }
   TestProgram t;
 };
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "import/statement_files.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
