@@ -20,6 +20,7 @@
 
 #include "data/records.h"
 #include "support/shell_words.h"
+#include "support/test_program.h"
 #include "terminal/tmux_session.h"
 
 namespace {
@@ -45,15 +46,7 @@ struct Pane {
         "env -u TMUX tmux -u -L " + socket + " -f /dev/null " + args + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
   }
-  std::string Capture() {
-    std::string text;
-    FILE* out = popen(("env -u TMUX tmux -u -L " + socket + " capture-pane -p -t main").c_str(), "r");
-    if (out == nullptr) return text;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
-    pclose(out);
-    return text;
-  }
+  std::string Capture() { return CommandOutput("env -u TMUX tmux -u -L " + socket + " capture-pane -p -t main"); }
   bool WaitFor(const std::string& text) {
     for (int i = 0; i < 1000; ++i) {
       if (Capture().find(text) != std::string::npos) return true;
