@@ -26,16 +26,25 @@ make_work() {
   trap 'rm -rf "$work"' EXIT
 }
 
-# make_spans: the demo's settings, and full years of 32,767 entries in 40
-# categories: one (2026), ten (2017-2026) and thirty (1997-2026), in y1,
-# y10 and y30 under work.
+# make_years NAME FIRST LAST [COUNT CATEGORIES SEED]: the directory NAME
+# under work with generated years FIRST to LAST (full years of 32,767
+# entries in 40 categories unless told) and the settings of the demo, which
+# is made in work/demo the first time.
+make_years() {
+  local name=$1
+  shift
+  [ -d "$work/demo" ] || "$lw" demo "$work/demo" >/dev/null
+  mkdir "$work/$name"
+  "$gen" "$work/$name" "$@"
+  cp "$work/demo/PERSONAL.DAT" "$work/$name/"
+}
+
+# make_spans: full years: one (2026), ten (2017-2026) and thirty
+# (1997-2026), in y1, y10 and y30 under work.
 make_spans() {
   local span
-  "$lw" demo "$work/demo" >/dev/null
   for span in 1 10 30; do
-    mkdir "$work/y$span"
-    "$gen" "$work/y$span" $((2027 - span)) 2026
-    cp "$work/demo/PERSONAL.DAT" "$work/y$span/"
+    make_years "y$span" $((2027 - span)) 2026
   done
 }
 
@@ -54,16 +63,26 @@ median_ms() {
   jq -r '.results[0].median * 1000 | . * 10 | round / 10' "$work/h.json"
 }
 
-# peak_mib PREPARE COMMAND: the median of three runs' peak resident memory.
-peak_mib() {
-  local prepare=$1 command=$2 i
+# median_mib RUN [ARG...]: runs RUN three times, each printing one run's
+# peak resident memory in KiB on its last line; the median in MiB.
+median_mib() {
+  local i
   for i in 1 2 3; do
-    [ -z "$prepare" ] || bash "$prepare"
-    # shellcheck disable=SC2086  # the command is words, as hyperfine -N splits them
-    /usr/bin/time -f %M -o "$work/rss" $command >/dev/null 2>&1 || true
-    tail -n 1 "$work/rss"
+    "$@"
   done | sort -n | sed -n 2p | awk '{ printf "%.1f", $1 / 1024 }'
 }
+
+# peak_kib PREPARE COMMAND: one run's peak resident memory in KiB.
+peak_kib() {
+  local prepare=$1 command=$2
+  [ -z "$prepare" ] || bash "$prepare"
+  # shellcheck disable=SC2086  # the command is words, as hyperfine -N splits them
+  /usr/bin/time -f %M -o "$work/rss" $command >/dev/null 2>&1 || true
+  tail -n 1 "$work/rss"
+}
+
+# peak_mib PREPARE COMMAND: the median of three runs' peak resident memory.
+peak_mib() { median_mib peak_kib "$1" "$2"; }
 
 # ratio A B [DIGITS]: A / B as "1.5x", or "-" when either is not a figure.
 ratio() {

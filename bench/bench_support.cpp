@@ -1,8 +1,13 @@
 #include "bench_support.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -68,4 +73,45 @@ std::vector<EntryRecord> GenerateYear(int count, int categories) {
 
 void WriteEntryFile(Program& p, const std::string& name, const std::vector<EntryRecord>& entries) {
   SaveEntries(p, name, entries);
+}
+
+void WriteYearFiles(Program& p, const GeneratedYear& year) {
+  WriteEntryFile(p, p.YearDataFile, year.entries);
+  SaveCategories(p, p.YearCategoryFile, year.categories);
+}
+
+FullYear::FullYear() { WriteYearFiles(b.p, GeneratedYear{}); }
+
+std::string FullYear::YearDataPath() const { return b.dir.path + "/" + b.p.YearDataFile; }
+
+long WriteStatement(const std::string& path, const std::string& head, const std::string& tail,
+                    const std::function<std::string(long)>& record) {
+  std::ofstream out(path, std::ios::binary);
+  out << head;
+  long bytes = static_cast<long>(head.size() + tail.size()), count = 0;
+  while (bytes < kStatementBytes) {
+    const std::string r = record(count++);
+    out << r;
+    bytes += static_cast<long>(r.size());
+  }
+  out << tail;
+  return count;
+}
+
+long PeakOfChild(const std::function<bool()>& run) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) _exit(run() ? 0 : 1);
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
+
+std::string OfxStatementHead(const std::string& from, const std::string& to) {
+  return "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\n"
+         "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1"
+         "<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>EUR<BANKACCTFROM><BANKID>1<ACCTID>42"
+         "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>" +
+         from + "<DTEND>" + to + "\r\n";
 }

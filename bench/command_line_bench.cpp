@@ -16,21 +16,17 @@
 
 namespace {
 
-constexpr int kEntries = 32767;
-constexpr int kCategories = 40;
-
 // A data directory of 1995, 1996 and 1997, each a full year, with a budget
 // for every category.
 struct FullYears {
   FullYears() {
-    const auto entries = GenerateYear(kEntries, kCategories);
-    const auto categories = GenerateCategories(kCategories);
+    const GeneratedYear generated;
     for (const char* year : {"1995", "1996", "1997"}) {
-      WriteEntryFile(b.p, std::string(year) + "BKL.DAT", entries);
-      SaveCategories(b.p, std::string(year) + "CATS.DAT", categories);
+      SetDataYear(b.p, year);
+      WriteYearFiles(b.p, generated);
     }
     std::ofstream budget(b.dir.path + "/budget.txt");
-    for (const CategoryRecord& c : categories) budget << std::string(c.code, 2) << " 250.00\n";
+    for (const CategoryRecord& c : generated.categories) budget << std::string(c.code, 2) << " 250.00\n";
   }
   BenchProgram b;
 };
@@ -42,7 +38,7 @@ void RunCommand(benchmark::State& state, std::vector<std::string> args) {
   std::ostream out(&nothing), err(&nothing);
   for (auto _ : state)
     if (RunCommandLine(args, out, err, y.b.clock) != 0) state.SkipWithError("the command failed");
-  state.counters["entries"] = kEntries;
+  state.counters["entries"] = kFullYearEntries;
 }
 
 void BM_CommandReportFull(benchmark::State& state) {

@@ -50,9 +50,8 @@ done
 # A statement of 30,000 rows, oldest first as banks send them (the CSV
 # export of another year 2026 is oldest first), imported into a year that
 # has its categories and no entries yet.
-mkdir "$work/source" "$work/import0"
-"$gen" "$work/source" 2026 2026 32767 40 2
-cp "$work/demo/PERSONAL.DAT" "$work/source/"
+make_years source 2026 2026 32767 40 2
+mkdir "$work/import0"
 "$lw" --dir "$work/source" export csv --year 2026 >"$work/source.csv"
 head -n 30001 "$work/source.csv" >"$work/statement.csv"
 cp "$work/source/2026CATS.DAT" "$work/demo/PERSONAL.DAT" "$work/import0/"
@@ -65,9 +64,7 @@ cp -a "$work/import" "$work/imported"
 # History after one and after a hundred one-entry changes of a year that
 # is full but for room for those hundred.
 one_row() { printf 'date,code,category,amount,note\n2026-06-15,AA,Category AA,-%d.0000,change %d\n' "$1" "$1"; }
-mkdir "$work/history1"
-"$gen" "$work/history1" 2026 2026 32667
-cp "$work/demo/PERSONAL.DAT" "$work/history1/"
+make_years history1 2026 2026 32667
 cp -a "$work/history1" "$work/history100"
 one_row 1 | "$lw" --dir "$work/history1" import csv --rules "$work/rules.txt" - >/dev/null
 for ((i = 1; i <= 100; ++i)); do

@@ -19,18 +19,7 @@
 
 namespace {
 
-constexpr int kEntries = 32767;
-constexpr int kCategories = 40;
 constexpr size_t kChunkRecords = 18078;  // about 1 MiB a read, as the floor reads
-
-struct FloorYear {
-  FloorYear() {
-    WriteEntryFile(b.p, b.p.YearDataFile, GenerateYear(kEntries, kCategories));
-    SaveCategories(b.p, b.p.YearCategoryFile, GenerateCategories(kCategories));
-  }
-  std::string YearPath() const { return b.dir.path + "/" + b.p.YearDataFile; }
-  BenchProgram b;
-};
 
 struct FloorSums {
   FloorCodes codes;
@@ -58,8 +47,8 @@ void SumYearFile(const std::string& path, std::vector<unsigned char>& chunk, Flo
 }
 
 void BM_FloorSumsOfYearFile(benchmark::State& state) {
-  FloorYear y;
-  const std::string path = y.YearPath();
+  FullYear y;
+  const std::string path = y.YearDataPath();
   std::vector<unsigned char> chunk(kFloorRecord * kChunkRecords);
   auto sums = std::make_unique<FloorSums>();
   for (auto _ : state) {
@@ -67,46 +56,47 @@ void BM_FloorSumsOfYearFile(benchmark::State& state) {
     SumYearFile(path, chunk, *sums);
     benchmark::DoNotOptimize(sums->out[0]);
   }
-  if (sums->codes.count != kCategories) state.SkipWithError("the floor met other codes than the year's");
-  state.counters["entries"] = kEntries;
+  if (sums->codes.count != kFullYearCategories)
+    state.SkipWithError("the floor met other codes than the year's");
+  state.counters["entries"] = kFullYearEntries;
 }
 
 // The loop alone, on the year's bytes in memory.
 void BM_FloorSumsOfYearBytes(benchmark::State& state) {
-  FloorYear y;
+  FullYear y;
   const std::string bytes = FileBytes(LoadEntries(y.b.p, y.b.p.YearDataFile));
   auto sums = std::make_unique<FloorSums>();
   for (auto _ : state) {
     FloorCodesClear(&sums->codes);
-    for (int i = 0; i < kCategories; ++i) sums->out[i] = sums->in[i] = 0;
+    for (int i = 0; i < kFullYearCategories; ++i) sums->out[i] = sums->in[i] = 0;
     FloorSumRecords(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() / kFloorRecord,
                     &sums->codes, sums->out, sums->in);
     benchmark::DoNotOptimize(sums->out[0]);
   }
-  state.counters["entries"] = kEntries;
+  state.counters["entries"] = kFullYearEntries;
 }
 
 // Ours: the summary of the same year from its files (load, sums, lines).
 void BM_OursSummaryOfYearFiles(benchmark::State& state) {
-  FloorYear y;
+  FullYear y;
   Program& p = y.b.p;
   for (auto _ : state) {
     const auto entries = LoadEntries(p, p.YearDataFile);
     const auto categories = LoadCategories(p, p.YearCategoryFile);
     benchmark::DoNotOptimize(ReportLines(entries, categories, MakeReportOptions(p, "1", "12", ReportKind::kSummary, ReportDestination::kPrinterOrFile)));
   }
-  state.counters["entries"] = kEntries;
+  state.counters["entries"] = kFullYearEntries;
 }
 
 // Ours: the summary's lines alone, from the year in memory.
 void BM_OursSummaryOfYearInMemory(benchmark::State& state) {
-  FloorYear y;
+  FullYear y;
   Program& p = y.b.p;
   const auto entries = LoadEntries(p, p.YearDataFile);
   const auto categories = LoadCategories(p, p.YearCategoryFile);
   const ReportOptions options = MakeReportOptions(p, "1", "12", ReportKind::kSummary, ReportDestination::kPrinterOrFile);
   for (auto _ : state) benchmark::DoNotOptimize(ReportLines(entries, categories, options));
-  state.counters["entries"] = kEntries;
+  state.counters["entries"] = kFullYearEntries;
 }
 
 BENCHMARK(BM_FloorSumsOfYearFile)->Unit(benchmark::kMicrosecond);

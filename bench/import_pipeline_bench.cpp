@@ -8,14 +8,10 @@
 // holds, so that every one of them is imported.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
@@ -25,23 +21,7 @@
 
 namespace {
 
-constexpr long kStatementBytes = 100L * 1024 * 1024;
-constexpr long kLimitKb = 64L * 1024;
 constexpr long kRecordBytes = 840;  // about 125,000 rows in 100 MB
-
-long WriteStatement(const std::string& path, const std::string& head, const std::string& tail,
-                    const std::function<std::string(long)>& record) {
-  std::ofstream out(path, std::ios::binary);
-  out << head;
-  long bytes = static_cast<long>(head.size() + tail.size()), count = 0;
-  while (bytes < kStatementBytes) {
-    const std::string r = record(count++);
-    out << r;
-    bytes += static_cast<long>(r.size());
-  }
-  out << tail;
-  return count;
-}
 
 // Row n: in one of four years, 2023 to 2026, on a day of its own month.
 int Year(long n) { return 2023 + static_cast<int>(n % 4); }
@@ -61,18 +41,13 @@ const char* const kRules = "define FD Food\ndefine MI Misc\ncategory FD market\n
 
 // Imports in a child; its peak resident size in KB, or -1 when it failed.
 long PeakOfImport(const std::vector<std::string>& args) {
-  const pid_t pid = fork();
-  if (pid == 0) {
+  return PeakOfChild([&] {
     std::ostringstream out, err;
     FixedClock clock("03-01-2026");
     const int status = RunCommandLine(args, out, err, clock);
     if (status != 0) std::fprintf(stderr, "%s", err.str().c_str());
-    _exit(status == 0 ? 0 : 1);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+    return status == 0;
+  });
 }
 
 void Measure(benchmark::State& state, const BenchTempDir& dir, const std::string& format,
@@ -95,7 +70,7 @@ void Measure(benchmark::State& state, const BenchTempDir& dir, const std::string
   std::fprintf(stderr, "%s: peak resident %.1f MB\n", format.c_str(), static_cast<double>(peak) / 1024);
   state.counters["peak_rss_mb"] = static_cast<double>(peak) / 1024;
   if (peak < 0) state.SkipWithError("the import failed");
-  else if (peak > kLimitKb) state.SkipWithError("the import took more than 64 MB");
+  else if (peak > kStatementLimitKb) state.SkipWithError("the import took more than 64 MB");
 }
 
 void BM_ImportCsvOf100Mb(benchmark::State& state) {
@@ -127,9 +102,7 @@ void BM_ImportCamtOf100Mb(benchmark::State& state) {
   const std::string path = dir.path + "/big.xml";
   const long records = WriteStatement(
       path,
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">"
-      "<BkToCstmrStmt><Stmt><Acct><Id><IBAN>DE02120300000000202051</IBAN></Id></Acct>\n",
-      "</Stmt></BkToCstmrStmt></Document>\n", [](long n) {
+      kCamtStatementHead, kCamtStatementTail, [](long n) {
         const std::string head = "<Ntry><Amt Ccy=\"EUR\">12.34</Amt><CdtDbtInd>DBIT</CdtDbtInd><Sts>BOOK</Sts>"
                                  "<BookgDt><Dt>" +
                                  std::to_string(Year(n)) + "-" + Month(n) + "-" + Day(n) +
@@ -148,11 +121,7 @@ void BM_ImportOfxOf100Mb(benchmark::State& state) {
   const std::string path = dir.path + "/big.ofx";
   const long records = WriteStatement(
       path,
-      "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\n"
-      "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1"
-      "<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>EUR<BANKACCTFROM><BANKID>1<ACCTID>42"
-      "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20230101<DTEND>20261231\r\n",
-      "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n", [](long n) {
+      OfxStatementHead("20230101", "20261231"), kOfxStatementTail, [](long n) {
         // libofx keeps 391 bytes of a memo: the rest of the record is
         // blanks between the transactions.
         const std::string head = "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + std::to_string(Year(n)) + Month(n) + Day(n) +

@@ -14,8 +14,7 @@ namespace {
 // the category panel and the first page, up to the first key wait.
 void BM_StartUpToFirstScreen(benchmark::State& state) {
   BenchProgram b;
-  WriteEntryFile(b.p, b.p.YearDataFile, GenerateYear(static_cast<int>(kMaxRecords)));
-  SaveCategories(b.p, b.p.YearCategoryFile, GenerateCategories(40));
+  WriteYearFiles(b.p, GeneratedYear{});
   LoadSettings(b.p);  // reminders off, so the run goes straight to the list
   SetInt16(b.p.settings.reminder_mode, kRemindNever);
   WriteSettings(b.p);
@@ -31,8 +30,7 @@ BENCHMARK(BM_StartUpToFirstScreen)->Unit(benchmark::kMillisecond);
 // One Page Down on the main list: the box repainted, twenty lines read and printed.
 void BM_PageFlip(benchmark::State& state) {
   BenchProgram b;
-  WriteEntryFile(b.p, b.p.YearDataFile, GenerateYear(static_cast<int>(kMaxRecords)));
-  SaveCategories(b.p, b.p.YearCategoryFile, GenerateCategories(40));
+  WriteYearFiles(b.p, GeneratedYear{});
   SetDefaultColors(b.p);
   long first = 1;
   for (auto _ : state) {

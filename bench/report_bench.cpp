@@ -16,21 +16,10 @@
 
 namespace {
 
-constexpr int kEntries = 32767;
-constexpr int kCategories = 40;
 constexpr const char* kReportFile = "report.txt";
 
-// A program whose year holds the generated entries and categories.
-struct ReportYear {
-  ReportYear() {
-    WriteEntryFile(b.p, b.p.YearDataFile, GenerateYear(kEntries, kCategories));
-    SaveCategories(b.p, b.p.YearCategoryFile, GenerateCategories(kCategories));
-  }
-  BenchProgram b;
-};
-
 void BM_FullReportToFile(benchmark::State& state) {
-  ReportYear y;
+  FullYear y;
   Program& p = y.b.p;
   for (auto _ : state) {
     y.b.console.keys.push_back('n');  // no note
@@ -39,11 +28,11 @@ void BM_FullReportToFile(benchmark::State& state) {
     DeleteFile(p.data_dir, kReportFile);  // each report starts a fresh file
     state.ResumeTiming();
   }
-  state.counters["entries"] = kEntries;
+  state.counters["entries"] = kFullYearEntries;
 }
 
 void BM_ReportLines(benchmark::State& state) {
-  ReportYear y;
+  FullYear y;
   Program& p = y.b.p;
   const auto entries = LoadEntries(p, p.YearDataFile);
   const auto categories = LoadCategories(p, p.YearCategoryFile);
@@ -52,7 +41,7 @@ void BM_ReportLines(benchmark::State& state) {
 }
 
 void BM_ReportText(benchmark::State& state) {
-  ReportYear y;
+  FullYear y;
   Program& p = y.b.p;
   const auto lines = ReportLines(LoadEntries(p, p.YearDataFile),
                                  LoadCategories(p, p.YearCategoryFile),
@@ -62,20 +51,20 @@ void BM_ReportText(benchmark::State& state) {
 
 // The summary's one pass over a year's records: the sums of each code.
 void BM_ReportCodeSums(benchmark::State& state) {
-  ReportYear y;
+  FullYear y;
   const auto entries = LoadEntries(y.b.p, y.b.p.YearDataFile);
   for (auto _ : state) {
     ReportCodeSums sums(1, 12);
     AddReportCodeSums(&sums, entries);
     benchmark::DoNotOptimize(sums.in_sum.data());
   }
-  state.counters["entries"] = kEntries;
+  state.counters["entries"] = kFullYearEntries;
 }
 
 // The full report's text as the command writes it, a block at a time, to
 // a stream that keeps nothing.
 void BM_FullReportWritten(benchmark::State& state) {
-  ReportYear y;
+  FullYear y;
   Program& p = y.b.p;
   const auto entries = LoadEntries(p, p.YearDataFile);
   const auto categories = LoadCategories(p, p.YearCategoryFile);
@@ -83,7 +72,7 @@ void BM_FullReportWritten(benchmark::State& state) {
   NullBuffer nothing;
   std::ostream out(&nothing);
   for (auto _ : state) WriteReportText(out, ExtractReport(entries, categories, 1, 12), entries, categories, options);
-  state.counters["entries"] = kEntries;
+  state.counters["entries"] = kFullYearEntries;
 }
 
 BENCHMARK(BM_FullReportToFile)->Unit(benchmark::kMillisecond)->UseRealTime();

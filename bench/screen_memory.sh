@@ -9,26 +9,19 @@
 #
 #   bench/screen_memory.sh [BUILD_DIR]        (default build-rel)
 #
-# BUILD_DIR holds ledgerwise and ledgerwise_gen_years (LEDGERWISE_BENCH on).
+# BUILD_DIR holds ledgerwise, ledgerwise_floor and ledgerwise_gen_years
+# (LEDGERWISE_BENCH on).
 set -euo pipefail
 
 build=$(cd "${1:-build-rel}" && pwd)
-lw=$build/ledgerwise
-gen=$build/ledgerwise_gen_years
-for tool in "$lw" "$gen"; do
-  [ -x "$tool" ] || { echo "screen_memory.sh: $tool is missing (configure with -DLEDGERWISE_BENCH=ON)" >&2; exit 2; }
-done
-for tool in tmux /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "screen_memory.sh: $tool is missing (scripts/deps.sh test)" >&2; exit 2; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/ledgerwise-screen-XXXXXX")
+script=screen_memory.sh
+# shellcheck source=bench/bench_lib.sh
+. "$(dirname "$0")/bench_lib.sh"
+need_tools tmux /usr/bin/time
+make_work screen
 session=ledgerwise-screen-$$
 trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$work"' EXIT
-"$lw" demo "$work/demo" >/dev/null
-mkdir "$work/year"
-"$gen" "$work/year" 2026 2026
-cp "$work/demo/PERSONAL.DAT" "$work/year/"
+make_years year 2026 2026
 
 # key KEY...: sends keys, then gives the program time to draw.
 key() {
@@ -36,8 +29,8 @@ key() {
   sleep "${KEY_WAIT:-0.5}"
 }
 
-# peak_kib KIND: one run's peak in KiB.
-peak_kib() {
+# screen_peak_kib KIND: one run's peak in KiB.
+screen_peak_kib() {
   local out=$work/rss
   rm -f "$out"
   tmux new-session -d -s "$session" -x 80 -y 25 "/usr/bin/time -f %M -o $out $lw --dir $work/year; sleep 60"
@@ -58,7 +51,7 @@ peak_kib() {
       sleep 0.5
     done
     tmux capture-pane -t "$session" -p | grep -q "Summary of money" ||
-      { echo "screen_memory.sh: the report was not shown" >&2; tmux capture-pane -t "$session" -p >&2; exit 1; }
+      { echo "$script: the report was not shown" >&2; tmux capture-pane -t "$session" -p >&2; exit 1; }
     key End
     sleep 1
     key Escape
@@ -73,7 +66,7 @@ peak_kib() {
     sleep 0.5
   done
   if [ ! -s "$out" ]; then
-    echo "screen_memory.sh: the program did not end ($1); its screen:" >&2
+    echo "$script: the program did not end ($1); its screen:" >&2
     tmux capture-pane -t "$session" -p >&2 || true
     tmux kill-session -t "$session" 2>/dev/null || true
     exit 1
@@ -82,20 +75,8 @@ peak_kib() {
   tail -n 1 "$out"
 }
 
-# command_kib: one run's peak of the command line's one-year summary.
-command_kib() {
-  /usr/bin/time -f %M -o "$work/rss" "$lw" --dir "$work/year" report --year 2026 >/dev/null
-  tail -n 1 "$work/rss"
-}
-
-median_mib() {
-  local i
-  for i in 1 2 3; do
-    if [ "$1" = command ]; then command_kib; else peak_kib "$1"; fi
-  done | sort -n | sed -n 2p | awk '{ printf "%.1f", $1 / 1024 }'
-}
-
-printf '%s\n' "screen|peak MiB" "main list, full year|$(median_mib main)" \
-  "full report on the screen, full year|$(median_mib full)" \
-  "summary on the screen, full year|$(median_mib summary)" \
-  "report (summary) command, full year|$(median_mib command)" | column -t -s '|'
+printf '%s\n' "screen|peak MiB" "main list, full year|$(median_mib screen_peak_kib main)" \
+  "full report on the screen, full year|$(median_mib screen_peak_kib full)" \
+  "summary on the screen, full year|$(median_mib screen_peak_kib summary)" \
+  "report (summary) command, full year|$(peak_mib "" "$lw --dir $work/year report --year 2026")" |
+  column -t -s '|'

@@ -21,18 +21,15 @@
 
 namespace {
 
-constexpr int kEntries = 32767;
-constexpr int kCategories = 40;
 constexpr int kLastYear = 2026;
 
 // A data directory of the span's years, each the same generated year.
 struct SpanOfYears {
   explicit SpanOfYears(int years) : span{kLastYear - years + 1, 1, kLastYear, 12} {
-    const std::vector<EntryRecord> entries = GenerateYear(kEntries, kCategories);
+    const GeneratedYear generated;
     for (int year = span.first_year; year <= kLastYear; ++year) {
       SetDataYear(b.p, std::to_string(year));
-      WriteEntryFile(b.p, b.p.YearDataFile, entries);
-      SaveCategories(b.p, b.p.YearCategoryFile, GenerateCategories(kCategories));
+      WriteYearFiles(b.p, generated);
       paths.push_back(b.dir.path + "/" + b.p.YearDataFile);
     }
   }
@@ -47,7 +44,7 @@ void SpanTable(benchmark::State& state, ReportPeriod by) {
     const SpanYears years = ReadSpanYears(y.b.p, y.span, SpanEntries::kLeftInFiles);
     benchmark::DoNotOptimize(ReadPeriodTable(y.b.p, years, SpanCategories(years), y.span, by));
   }
-  state.counters["entries"] = static_cast<double>(kEntries * state.range(0));
+  state.counters["entries"] = static_cast<double>(kFullYearEntries * state.range(0));
 }
 
 void BM_OursTableByMonthOverSpan(benchmark::State& state) { SpanTable(state, ReportPeriod::kMonth); }
@@ -65,8 +62,8 @@ void BM_FloorSumsOverSpan(benchmark::State& state) {
   auto sums = std::make_unique<FloorSums>();
   for (auto _ : state) {
     FloorCodesClear(&sums->codes);
-    std::fill(std::begin(sums->out), std::begin(sums->out) + kCategories, 0);
-    std::fill(std::begin(sums->in), std::begin(sums->in) + kCategories, 0);
+    std::fill(std::begin(sums->out), std::begin(sums->out) + kFullYearCategories, 0);
+    std::fill(std::begin(sums->in), std::begin(sums->in) + kFullYearCategories, 0);
     for (const std::string& path : y.paths) {
       const int fd = open(path.c_str(), O_RDONLY);
       if (fd < 0) throw std::runtime_error("cannot open " + path);
@@ -79,7 +76,7 @@ void BM_FloorSumsOverSpan(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sums->out[0]);
   }
-  state.counters["entries"] = static_cast<double>(kEntries * state.range(0));
+  state.counters["entries"] = static_cast<double>(kFullYearEntries * state.range(0));
 }
 
 BENCHMARK(BM_OursTableByMonthOverSpan)->Arg(1)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);

@@ -6,8 +6,6 @@
 // many times its size and minutes; the reader gives it the list in pieces.)
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,57 +20,34 @@
 
 namespace {
 
-constexpr long kStatementBytes = 100L * 1024 * 1024;
-constexpr long kLimitKb = 64L * 1024;
-
-// Writes records made by `record` (given its number) between head and tail
-// until the file holds kStatementBytes; returns the records written.
-long WriteStatement(const std::string& path, const std::string& head, const std::string& tail,
-                    const std::function<std::string(long)>& record) {
-  std::ofstream out(path, std::ios::binary);
-  out << head;
-  long bytes = static_cast<long>(head.size() + tail.size()), count = 0;
-  while (bytes < kStatementBytes) {
-    const std::string r = record(count++);
-    out << r;
-    bytes += static_cast<long>(r.size());
-  }
-  out << tail;
-  return count;
-}
-
 std::string Day(long n) {
   char day[16];
   std::snprintf(day, sizeof day, "%02ld", n % 28 + 1);
   return day;
 }
 
-// Runs read in a child; its peak resident size in KB, or -1 when it failed.
-long PeakOfChild(const std::function<bool(long* rows)>& read, long* rows) {
+// Runs read in a child, which sends back the rows it counted; its peak
+// resident size in KB, or -1 when it failed.
+long PeakOfRead(const std::function<bool(long* rows)>& read, long* rows) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
+  const long peak = PeakOfChild([&] {
     close(pipe_fds[0]);
     long n = 0;
     const bool ok = read(&n);
-    if (write(pipe_fds[1], &n, sizeof n) != sizeof n) _exit(2);
-    _exit(ok ? 0 : 1);
-  }
+    return write(pipe_fds[1], &n, sizeof n) == sizeof n && ok;
+  });
   close(pipe_fds[1]);
   if (::read(pipe_fds[0], rows, sizeof *rows) != static_cast<ssize_t>(sizeof *rows)) *rows = 0;
   close(pipe_fds[0]);
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+  return peak;
 }
 
 void Measure(benchmark::State& state, const std::string& path, long records, bool limited,
              const std::function<bool(const std::string&, const RowSink&, std::string*)>& reader) {
   long peak = 0, rows = 0;
   for (auto _ : state) {
-    peak = PeakOfChild(
+    peak = PeakOfRead(
         [&](long* n) {
           std::string err;
           const bool ok = reader(path, [n](const StatementRow&) { ++*n; }, &err);
@@ -86,7 +61,7 @@ void Measure(benchmark::State& state, const std::string& path, long records, boo
   state.counters["peak_rss_mb"] = static_cast<double>(peak) / 1024;
   if (peak < 0) state.SkipWithError("the statement did not read");
   else if (rows != records) state.SkipWithError("rows were lost");
-  else if (limited && peak > kLimitKb) state.SkipWithError("the read took more than 64 MB");
+  else if (limited && peak > kStatementLimitKb) state.SkipWithError("the read took more than 64 MB");
 }
 
 void BM_QifStatementOf100Mb(benchmark::State& state) {
@@ -110,9 +85,7 @@ void BM_CamtStatementOf100Mb(benchmark::State& state) {
   const std::string path = dir.path + "/big.xml";
   const long records = WriteStatement(
       path,
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">"
-      "<BkToCstmrStmt><Stmt><Acct><Id><IBAN>DE02120300000000202051</IBAN></Id></Acct>\n",
-      "</Stmt></BkToCstmrStmt></Document>\n", [](long n) {
+      kCamtStatementHead, kCamtStatementTail, [](long n) {
         return "<Ntry><NtryRef>" + std::to_string(n) +
                "</NtryRef><Amt Ccy=\"EUR\">12.34</Amt><CdtDbtInd>DBIT</CdtDbtInd><Sts>BOOK</Sts>"
                "<BookgDt><Dt>2026-01-" + Day(n) + "</Dt></BookgDt><AcctSvcrRef>R" + std::to_string(n) +
@@ -133,11 +106,7 @@ void BM_OfxStatementOf100Mb(benchmark::State& state) {
   const std::string path = dir.path + "/big.ofx";
   const long records = WriteStatement(
       path,
-      "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\n"
-      "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1"
-      "<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>EUR<BANKACCTFROM><BANKID>1<ACCTID>42"
-      "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20260101<DTEND>20260131\r\n",
-      "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n", [](long n) {
+      OfxStatementHead("20260101", "20260131"), kOfxStatementTail, [](long n) {
         return "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>202601" + Day(n) + "<TRNAMT>-12.34<FITID>F" + std::to_string(n) +
                "<NAME>Payee<MEMO>Memo of the transaction</STMTTRN>\r\n";
       });

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
       struct Entry* e = &entries[i];
       int m = 1 + Below(12), d = 1 + Below(month_days[m - 1]), c = Below(categories);
       int64_t amount = ((int64_t)Below(800001) - 500000) * 100;
-      char date[24], note[48];
+      char date[40], note[48];
       snprintf(date, sizeof date, "%02d-%02d-%02d", m, d, year % 100);
       if (seed == 1)
         snprintf(note, sizeof note, "generated entry %d", i + 1);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "cli/suggestion.h"
 #include "data/settings.h"
 #include "data/year_files.h"
 #include "platform/files.h"
 #include "reports/report_builder.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {

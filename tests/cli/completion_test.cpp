@@ -12,17 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "data/records.h"
+#include "support/cli_run.h"
+#include "support/shell_words.h"
 #include "support/test_program.h"
 
 namespace {
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 std::string Script(const std::string& shell) {
   FixedClock clock("03-15-1996");
@@ -54,10 +49,10 @@ struct Completion : ::testing::Test {
     const std::string script = dir.path + "/script." + shell;
     std::ofstream(script) << Script(shell);
     const std::string bin = std::filesystem::path(LEDGERWISE_BINARY).parent_path().string();
-    const std::string command = "cd " + Quote(dir.path) + " && PATH=" + Quote(bin) +
+    const std::string command = "cd " + ShellQuote(dir.path) + " && PATH=" + ShellQuote(bin) +
                                 ":\"$PATH\" ASAN_OPTIONS=detect_leaks=0 " + shell + " " +
                                 (shell == "bash" ? "--norc --noprofile" : "-f") + " -c " +
-                                Quote(driver) + " _ " + Quote(script) + " " + Quote(line) + " | sort";
+                                ShellQuote(driver) + " _ " + ShellQuote(script) + " " + ShellQuote(line) + " | sort";
     return CommandOutput(command);
   }
   ScopedTempDir dir;
@@ -169,8 +164,8 @@ TEST_F(Completion, TheValuesTheScriptsAskForOnlyReadAndStayOutOfTheHelp) {
 TEST(CompletionInstall, TheInstallPutsBothScriptsWhereBashAndZshLookForThem) {
 #ifdef LEDGERWISE_BUILD_DIR
   ScopedTempDir prefix;
-  const std::string out = CommandOutput("cmake --install " + Quote(LEDGERWISE_BUILD_DIR) + " --prefix " +
-                                        Quote(prefix.path) + " 2>&1");
+  const std::string out = CommandOutput("cmake --install " + ShellQuote(LEDGERWISE_BUILD_DIR) + " --prefix " +
+                                        ShellQuote(prefix.path) + " 2>&1");
   EXPECT_EQ(ReadFileBytes(prefix.path + "/share/bash-completion/completions/ledgerwise"), Script("bash"))
       << out;
   EXPECT_EQ(ReadFileBytes(prefix.path + "/share/zsh/vendor-completions/_ledgerwise"), Script("zsh")) << out;

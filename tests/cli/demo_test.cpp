@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "data/demo_year.h"
 #include "cli/check_command.h"
 #include "data/year_check.h"
@@ -16,6 +15,7 @@
 #include "data/year_files.h"
 #include "platform/files.h"
 #include "reliability/fault_injection.h"
+#include "support/cli_run.h"
 #include "support/screen_checks.h"
 #include "support/test_program.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "cli/external_tool.h"
 #include "data/money.h"
 #include "data/settings.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -48,10 +48,7 @@ struct ExportSpan : ::testing::Test {
                                    MakeEntry("01-15-98", "PY", 2100 * kUnit, "salary")});
   }
 
-  CliRun Run(std::vector<std::string> args) {
-    args.insert(args.end(), {"--dir", t.dir.path});
-    return RunCli(args, t.clock);
-  }
+  CliRun Run(std::vector<std::string> args) { return RunCliIn(t, std::move(args)); }
 
   CliRun Span(const std::string& format, std::vector<std::string> more = {}) {
     std::vector<std::string> args = {"export", format, "--from", "1995-11", "--to", "1998-02"};

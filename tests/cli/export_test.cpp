@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "cli/external_tool.h"
 #include "data/money.h"
 #include "data/settings.h"
 #include "data/year_files.h"
 #include "platform/cp437.h"
 #include "reports/report_builder.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -38,8 +38,8 @@ std::map<std::string, Money> Subtotals(const std::vector<std::string>& lines,
 struct Export : ::testing::Test {
   TestProgram t;
   CliRun Run(std::vector<std::string> args) {
-    args.insert(args.end(), {"--year", "1996", "--dir", t.dir.path});
-    return RunCli(args, t.clock);
+    args.insert(args.end(), {"--year", "1996"});
+    return RunCliIn(t, std::move(args));
   }
 };
 

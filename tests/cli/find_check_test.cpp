@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "cli/check_command.h"
 #include "data/settings.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -29,8 +29,7 @@ struct Find : ::testing::Test {
   }
   CliRun Run(std::vector<std::string> args) {
     args.insert(args.begin(), "find");
-    args.insert(args.end(), {"--dir", t.dir.path});
-    return RunCli(args, t.clock);
+    return RunCliIn(t, std::move(args));
   }
   TestProgram t;
 };
@@ -139,7 +138,7 @@ struct CleanYear {
                                    MakeEntry("03-05-96", "PY", 25 * kUnit, "b"),
                                    MakeEntry("03-02-96", "FD", -kUnit, "a")});
   }
-  CliRun Checked() { return RunCli({"check", "--dir", t.dir.path}, t.clock); }
+  CliRun Checked() { return RunCliIn(t, {"check"}); }
   TestProgram t;
 };
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "cli/command_line.h"
 #include "cli/help_format.h"
 #include "platform/clock.h"
+#include "support/cli_run.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "data/history/history.h"
 #include "data/settings.h"
 #include "data/year_files.h"
 #include "platform/lock.h"
+#include "support/cli_run.h"
 #include "support/file_faults.h"
 #include "support/test_program.h"
 
@@ -31,11 +31,7 @@ struct HistoryCli : ::testing::Test {
     WriteSettings(t.p);
     SaveEntries(t.p, t.p.YearDataFile, {kRent, MakeEntry("03-10-96", "FD", -99000, "Groceries")});
   }
-  CliRun Run(std::vector<std::string> args) {
-    args.push_back("--dir");
-    args.push_back(t.dir.path);
-    return RunCli(args, t.clock);
-  }
+  CliRun Run(std::vector<std::string> args) { return RunCliIn(t, std::move(args)); }
   TestProgram t;
 };
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "data/year_files.h"
 #include "platform/files.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -37,9 +37,8 @@ struct ImportEncodings : ::testing::Test {
   CliRun RunImport(const std::string& rules, const std::string& csv) {
     t.WriteBytes("bank.rules", rules);
     t.WriteBytes("bank.csv", csv);
-    return RunCli({"import", "csv", t.dir.path + "/bank.csv", "--year", "1996", "--rules",
-                   t.dir.path + "/bank.rules", "--dir", t.dir.path},
-                  t.clock);
+    return RunCliIn(t, {"import", "csv", t.dir.path + "/bank.csv", "--year", "1996", "--rules",
+                        t.dir.path + "/bank.rules"});
   }
 
   std::vector<EntryRecord> Entries() const { return EntryRecordsOf(t.ReadBytes("1996BKL.DAT")); }

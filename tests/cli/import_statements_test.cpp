@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "data/year_files.h"
 #include "import/statement_files.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -37,9 +37,9 @@ struct StatementImport : ::testing::Test {
   }
   std::string Path(const std::string& name) { return t.dir.path + "/" + name; }
   CliRun Import(const std::string& format, const std::string& file, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"import", format, file, "--dir", Path("data")};
+    std::vector<std::string> args = {"import", format, file};
     args.insert(args.end(), extra.begin(), extra.end());
-    return RunCli(args, t.clock);
+    return RunCliIn(Path("data"), std::move(args), t.clock);
   }
   std::string Data(const std::string& name) { return "data/" + name; }
   TestProgram t;

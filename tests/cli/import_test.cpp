@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "data/ordering.h"
 #include "data/year_files.h"
 #include "entries/ordering_screens.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -48,11 +48,10 @@ struct Import : ::testing::Test {
 
   CliRun RunImport(const std::string& csv, std::vector<std::string> extra = {}) {
     t.WriteBytes("bank.csv", csv);
-    std::vector<std::string> args = {"import",  "csv",     t.dir.path + "/bank.csv",   "--year",
-                                     "1996",    "--rules", t.dir.path + "/bank.rules", "--dir",
-                                     t.dir.path};
+    std::vector<std::string> args = {"import", "csv",     t.dir.path + "/bank.csv",  "--year",
+                                     "1996",   "--rules", t.dir.path + "/bank.rules"};
     args.insert(args.end(), extra.begin(), extra.end());
-    return RunCli(args, t.clock);
+    return RunCliIn(t, std::move(args));
   }
 
   TestProgram t;

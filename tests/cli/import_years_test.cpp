@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "data/year_read.h"
 #include "data/ordering.h"
 #include "data/year_files.h"
 #include "reliability/fault_injection.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {

@@ -6,21 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "data/history/history.h"
 #include "data/year_files.h"
 #include "entries/ordering_screens.h"
 #include "platform/lock.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
 
 struct LedgerCli : ::testing::Test {
-  CliRun Run(std::vector<std::string> args) {
-    args.push_back("--dir");
-    args.push_back(t.dir.path);
-    return RunCli(args, t.clock);
-  }
+  CliRun Run(std::vector<std::string> args) { return RunCliIn(t, std::move(args)); }
   std::vector<std::string> Codes(const std::string& file) {
     std::vector<std::string> codes;
     for (const CategoryRecord& c : LoadCategories(t.p, file)) codes.push_back(FieldText(c.code));

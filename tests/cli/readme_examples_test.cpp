@@ -10,17 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "import/statement_files.h"
+#include "support/cli_run.h"
+#include "support/shell_words.h"
 #include "support/test_program.h"
 
 namespace {
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 /// The command lines of the README section that starts at heading: each
 /// line of its indented code blocks that runs ledgerwise, or prepares for
@@ -81,8 +76,9 @@ TEST(ReadmeExamples, EveryExampleRunsOnTheDemoAsTheWalkThroughMakesIt) {
       bytes.replace(at, 4, last);
     std::ofstream(home.path + "/" + name, std::ios::binary) << bytes;
   }
-  std::string script = "export HOME=" + Quote(home.path) + " PATH=" + Quote(bin) + ":\"$PATH\"\nunset XDG_DATA_HOME\n" +
-                       "some-bank-tool() { cat " + Quote(home.path + "/bank.csv") + "; }\ncd \"$HOME\"\n";
+  std::string script = "export HOME=" + ShellQuote(home.path) + " PATH=" + ShellQuote(bin) +
+                       ":\"$PATH\"\nunset XDG_DATA_HOME\n" + "some-bank-tool() { cat " +
+                       ShellQuote(home.path + "/bank.csv") + "; }\ncd \"$HOME\"\n";
   std::vector<std::string> run;
   for (const std::string& line : lines) {
     if (StartsTheScreen(line)) continue;
@@ -97,7 +93,7 @@ TEST(ReadmeExamples, EveryExampleRunsOnTheDemoAsTheWalkThroughMakesIt) {
     run.push_back(line);
   }
   std::ofstream(home.path + "/examples.sh") << script;
-  CommandOutput("ASAN_OPTIONS=detect_leaks=0 bash --norc --noprofile " + Quote(home.path + "/examples.sh") +
+  CommandOutput("ASAN_OPTIONS=detect_leaks=0 bash --norc --noprofile " + ShellQuote(home.path + "/examples.sh") +
                 " </dev/null");
 
   for (size_t k = 0; k < run.size(); ++k) {

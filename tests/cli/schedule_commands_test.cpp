@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "data/history/history.h"
 #include "data/schedule_state.h"
 #include "data/year_files.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -19,10 +19,7 @@ struct ScheduleCommandsTest : ::testing::Test {
                  "monthly 1 from 2026-02-01 RE -1200.00 rent\n"
                  "every 2 weeks from 2026-02-20 PY 1999.81 salary\n");
   }
-  CliRun Run(std::vector<std::string> args) {
-    args.insert(args.end(), {"--dir", t.dir.path});
-    return RunCli(args, t.clock);
-  }
+  CliRun Run(std::vector<std::string> args) { return RunCliIn(t, std::move(args)); }
   TestProgram t;
 };
 

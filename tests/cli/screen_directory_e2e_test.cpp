@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "cli/cli_run.h"
 #include "platform/files.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 #include "terminal/end_to_end.h"
 

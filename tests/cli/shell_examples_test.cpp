@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "cli/command_line.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {

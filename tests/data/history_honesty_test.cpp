@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "core/notices.h"
 #include "core/start_up.h"
 #include "data/history/history.h"
@@ -23,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "reliability/fault_injection.h"
+#include "support/cli_run.h"
 #include "support/ordinary_user.h"
 #include "support/test_program.h"
 
@@ -54,11 +54,7 @@ std::vector<HistoryEvent> Events(const std::string& dir) {
 
 std::string Folder(const TestProgram& t) { return t.dir.path + "/" + kHistoryFolder; }
 
-CliRun Cli(TestProgram& t, std::vector<std::string> args) {
-  args.push_back("--dir");
-  args.push_back(t.dir.path);
-  return RunCli(args, t.clock);
-}
+CliRun Cli(TestProgram& t, std::vector<std::string> args) { return RunCliIn(t, std::move(args)); }
 
 /// A change is made although no version can be kept, the program is told
 /// why, and the command line says it in one warning line and `history` in

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "core/start_up.h"
 #include "data/history/history.h"
 #include "data/settings.h"
 #include "data/year_files.h"
 #include "platform/files.h"
+#include "support/cli_run.h"
 #include "support/ordinary_user.h"
 #include "support/test_program.h"
 
@@ -68,11 +68,7 @@ void WritePath(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-CliRun Cli(TestProgram& t, std::vector<std::string> args) {
-  args.push_back("--dir");
-  args.push_back(t.dir.path);
-  return RunCli(args, t.clock);
-}
+CliRun Cli(TestProgram& t, std::vector<std::string> args) { return RunCliIn(t, std::move(args)); }
 
 }  // namespace
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "core/start_up.h"
 #include "data/settings.h"
 #include "platform/files.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "cli/external_tool.h"
 #include "export/html_page.h"
+#include "support/cli_run.h"
 #include "support/headless_browser.h"
 #include "support/test_program.h"
 
@@ -149,8 +149,8 @@ struct HtmlPage : ::testing::Test {
   }
 
   CliRun Run(std::vector<std::string> args) {
-    args.insert(args.end(), {"--year", "1996", "--dir", dir});
-    return RunCli(args, t.clock);
+    args.insert(args.end(), {"--year", "1996"});
+    return RunCliIn(dir, std::move(args), t.clock);
   }
 
   // The page renders on a phone and on A4 (PNG and PDF) without a console

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "data/settings.h"
 #include "export/json_text.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -87,8 +87,8 @@ struct JsonDocuments : ::testing::Test {
                                   });
   }
   json Document(std::vector<std::string> args, int status = 0) {
-    args.insert(args.end(), {"--format", "json", "--dir", t.dir.path});
-    const CliRun r = RunCli(args, t.clock);
+    args.insert(args.end(), {"--format", "json"});
+    const CliRun r = RunCliIn(t, args);
     EXPECT_EQ(r.status, status) << r.err;
     EXPECT_EQ(r.err, "");
     json j = json::parse(r.out);  // throws, and fails the test, on anything but JSON

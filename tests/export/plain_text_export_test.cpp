@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "cli/external_tool.h"
 #include "export/ledger_entries.h"
 #include "data/ordering.h"
 #include "data/settings.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -38,7 +38,7 @@ std::map<std::string, Money> Expected(const YearData& y, AccountStyle style) {
 
 struct PlainTextExport : ::testing::Test {
   CliRun Export(const std::string& format, const std::string& dir) {
-    return RunCli({"export", format, "--year", "1996", "--dir", dir}, t.clock);
+    return RunCliIn(dir, {"export", format, "--year", "1996"}, t.clock);
   }
 
   YearData Year(const std::string& dir) {

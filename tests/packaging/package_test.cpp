@@ -20,17 +20,12 @@
 #include <string>
 #include <thread>
 
+#include "support/shell_words.h"
 #include "support/test_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 /// Runs a shell command; its exit status, and its output (stderr included).
 int Shell(const std::string& command, std::string* out = nullptr) {
@@ -58,9 +53,9 @@ unsigned BuildJobs() { return std::max(2u, std::thread::hardware_concurrency() /
 /// build, as the README's package command does; false with the output in out.
 bool BuildProgram(const std::string& source, const std::string& build, const std::string& target,
                   std::string* out) {
-  return Shell("cmake -S " + Quote(source) + " -B " + Quote(build) +
+  return Shell("cmake -S " + ShellQuote(source) + " -B " + ShellQuote(build) +
                    " -DLEDGERWISE_TESTS=OFF -DLEDGERWISE_BENCH=OFF -DCMAKE_BUILD_TYPE=Release && "
-                   "cmake --build " + Quote(build) + " -j" + std::to_string(BuildJobs()) +
+                   "cmake --build " + ShellQuote(build) + " -j" + std::to_string(BuildJobs()) +
                    (target.empty() ? "" : " --target " + target),
                out) == 0;
 }
@@ -78,9 +73,9 @@ std::string Tail(const std::string& text) { return text.size() > 4000 ? text.sub
 struct InstalledProgram {
   InstalledProgram(const std::string& program, const std::string& data)
       : socket("ledgerwise-package-" + std::to_string(::getpid())) {
-    const std::string run = "cd " + Quote(data) + " && TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
-                            "ASAN_OPTIONS=detect_leaks=0 exec " + Quote(program);
-    started = Tmux("new-session -d -s main -x 80 -y 25 " + Quote(run)) == 0;
+    const std::string run = "cd " + ShellQuote(data) + " && TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
+                            "ASAN_OPTIONS=detect_leaks=0 exec " + ShellQuote(program);
+    started = Tmux("new-session -d -s main -x 80 -y 25 " + ShellQuote(run)) == 0;
   }
   ~InstalledProgram() { Tmux("kill-server"); }
   int Tmux(const std::string& args, std::string* out = nullptr) {
@@ -119,8 +114,8 @@ TEST(Package, TwoBuildsInDifferentDirectoriesGiveTheSameProgramAndItsDebPassesLi
   const std::string first = scratch.path + "/a/ledgerwise";
   const std::string second = scratch.path + "/another-place/deeper/ledgerwise";
   for (const std::string& source : {first, second})
-    ASSERT_EQ(Shell("mkdir -p " + Quote(source) + " && tar -C " + Quote(LEDGERWISE_SOURCE_DIR) +
-                        " --exclude=./.git --exclude='./build*' -cf - . | tar -C " + Quote(source) + " -xf -",
+    ASSERT_EQ(Shell("mkdir -p " + ShellQuote(source) + " && tar -C " + ShellQuote(LEDGERWISE_SOURCE_DIR) +
+                        " --exclude=./.git --exclude='./build*' -cf - . | tar -C " + ShellQuote(source) + " -xf -",
                     &out), 0) << out;
   // The two builds run side by side: the test waits for the slower only.
   std::string out_first, out_second;
@@ -132,28 +127,28 @@ TEST(Package, TwoBuildsInDifferentDirectoriesGiveTheSameProgramAndItsDebPassesLi
   ASSERT_TRUE(built_second) << Tail(out_second);
   const std::string a = ReadFile(first + "/build/ledgerwise"), b = ReadFile(second + "/build/ledgerwise");
   ASSERT_FALSE(a.empty());
-  Shell("cmp " + Quote(first + "/build/ledgerwise") + " " + Quote(second + "/build/ledgerwise"), &out);
+  Shell("cmp " + ShellQuote(first + "/build/ledgerwise") + " " + ShellQuote(second + "/build/ledgerwise"), &out);
   EXPECT_TRUE(a == b) << "the two programs differ: " << out;
   EXPECT_EQ(a.find(scratch.path), std::string::npos);
   EXPECT_EQ(b.find(scratch.path), std::string::npos);
   // The build ID is part of what is compared: it is there, and the same.
-  ASSERT_EQ(Shell("readelf -n " + Quote(first + "/build/ledgerwise"), &out), 0) << out;
+  ASSERT_EQ(Shell("readelf -n " + ShellQuote(first + "/build/ledgerwise"), &out), 0) << out;
   EXPECT_NE(out.find("Build ID: "), std::string::npos) << out;
 
   // The first build is the README's package build (every target of the
   // program alone); its package is the one checked.
   const std::string build = first + "/build", root = scratch.path + "/root";
-  ASSERT_EQ(Shell("cd " + Quote(build) + " && cpack -G DEB", &out), 0) << out;
+  ASSERT_EQ(Shell("cd " + ShellQuote(build) + " && cpack -G DEB", &out), 0) << out;
   const std::string deb = build + "/ledgerwise_1.1_" + Architecture() + ".deb";
   ASSERT_TRUE(fs::exists(deb)) << out;
 
   // Errors and warnings fail; the informational tags are only shown.
-  const int lintian = Shell("lintian --display-info --fail-on error,warning " + Quote(deb), &out);
+  const int lintian = Shell("lintian --display-info --fail-on error,warning " + ShellQuote(deb), &out);
   EXPECT_EQ(lintian, 0) << out;
   for (const char* level : {"E: ", "W: "}) EXPECT_EQ(out.find(level), std::string::npos) << out;
   std::cout << "lintian:\n" << out;
 
-  ASSERT_EQ(Shell("dpkg-deb -f " + Quote(deb) + " Package Version Maintainer Depends Recommends", &out), 0) << out;
+  ASSERT_EQ(Shell("dpkg-deb -f " + ShellQuote(deb) + " Package Version Maintainer Depends Recommends", &out), 0) << out;
   EXPECT_NE(out.find("Recommends: bash-completion\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Package: ledgerwise\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Version: 1.1\n"), std::string::npos) << out;
@@ -164,7 +159,7 @@ TEST(Package, TwoBuildsInDifferentDirectoriesGiveTheSameProgramAndItsDebPassesLi
   EXPECT_NE(out.find("libofx7 (>= "), std::string::npos) << out;
   EXPECT_NE(out.find("libxml2 (>= "), std::string::npos) << out;
 
-  ASSERT_EQ(Shell("dpkg -x " + Quote(deb) + " " + Quote(root), &out), 0) << out;
+  ASSERT_EQ(Shell("dpkg -x " + ShellQuote(deb) + " " + ShellQuote(root), &out), 0) << out;
   const std::string program = root + "/usr/bin/ledgerwise";
   const std::string share = root + "/usr/share/ledgerwise";
   EXPECT_EQ(::access(program.c_str(), X_OK), 0);
@@ -174,7 +169,7 @@ TEST(Package, TwoBuildsInDifferentDirectoriesGiveTheSameProgramAndItsDebPassesLi
   EXPECT_FALSE(fs::exists(share + "/ledgerwise.1")) << "the man page goes to share/man only";
   const std::string doc = root + "/usr/share/doc/ledgerwise";
   EXPECT_EQ(ReadFile(doc + "/copyright"), ReadFile(std::string(LEDGERWISE_SOURCE_DIR) + "/packaging/copyright"));
-  ASSERT_EQ(Shell("gzip -dc " + Quote(doc + "/changelog.gz"), &out), 0) << out;
+  ASSERT_EQ(Shell("gzip -dc " + ShellQuote(doc + "/changelog.gz"), &out), 0) << out;
   EXPECT_EQ(out, ReadFile(std::string(LEDGERWISE_SOURCE_DIR) + "/packaging/changelog"));
 
   // Neither the source tree's nor the build directory's path is in the program.
@@ -184,12 +179,12 @@ TEST(Package, TwoBuildsInDifferentDirectoriesGiveTheSameProgramAndItsDebPassesLi
     EXPECT_EQ(bytes.find(scratch.path), std::string::npos) << binary;
   }
 
-  ASSERT_EQ(Shell(Quote(program) + " --version", &out), 0) << out;
+  ASSERT_EQ(Shell(ShellQuote(program) + " --version", &out), 0) << out;
   EXPECT_EQ(out.substr(0, out.find('\n')), "ledgerwise (Ledgerwise) 1.1");
 
   const std::string man_page = root + "/usr/share/man/man1/ledgerwise.1.gz";
   ASSERT_TRUE(fs::exists(man_page));
-  ASSERT_EQ(Shell("MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l " + Quote(man_page), &out), 0) << out;
+  ASSERT_EQ(Shell("MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l " + ShellQuote(man_page), &out), 0) << out;
   EXPECT_NE(out.find("ledgerwise - keyboard-driven personal cash-flow ledger"), std::string::npos) << out;
   EXPECT_EQ(out.find("warning"), std::string::npos) << out;
   for (const char* section : {"SYNOPSIS", "KEYS", "COMMANDS", "FILES", "ENVIRONMENT"})

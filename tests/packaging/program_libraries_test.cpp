@@ -4,26 +4,25 @@
 // ICU they bring), which the imports load.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/shell_words.h"
+#include "support/test_program.h"
 
 namespace {
 
 // The DT_NEEDED entries of the binary at path, as readelf shows them.
 std::vector<std::string> NeededLibraries(const std::string& path) {
   std::vector<std::string> needed;
-  FILE* pipe = ::popen(("readelf -d '" + path + "' 2>&1").c_str(), "r");
-  if (pipe == nullptr) return needed;
-  char line[1024];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) {
-    const std::string text = line;
+  std::istringstream lines(CommandOutput("readelf -d " + ShellQuote(path) + " 2>&1"));
+  for (std::string text; std::getline(lines, text);) {
     const size_t open = text.find("Shared library: [");
     if (open == std::string::npos) continue;
     const size_t from = open + 17;
     needed.push_back(text.substr(from, text.find(']', from) - from));
   }
-  ::pclose(pipe);
   return needed;
 }
 

@@ -27,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "core/start_up.h"
 #include "data/history/history.h"
 #include "data/settings.h"
@@ -37,6 +36,7 @@
 #include "platform/keys.h"
 #include "platform/unique_fd.h"
 #include "screen/browser.h"
+#include "support/cli_run.h"
 #include "support/screen_checks.h"
 #include "support/test_program.h"
 
@@ -180,11 +180,7 @@ struct Case {
   std::function<std::string(TestProgram&, Hostile)> check;
 };
 
-CliRun Cli(TestProgram& t, std::vector<std::string> args) {
-  args.push_back("--dir");
-  args.push_back(t.dir.path);
-  return RunCli(args, t.clock);
-}
+CliRun Cli(TestProgram& t, std::vector<std::string> args) { return RunCliIn(t, std::move(args)); }
 
 std::string ScreenProgramRefuses(TestProgram& t, const std::string& file) {
   t.Keys({kKeyEnter, kKeyEnter, kKeyEnter});  // the reminders, should the start get that far

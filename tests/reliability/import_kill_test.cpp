@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "data/year_files.h"
 #include "import/statement_ids.h"
 #include "platform/clock.h"
 #include "reliability/kill_child.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -80,7 +80,7 @@ struct Fixture {
   }
   bool Import() {
     FixedClock clock("03-01-2026");
-    return RunCli({"import", "camt", statement, "--rules", rules, "--dir", data}, clock).status == 0;
+    return RunCliIn(data, {"import", "camt", statement, "--rules", rules}, clock).status == 0;
   }
   // How often each statement row (by its amount) stands in the year files.
   std::vector<int> Held() {

@@ -19,17 +19,13 @@
 #include <vector>
 
 #include "data/records.h"
+#include "support/shell_words.h"
+#include "support/test_program.h"
 #include "terminal/tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -42,7 +38,7 @@ std::string ReadFile(const std::string& path) {
 struct Pane {
   explicit Pane(const std::string& script_path) {
     socket = "ledgerwise-fault-" + std::to_string(getpid());
-    ok = Tmux("new-session -d -s main -x 80 -y 25 " + Quote("sh " + Quote(script_path)));
+    ok = Tmux("new-session -d -s main -x 80 -y 25 " + ShellQuote("sh " + ShellQuote(script_path)));
   }
   ~Pane() { Tmux("kill-server"); }
   bool Tmux(const std::string& args) {
@@ -50,15 +46,7 @@ struct Pane {
         "env -u TMUX tmux -u -L " + socket + " -f /dev/null " + args + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
   }
-  std::string Capture() {
-    std::string text;
-    FILE* out = popen(("env -u TMUX tmux -u -L " + socket + " capture-pane -p -t main").c_str(), "r");
-    if (out == nullptr) return text;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
-    pclose(out);
-    return text;
-  }
+  std::string Capture() { return CommandOutput("env -u TMUX tmux -u -L " + socket + " capture-pane -p -t main"); }
   bool WaitFor(const std::string& text) {
     for (int i = 0; i < 1000; ++i) {
       if (Capture().find(text) != std::string::npos) return true;
@@ -97,16 +85,16 @@ TEST(IoFaultTest, RealProgramEndsWithTheFileAndCauseAndRestoresTheTerminal) {
                          entries.size() * sizeof(EntryRecord));
   std::ofstream(data + "/1996BKL.DAT", std::ios::binary) << year;
   std::ofstream(ctl + "/run.sh")
-      << "cd " << Quote(data) << " || exit 1\n"
-      << "stty -g > " << Quote(ctl + "/stty.before") << "\n"
+      << "cd " << ShellQuote(data) << " || exit 1\n"
+      << "stty -g > " << ShellQuote(ctl + "/stty.before") << "\n"
       << "export TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
       << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n"
       << "trap '' XFSZ\n"
       << "ulimit -f 8\n"  // blocks of 512 bytes
-      << FakeTimePrefix("1996-03-15 10:00:00") << " " << Quote(LEDGERWISE_BINARY) << "\n"
+      << FakeTimePrefix("1996-03-15 10:00:00") << " " << ShellQuote(LEDGERWISE_BINARY) << "\n"
       << "rc=$?\n"
-      << "stty -g > " << Quote(ctl + "/stty.after") << "\n"
-      << "echo $rc > " << Quote(ctl + "/status") << "\n"
+      << "stty -g > " << ShellQuote(ctl + "/stty.after") << "\n"
+      << "echo $rc > " << ShellQuote(ctl + "/status") << "\n"
       << "exec sleep 600\n";
 
   {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "reports/budget.h"
-#include "cli/cli_run.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -30,8 +30,8 @@ struct Budget : ::testing::Test {
   }
   CliRun Run(std::vector<std::string> args) {
     args.insert(args.begin(), "budget");
-    args.insert(args.end(), {"--year", "1996", "--dir", t.dir.path});
-    return RunCli(args, t.clock);
+    args.insert(args.end(), {"--year", "1996"});
+    return RunCliIn(t, std::move(args));
   }
   TestProgram t;
 };

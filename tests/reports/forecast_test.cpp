@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "data/records.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -22,10 +22,7 @@ struct Forecasting {
                                MakeCategory("PY", "Pay")});
     t.WriteEntries("2026BKL.DAT", {});
   }
-  CliRun Cli(std::vector<std::string> args) {
-    args.insert(args.end(), {"--dir", t.dir.path});
-    return RunCli(args, t.clock);
-  }
+  CliRun Cli(std::vector<std::string> args) { return RunCliIn(t, std::move(args)); }
   TestProgram t;
 };
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "data/dates.h"
 #include "data/year_read.h"
 #include "data/settings.h"
 #include "platform/cp437.h"
 #include "reports/report_builder.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -38,8 +38,7 @@ struct ByMonth : ::testing::Test {
   }
   CliRun Run(std::vector<std::string> args) {
     args.insert(args.begin(), "report");
-    args.insert(args.end(), {"--dir", t.dir.path});
-    return RunCli(args, t.clock);
+    return RunCliIn(t, std::move(args));
   }
   TestProgram t;
 };

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "reports/month_table.h"
 #include "reports/periods.h"
 #include "reports/report_rules.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -169,8 +169,7 @@ struct TurnOfTheYear : ::testing::Test {
   }
   CliRun Run(std::vector<std::string> args) {
     args.insert(args.begin(), "report");
-    args.insert(args.end(), {"--dir", t.dir.path});
-    return RunCli(args, t.clock);
+    return RunCliIn(t, std::move(args));
   }
   TestProgram t;
 };

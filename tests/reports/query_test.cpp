@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
+#include "support/cli_run.h"
 #include "support/test_program.h"
 
 namespace {
@@ -28,8 +28,7 @@ struct Query : ::testing::Test {
   // The notes of the entries found, one after the other.
   std::string Found(std::vector<std::string> args) {
     args.insert(args.begin(), "find");
-    args.insert(args.end(), {"--dir", t.dir.path});
-    const CliRun r = RunCli(args, t.clock);
+    const CliRun r = RunCliIn(t, args);
     EXPECT_EQ(r.err, "") << args[1];
     std::string notes;
     size_t start = 0;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "reports/report_rules.h"
+#include "support/cli_run.h"
 #include "support/report_figures.h"
 #include "support/test_program.h"
 
@@ -47,8 +47,8 @@ struct Engine : ::testing::Test {
                                   });
   }
   std::string Out(std::vector<std::string> args) {
-    args.insert(args.end(), {"--year", "1996", "--dir", t.dir.path});
-    const CliRun r = RunCli(args, t.clock);
+    args.insert(args.end(), {"--year", "1996"});
+    const CliRun r = RunCliIn(t, args);
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
   }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/cp437.h"
+#include "support/shell_words.h"
 
 extern char** environ;
 
@@ -63,13 +64,6 @@ bool RunCommand(const std::vector<std::string>& argv, std::string* out) {
 
 bool OnPath(const std::string& tool) {
   return RunCommand({"sh", "-c", "command -v " + tool}, nullptr);
-}
-
-// A word for sh, in single quotes.
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
 }
 
 std::string LibFaketime() {
@@ -135,7 +129,7 @@ void ApplySgr(const std::string& params, CellStyle* style) {
 std::string FakeTimePrefix(const std::string& date) {
   const std::string lib = LibFaketime();
   if (lib.empty()) return "";
-  return "env LD_PRELOAD=" + Quote(lib) + " FAKETIME=" + Quote("@" + date) +
+  return "env LD_PRELOAD=" + ShellQuote(lib) + " FAKETIME=" + ShellQuote("@" + date) +
          " FAKETIME_DONT_FAKE_MONOTONIC=1 DONT_FAKE_MONOTONIC=1";
 }
 
@@ -173,29 +167,29 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
   // the script catches them (a caught signal is default again in the program
   // it starts) so that it lives on to record the status, as a login shell does.
   script << "trap true INT QUIT\n"
-         << "cd " << Quote(data_dir_) << " || exit 1\n"
-         << "stty -g > " << Quote(ctl_dir_ + "/stty.before") << "\n"
-         << (options.term.empty() ? "unset TERM; export" : "export TERM=" + Quote(options.term))
+         << "cd " << ShellQuote(data_dir_) << " || exit 1\n"
+         << "stty -g > " << ShellQuote(ctl_dir_ + "/stty.before") << "\n"
+         << (options.term.empty() ? "unset TERM; export" : "export TERM=" + ShellQuote(options.term))
          << " LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
          << "unset ESCDELAY\n"
          // AddressSanitizer insists on being loaded first; faketime preloads itself.
          << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n";
-  for (const std::string& e : options.env) script << "export " << Quote(e) << "\n";
+  for (const std::string& e : options.env) script << "export " << ShellQuote(e) << "\n";
   script << FakeTimePrefix(options.date) << " sh -c 'echo $$ > \"$0\"; exec \"$@\"' "
-         << Quote(ctl_dir_ + "/pid") << " " << Quote(LEDGERWISE_BINARY);
-  for (const std::string& a : options.args) script << " " << Quote(a);
-  script << (options.stdout_file.empty() ? "" : " > " + Quote(ctl_dir_ + "/" + options.stdout_file))
+         << ShellQuote(ctl_dir_ + "/pid") << " " << ShellQuote(LEDGERWISE_BINARY);
+  for (const std::string& a : options.args) script << " " << ShellQuote(a);
+  script << (options.stdout_file.empty() ? "" : " > " + ShellQuote(ctl_dir_ + "/" + options.stdout_file))
          << "\n"
          << "rc=$?\n"
-         << "stty -g > " << Quote(ctl_dir_ + "/stty.after") << "\n"
-         << "echo $rc > " << Quote(ctl_dir_ + "/status.tmp") << " && mv "
-         << Quote(ctl_dir_ + "/status.tmp") << " " << Quote(ctl_dir_ + "/status") << "\n";
+         << "stty -g > " << ShellQuote(ctl_dir_ + "/stty.after") << "\n"
+         << "echo $rc > " << ShellQuote(ctl_dir_ + "/status.tmp") << " && mv "
+         << ShellQuote(ctl_dir_ + "/status.tmp") << " " << ShellQuote(ctl_dir_ + "/status") << "\n";
   std::ofstream(ctl_dir_ + "/run.sh") << script.str();
 
   std::string out;
   server_started_ = true;
   if (!Tmux({"new-session", "-d", "-s", "main", "-x", std::to_string(options.cols), "-y",
-             std::to_string(options.rows), "sh " + Quote(ctl_dir_ + "/run.sh")},
+             std::to_string(options.rows), "sh " + ShellQuote(ctl_dir_ + "/run.sh")},
             &out))
     error_ = "tmux new-session failed: " + out;
 }
