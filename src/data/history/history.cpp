@@ -1057,14 +1057,40 @@ size_t SharedTail(const VersionPieces& a, const VersionPieces& b, size_t most) {
   return shared;
 }
 
-/// The length of the records of a file the history keeps; 0 for the
-/// settings, which is one record.
-size_t RecordLengthOf(const std::string& file) {
-  if (file == "PERSONAL.DAT") return 0;
+/// How ReadChangedRecords cuts a file the history keeps: into records of a
+/// length, into lines (the bank id index, a text), or not at all (the
+/// settings, one record).
+struct RecordCut {
+  size_t length = 0;  // of a record; 0 for lines or none
+  bool lines = false;
+};
+
+RecordCut RecordCutOf(const std::string& file) {
+  if (file == "PERSONAL.DAT") return {};
+  if (file == kBankIdIndexFile) return {0, true};
   const std::string end = "CATS.DAT";
   if (file.size() >= end.size() && file.compare(file.size() - end.size(), end.size(), end) == 0)
-    return sizeof(CategoryRecord);
-  return sizeof(EntryRecord);
+    return {sizeof(CategoryRecord), false};
+  return {sizeof(EntryRecord), false};
+}
+
+/// Where the first (or the last) line end of v between at and at + length
+/// stands; false when there is none.
+bool LineEndIn(const VersionPieces& v, size_t at, size_t length, bool last, size_t* found) {
+  VersionPieces part;
+  AppendPieces(v, at, length, &part);
+  size_t piece_at = 0;
+  bool any = false;
+  for (std::string_view piece : part.pieces) {
+    const void* hit = last ? memrchr(piece.data(), '\n', piece.size()) : std::memchr(piece.data(), '\n', piece.size());
+    if (hit) {
+      *found = at + piece_at + static_cast<size_t>(static_cast<const char*>(hit) - piece.data());
+      any = true;
+      if (!last) return true;
+    }
+    piece_at += piece.size();
+  }
+  return any;
 }
 
 /// The version kept by event target in pieces, as Rebuild reads it, with
@@ -1175,14 +1201,21 @@ bool ReadChangedRecords(const std::string& data_dir, const std::vector<HistoryEv
   }
 
   // The whole records both share at the start, and at the end where both
-  // are whole records long, are left out.
-  const size_t length = RecordLengthOf(e.file);
+  // are whole records long, are left out; of a text, the whole lines both
+  // share: a line end both share starts a line on either side.
+  const RecordCut shape = RecordCutOf(e.file);
   size_t start = 0, cut = 0;
-  if (length > 0) {
+  if (shape.length > 0 || shape.lines) {
     const size_t head = SharedHead(*b, *a);
     const size_t tail = SharedTail(*b, *a, std::min(b->size, a->size) - head);
-    start = head / length * length;
-    if (b->size % length == 0 && a->size % length == 0) cut = tail / length * length;
+    size_t end = 0;
+    if (shape.lines) {
+      if (LineEndIn(*b, 0, head, true, &end)) start = end + 1;
+      if (LineEndIn(*b, b->size - tail, tail, false, &end)) cut = b->size - end - 1;
+    } else {
+      start = head / shape.length * shape.length;
+      if (b->size % shape.length == 0 && a->size % shape.length == 0) cut = tail / shape.length * shape.length;
+    }
   }
   *before = BytesBetween(*b, start, b->size - start - cut);
   *after = BytesBetween(*a, start, a->size - start - cut);
