@@ -36,39 +36,22 @@ struct AddArgs {
 };
 
 constexpr size_t kNoteWidth = sizeof(EntryRecord{}.note);
-constexpr int kMaxDecimals = 4;  // the record holds ten-thousandths
-
-/// A plain decimal number: a sign, digits, at most four decimals after a
-/// point. Nothing else is read as an amount, so that a typing slip is never
-/// stored as another amount.
+/// A plain decimal number as ReadAmountWord takes it, within what an entry
+/// can hold either side.
 bool ParseAddAmount(const std::string& text, Money* amount, std::string* why) {
-  size_t at = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
-  size_t digits = 0, decimals = 0;
-  bool point = false, form = at < text.size();
-  for (; form && at < text.size(); ++at) {
-    if (text[at] == '.' && !point) {
-      point = true;
-    } else if (IsDigit(text[at])) {
-      (point ? decimals : digits) += 1;
-    } else {
-      form = false;
-    }
-  }
-  form = form && digits + decimals > 0 && !(point && decimals == 0);
-  if (!form) {
+  const AmountWord form = ReadAmountWord(text, amount);
+  if (form == AmountWord::kNotAnAmount) {
     *why = "\"" + text + "\" is not an amount such as -12.50 (money out) or 1200 (money in)";
     return false;
   }
-  if (decimals > kMaxDecimals) {
-    *why = "\"" + text + "\" has more than the " + std::to_string(kMaxDecimals) + " decimals an entry holds";
+  if (form == AmountWord::kTooManyDecimals) {
+    *why = "\"" + text + "\" has more than the " + std::to_string(kAmountWordDecimals) + " decimals an entry holds";
     return false;
   }
-  const std::optional<Money> value = ParseMoney(text);
-  if (!value || *value > kMaxRowAmount || *value < -kMaxRowAmount) {
+  if (form == AmountWord::kOutOfRange || *amount > kMaxRowAmount || *amount < -kMaxRowAmount) {
     *why = "\"" + text + "\" is larger than the " + kMaxRowAmountText + " an entry can hold, either side";
     return false;
   }
-  *amount = *value;
   return true;
 }
 
