@@ -23,7 +23,6 @@
 #include "data/settings.h"
 #include "data/year_files.h"
 #include "import/import_amount.h"
-#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/lock.h"
@@ -55,23 +54,6 @@ bool ParseAddAmount(const std::string& text, Money* amount, std::string* why) {
   return true;
 }
 
-/// The category the code names: the one with this very code, else the one
-/// whose code is the same upper-cased (the codes are stored upper-cased).
-const CategoryRecord* CategoryOfCode(const std::vector<CategoryRecord>& categories, const std::string& code) {
-  for (const CategoryRecord& c : categories)
-    if (FieldText(c.code) == code) return &c;
-  for (const CategoryRecord& c : categories)
-    if (UpperAsciiText(FieldText(c.code)) == UpperAsciiText(code)) return &c;
-  return nullptr;
-}
-
-std::string Cp437Argument(const char* option, const std::string& utf8) {
-  std::string cp437, why;
-  if (!ArgumentTextCp437(utf8, &cp437, &why))
-    throw CliError(std::string("add: ") + option + " cannot be stored: " + why, CliErrorKind::kBadArguments);
-  return cp437;
-}
-
 int RunAdd(CliContext& c, const AddArgs& a) {
   RequireDirectory(c.dir);
   CalendarDate date;
@@ -80,8 +62,8 @@ int RunAdd(CliContext& c, const AddArgs& a) {
   Money amount = 0;
   std::string why;
   if (!ParseAddAmount(a.amount, &amount, &why)) throw CliError("add: --amount: " + why, CliErrorKind::kBadArguments);
-  const std::string code = Cp437Argument("--code", a.code);
-  const std::string note = Cp437Argument("--note", a.note);
+  const std::string code = Cp437Argument(a.code, "add: --code");
+  const std::string note = Cp437Argument(a.note, "add: --note");
   if (note.size() > kNoteWidth)
     throw CliError("add: --note is " + std::to_string(note.size()) + " characters long; a note holds " +
                        std::to_string(kNoteWidth),
@@ -94,7 +76,7 @@ int RunAdd(CliContext& c, const AddArgs& a) {
   if (!LockDataDirectory(c.dir, &lock, &lock_error)) throw CliError(lock_error);
   const std::string year = std::to_string(date.year);
   const YearCategories y = CategoriesOfYear(c.dir, date.year);
-  const CategoryRecord* category = CategoryOfCode(y.categories, code);
+  const CategoryRecord* category = CategoryWithCode(y.categories, code);
   if (category == nullptr)
     throw CliError("add: " + year + " has no category with the code " + EscapeControlsCp437(code) +
                    (y.categories.empty() ? " (it has no categories: ledgerwise category add CODE NAME --year " +
