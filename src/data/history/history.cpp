@@ -878,6 +878,42 @@ bool OpenForChange(const std::string& data_dir, UniqueFd* folder, std::vector<Hi
   return true;
 }
 
+/// False, with err, when event kept no version of its file.
+bool KeptAVersion(const HistoryEvent& event, std::string* err) {
+  if (event.size >= 0) return true;
+  *err = "#" + std::to_string(event.number) + " kept no version of " + event.file;
+  return false;
+}
+
+/// Opens the history folder into folder, unless it is open already, to
+/// read event's version from; false, with err naming that version.
+bool OpenToRead(const std::string& data_dir, const HistoryEvent& event, UniqueFd* folder, std::string* err) {
+  if (folder->fd >= 0) return true;
+  std::string why;
+  folder->fd = OpenHistoryFolder(data_dir, false, &why);
+  if (folder->fd >= 0) return true;
+  *err = Which(event.file, event.number) + " cannot be read: " + (why.empty() ? "no history folder" : why);
+  return false;
+}
+
+/// The next event of events[index]'s file, left nullptr when there is none
+/// (the file as it is now follows); false, with err, when that event kept
+/// no version.
+bool NextOfFile(const std::vector<HistoryEvent>& events, size_t index, const HistoryEvent** next,
+                std::string* err) {
+  *next = nullptr;
+  for (size_t i = index + 1; i < events.size(); ++i) {
+    if (events[i].file != events[index].file) continue;
+    if (events[i].size < 0) {
+      *err = "not known: the next change of " + events[i].file + " kept no version";
+      return false;
+    }
+    *next = &events[i];
+    return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ReplaceKeepingHistory(Program& p, const std::string& temp_name, const std::string& file_name,
@@ -926,35 +962,23 @@ bool ReadHistory(const std::string& data_dir, std::vector<HistoryEvent>* events,
 
 bool ReadVersion(const std::string& data_dir, const HistoryEvent& event, std::string* bytes,
                  std::string* err, VersionCache* cache) {
-  if (event.size < 0) {
-    *err = "#" + std::to_string(event.number) + " kept no version of " + event.file;
-    return false;
-  }
+  if (!KeptAVersion(event, err)) return false;
   if (event.missing) {
     bytes->clear();
     return true;
   }
   bool checked = false;
   if (FromCache(cache, event.number, bytes, &checked) && checked) return true;
-  std::string e;
-  UniqueFd folder(OpenHistoryFolder(data_dir, false, &e));
-  if (folder.fd < 0) {
-    *err = Which(event.file, event.number) + " cannot be read: " + (e.empty() ? "no history folder" : e);
-    return false;
-  }
+  UniqueFd folder;
+  if (!OpenToRead(data_dir, event, &folder, err)) return false;
   return Rebuild(folder.fd, event, cache, bytes, err);
 }
 
 bool ReadVersionAfter(const std::string& data_dir, const std::vector<HistoryEvent>& events,
                       size_t index, std::string* bytes, std::string* err, VersionCache* cache) {
-  for (size_t i = index + 1; i < events.size(); ++i) {
-    if (events[i].file != events[index].file) continue;
-    if (events[i].size < 0) {
-      *err = "not known: the next change of " + events[i].file + " kept no version";
-      return false;
-    }
-    return ReadVersion(data_dir, events[i], bytes, err, cache);
-  }
+  const HistoryEvent* next = nullptr;
+  if (!NextOfFile(events, index, &next, err)) return false;
+  if (next) return ReadVersion(data_dir, *next, bytes, err, cache);
   return ReadLiveFile(ResolvePath(data_dir, events[index].file), bytes, err);
 }
 
@@ -1162,34 +1186,19 @@ bool ReadChangedRecords(const std::string& data_dir, const std::vector<HistoryEv
   UniqueFd folder;
   // One side as ReadVersion reads it.
   auto side = [&](const HistoryEvent& v, const VersionPieces** held) {
-    if (v.size < 0) {
-      *err = "#" + std::to_string(v.number) + " kept no version of " + v.file;
-      return false;
-    }
+    if (!KeptAVersion(v, err)) return false;
     if (v.missing) {
       *held = &kNothing;
       return true;
     }
-    if (folder.fd < 0) {
-      std::string why;
-      folder.fd = OpenHistoryFolder(data_dir, false, &why);
-      if (folder.fd < 0) {
-        *err = Which(v.file, v.number) + " cannot be read: " + (why.empty() ? "no history folder" : why);
-        return false;
-      }
-    }
-    return HoldVersion(folder.fd, events, v, cache, held, err);
+    return OpenToRead(data_dir, v, &folder, err) && HoldVersion(folder.fd, events, v, cache, held, err);
   };
   const VersionPieces *b = nullptr, *a = nullptr;
   if (!side(e, &b)) return false;
-  size_t next = index + 1;
-  while (next < events.size() && events[next].file != e.file) ++next;
-  if (next < events.size()) {
-    if (events[next].size < 0) {
-      *err = "not known: the next change of " + e.file + " kept no version";
-      return false;
-    }
-    if (!side(events[next], &a)) return false;
+  const HistoryEvent* next = nullptr;
+  if (!NextOfFile(events, index, &next, err)) return false;
+  if (next) {
+    if (!side(*next, &a)) return false;
   } else if (const auto found = cache->live.find(e.file); found != cache->live.end()) {
     a = &found->second;
   } else {
