@@ -791,15 +791,10 @@ void NoteWarning(Program& p, const std::string& file_name, const std::string& lo
 /// Refuses a file that cannot be written, as a write in place would: a
 /// replace by rename would otherwise go through a read-only file.
 bool Writable(const std::string& path, std::string* reason) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // the replace will tell
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) {
-    ::close(fd);
-    return true;
-  }
-  if (errno != EACCES && errno != EPERM && errno != EROFS) return true;  // the replace will tell
-  *reason = std::strerror(errno);
+  std::string why;
+  const UniqueFd f(OpenRegularFile(AT_FDCWD, path, O_WRONLY, &why));
+  if (f.fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) return true;  // the replace will tell
+  *reason = why;
   return false;
 }
 
