@@ -81,17 +81,18 @@ TEST(HistoryBankIds, HistoryUndoAndRedoOfAnIndexChangeInsideALineSayWhatChangedA
   EXPECT_NE(history.out.find("  BANKIDS.DAT  last balances\n"), std::string::npos) << history.out;
   EXPECT_EQ(history.out.find("dropped"), std::string::npos) << history.out;
 
-  const CliRun undo = run({"undo"});
-  ASSERT_EQ(undo.status, 0) << undo.err;
-  EXPECT_EQ(undo.out,
-            "undo: BANKIDS.DAT is as it was before change #2 (#3): last balances\n"
-            "ledgerwise redo takes it back\n");
-  EXPECT_EQ(t.ReadBytes(kBankIdIndexFile), edited);
-
-  const CliRun redo = run({"redo"});
-  ASSERT_EQ(redo.status, 0) << redo.err;
-  EXPECT_EQ(redo.out,
-            "redo: BANKIDS.DAT is as it was before undo #3 (#4): last balances\n"
-            "ledgerwise undo takes it back\n");
-  EXPECT_EQ(t.ReadBytes(kBankIdIndexFile), renamed);
+  struct Step {
+    std::string command, says;
+    const std::string* leaves;
+  };
+  for (const Step& step :
+       {Step{"undo", "undo: BANKIDS.DAT is as it was before change #2 (#3): last balances\nledgerwise redo takes it back\n",
+             &edited},
+        Step{"redo", "redo: BANKIDS.DAT is as it was before undo #3 (#4): last balances\nledgerwise undo takes it back\n",
+             &renamed}}) {
+    const CliRun r = run({step.command});
+    ASSERT_EQ(r.status, 0) << step.command << ": " << r.err;
+    EXPECT_EQ(r.out, step.says);
+    EXPECT_EQ(t.ReadBytes(kBankIdIndexFile), *step.leaves) << step.command;
+  }
 }
