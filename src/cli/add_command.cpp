@@ -23,7 +23,6 @@
 #include "data/settings.h"
 #include "data/year_files.h"
 #include "import/import_amount.h"
-#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/lock.h"
@@ -36,57 +35,23 @@ struct AddArgs {
 };
 
 constexpr size_t kNoteWidth = sizeof(EntryRecord{}.note);
-constexpr int kMaxDecimals = 4;  // the record holds ten-thousandths
-
-/// A plain decimal number: a sign, digits, at most four decimals after a
-/// point. Nothing else is read as an amount, so that a typing slip is never
-/// stored as another amount.
+/// A plain decimal number as ReadAmountWord takes it, within what an entry
+/// can hold either side.
 bool ParseAddAmount(const std::string& text, Money* amount, std::string* why) {
-  size_t at = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
-  size_t digits = 0, decimals = 0;
-  bool point = false, form = at < text.size();
-  for (; form && at < text.size(); ++at) {
-    if (text[at] == '.' && !point) {
-      point = true;
-    } else if (IsDigit(text[at])) {
-      (point ? decimals : digits) += 1;
-    } else {
-      form = false;
-    }
-  }
-  form = form && digits + decimals > 0 && !(point && decimals == 0);
-  if (!form) {
+  const AmountWord form = ReadAmountWord(text, amount);
+  if (form == AmountWord::kNotAnAmount) {
     *why = "\"" + text + "\" is not an amount such as -12.50 (money out) or 1200 (money in)";
     return false;
   }
-  if (decimals > kMaxDecimals) {
-    *why = "\"" + text + "\" has more than the " + std::to_string(kMaxDecimals) + " decimals an entry holds";
+  if (form == AmountWord::kTooManyDecimals) {
+    *why = "\"" + text + "\" has more than the " + std::to_string(kAmountWordDecimals) + " decimals an entry holds";
     return false;
   }
-  const std::optional<Money> value = ParseMoney(text);
-  if (!value || *value > kMaxRowAmount || *value < -kMaxRowAmount) {
+  if (form == AmountWord::kOutOfRange || *amount > kMaxRowAmount || *amount < -kMaxRowAmount) {
     *why = "\"" + text + "\" is larger than the " + kMaxRowAmountText + " an entry can hold, either side";
     return false;
   }
-  *amount = *value;
   return true;
-}
-
-/// The category the code names: the one with this very code, else the one
-/// whose code is the same upper-cased (the codes are stored upper-cased).
-const CategoryRecord* CategoryOfCode(const std::vector<CategoryRecord>& categories, const std::string& code) {
-  for (const CategoryRecord& c : categories)
-    if (FieldText(c.code) == code) return &c;
-  for (const CategoryRecord& c : categories)
-    if (UpperAsciiText(FieldText(c.code)) == UpperAsciiText(code)) return &c;
-  return nullptr;
-}
-
-std::string Cp437Argument(const char* option, const std::string& utf8) {
-  std::string cp437, why;
-  if (!ArgumentTextCp437(utf8, &cp437, &why))
-    throw CliError(std::string("add: ") + option + " cannot be stored: " + why, CliErrorKind::kBadArguments);
-  return cp437;
 }
 
 int RunAdd(CliContext& c, const AddArgs& a) {
@@ -97,8 +62,8 @@ int RunAdd(CliContext& c, const AddArgs& a) {
   Money amount = 0;
   std::string why;
   if (!ParseAddAmount(a.amount, &amount, &why)) throw CliError("add: --amount: " + why, CliErrorKind::kBadArguments);
-  const std::string code = Cp437Argument("--code", a.code);
-  const std::string note = Cp437Argument("--note", a.note);
+  const std::string code = Cp437Argument(a.code, "add: --code");
+  const std::string note = Cp437Argument(a.note, "add: --note");
   if (note.size() > kNoteWidth)
     throw CliError("add: --note is " + std::to_string(note.size()) + " characters long; a note holds " +
                        std::to_string(kNoteWidth),
@@ -111,7 +76,7 @@ int RunAdd(CliContext& c, const AddArgs& a) {
   if (!LockDataDirectory(c.dir, &lock, &lock_error)) throw CliError(lock_error);
   const std::string year = std::to_string(date.year);
   const YearCategories y = CategoriesOfYear(c.dir, date.year);
-  const CategoryRecord* category = CategoryOfCode(y.categories, code);
+  const CategoryRecord* category = CategoryWithCode(y.categories, code);
   if (category == nullptr)
     throw CliError("add: " + year + " has no category with the code " + EscapeControlsCp437(code) +
                    (y.categories.empty() ? " (it has no categories: ledgerwise category add CODE NAME --year " +

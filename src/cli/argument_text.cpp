@@ -2,27 +2,13 @@
 // character without a CP437 form is refused rather than turned into '?'.
 #include "cli/argument_text.h"
 
-#include <cstdint>
 #include <cstdio>
+
+#include "cli/cli_error.h"
 
 #include "platform/cp437.h"
 
 namespace {
-
-// The code point of the valid UTF-8 sequence at text[at], and its length.
-char32_t NextCodePoint(std::string_view text, size_t at, size_t* length) {
-  const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[at + k]); };
-  const uint8_t lead = byte(0);
-  if (lead < 0x80) {
-    *length = 1;
-    return lead;
-  }
-  const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  char32_t cp = lead & (0x7F >> n);
-  for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (byte(k) & 0x3F);
-  *length = n;
-  return cp;
-}
 
 std::string CodePointName(char32_t cp) {
   char name[16];
@@ -38,8 +24,10 @@ bool ArgumentTextCp437(std::string_view utf8, std::string* cp437, std::string* w
     return false;
   }
   std::string out;
-  for (size_t at = 0, length = 0; at < utf8.size(); at += length) {
-    const char32_t cp = NextCodePoint(utf8, at, &length);
+  for (size_t at = 0, next = 0; at < utf8.size(); at = next) {
+    char32_t cp = 0;
+    DecodeUtf8(utf8, &next, &cp);  // valid: checked above
+    const size_t length = next - at;
     if (cp < 32 || cp == 127 || (cp >= 0x80 && cp < 0xA0)) {
       *why = "it holds the control character " + CodePointName(cp);
       return false;
@@ -54,4 +42,11 @@ bool ArgumentTextCp437(std::string_view utf8, std::string* cp437, std::string* w
   }
   *cp437 = out;
   return true;
+}
+
+std::string Cp437Argument(std::string_view utf8, const std::string& what) {
+  std::string cp437, why;
+  if (!ArgumentTextCp437(utf8, &cp437, &why))
+    throw CliError(what + " cannot be stored: " + why, CliErrorKind::kBadArguments);
+  return cp437;
 }

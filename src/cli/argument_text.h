@@ -9,3 +9,7 @@
 /// holds a control character (a tab, a line end) or a character CP437 has
 /// no form for; why names the character.
 bool ArgumentTextCp437(std::string_view utf8, std::string* cp437, std::string* why);
+
+/// ArgumentTextCp437's text, or a CliError of bad arguments that what (the
+/// command and the argument: "add: --code") cannot be stored, and why.
+std::string Cp437Argument(std::string_view utf8, const std::string& what);

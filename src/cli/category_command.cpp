@@ -16,7 +16,6 @@
 #include "cli/period_options.h"
 #include "data/category_edit.h"
 #include "data/year_files.h"
-#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/lock.h"
 
@@ -28,14 +27,6 @@ struct CategoryArgs {
   std::string year;  // empty: this year
   std::string code, name;  // UTF-8, as given
 };
-
-std::string Cp437Argument(const std::string& what, const std::string& utf8, const char* command) {
-  std::string cp437, why;
-  if (!ArgumentTextCp437(utf8, &cp437, &why))
-    throw CliError(std::string(command) + ": the " + what + " cannot be stored: " + why,
-                   CliErrorKind::kBadArguments);
-  return cp437;
-}
 
 std::string CategoryText(const CategoryRecord& c) {
   return EscapeControlsCp437(FieldText(c.code)) + "  " + EscapeControlsCp437(TrimRight(FieldText(c.name)));
@@ -62,8 +53,8 @@ int RunCategory(CliContext& c, Change change, const CategoryArgs& a) {
   if (change == Change::kList) return ListCategories(c, year, CategoriesOfYear(c.dir, year));
 
   const char* const command = change == Change::kAdd ? "category add" : "category rename";
-  const std::string code = Cp437Argument("code", a.code, command);
-  const std::string name = Cp437Argument("name", a.name, command);
+  const std::string code = Cp437Argument(a.code, std::string(command) + ": the code");
+  const std::string name = Cp437Argument(a.name, std::string(command) + ": the name");
   std::string why;
   if (change == Change::kAdd && !CheckCategoryForm(code, name, &why))
     throw CliError(std::string(command) + ": " + why, CliErrorKind::kBadArguments);
@@ -86,9 +77,7 @@ int RunCategory(CliContext& c, Change change, const CategoryArgs& a) {
   CliProgram cp(c.clock, c.dir);
   const std::string file = YearCategoryName(year);
   SaveCategories(cp.p, file, y.categories);
-  const CategoryRecord* changed = nullptr;
-  for (const CategoryRecord& category : y.categories)
-    if (UpperAsciiText(FieldText(category.code)) == UpperAsciiText(code)) changed = &category;
+  const CategoryRecord* changed = CategoryWithCode(y.categories, code);
   c.out << (change == Change::kAdd ? "added  " : "renamed  ") << CategoryText(*changed) << "  in " << file;
   if (y.from_year != 0) c.out << ", a new year with the categories of " << y.from_year;
   else if (!y.has_files) c.out << ", a new year";

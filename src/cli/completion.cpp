@@ -223,7 +223,7 @@ std::string ValueCases(const Table& table, const std::string& open, const std::s
     for (const ValueOption& o : table.value_options)
       if (o.path.empty() == (top == 1))
         s += "    " + open + (top ? "*" : "\"" + o.path + "\"") + "\" " + o.name + "\"" + close + " " +
-             reply(o.kind, o.name) + "; return ;;\n";
+             reply(o.kind) + "; return ;;\n";
   return s;
 }
 
@@ -267,7 +267,7 @@ std::string BashScript(const Table& table) {
       "  ((COMP_CWORD > 0)) && prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n";
   s += PathLoop(table, "1", "COMP_CWORD", "COMP_WORDS");
   s += "  case \"$node $prev\" in\n";
-  s += ValueCases(table, "", ")", [&](const ValueKind& kind, const std::string&) {
+  s += ValueCases(table, "", ")", [&](const ValueKind& kind) {
     return kind.kind == ValueKind::kNothing ? std::string("COMPREPLY=()") : BashReply(kind, BashWords(kind, table));
   });
   s += "  esac\n"
@@ -349,7 +349,7 @@ std::string ZshScript(const Table& table) {
       "  local -a subcommands flags  # not commands and options: zsh's own arrays\n";
   s += PathLoop(table, "2", "CURRENT", "words");
   s += "  case \"$node ${words[CURRENT-1]}\" in\n";
-  s += ValueCases(table, "(", ")", [&](const ValueKind& kind, const std::string&) {
+  s += ValueCases(table, "(", ")", [&](const ValueKind& kind) {
     const std::string action = ZshValue(kind, table);
     return action.empty() ? "_message " + Quoted(kind.type_name) : action;
   });

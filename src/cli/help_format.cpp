@@ -39,10 +39,8 @@ class Formatter : public CLI::Formatter {
  public:
   Formatter() {
     label("Positionals", "Arguments");
-    label("Subcommands", "Commands");
     label("SUBCOMMAND", "COMMAND");
     label("SUBCOMMANDS", "COMMAND");
-    label("REQUIRED", "");
   }
 
   std::string make_description(const CLI::App* app) const override {

@@ -1,6 +1,7 @@
 #include "data/category_edit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/ordering.h"
 #include "data/year_categories.h"
@@ -19,13 +20,20 @@ bool NameFits(std::string_view name, std::string* why) {
   return false;
 }
 
-CategoryRecord* WithCode(std::vector<CategoryRecord>& categories, const std::string& code) {
-  for (CategoryRecord& c : categories)
-    if (UpperAsciiText(FieldText(c.code)) == code) return &c;
+}  // namespace
+
+const CategoryRecord* CategoryWithCode(const std::vector<CategoryRecord>& categories, std::string_view code) {
+  for (const CategoryRecord& c : categories)
+    if (FieldText(c.code) == code) return &c;
+  const std::string upper = UpperAsciiText(code);
+  for (const CategoryRecord& c : categories)
+    if (UpperAsciiText(FieldText(c.code)) == upper) return &c;
   return nullptr;
 }
 
-}  // namespace
+CategoryRecord* CategoryWithCode(std::vector<CategoryRecord>& categories, std::string_view code) {
+  return const_cast<CategoryRecord*>(CategoryWithCode(std::as_const(categories), code));
+}
 
 bool CheckCategoryForm(std::string_view code, std::string_view name, std::string* why) {
   if (code.size() != kCodeWidth || code.find(' ') != std::string_view::npos) {
@@ -39,7 +47,7 @@ bool AddCategoryRecord(std::vector<CategoryRecord>& categories, std::string_view
                        std::string_view name, std::string* why) {
   if (!CheckCategoryForm(code, name, why)) return false;
   const std::string upper = UpperAsciiText(code);
-  if (WithCode(categories, upper) != nullptr) {
+  if (CategoryWithCode(categories, upper) != nullptr) {
     *why = "a category with the code " + upper + " is there already";
     return false;
   }
@@ -58,7 +66,7 @@ bool AddCategoryRecord(std::vector<CategoryRecord>& categories, std::string_view
 bool RenameCategoryRecord(std::vector<CategoryRecord>& categories, std::string_view code,
                           std::string_view name, std::string* why) {
   if (!NameFits(name, why)) return false;
-  CategoryRecord* found = WithCode(categories, UpperAsciiText(code));
+  CategoryRecord* found = CategoryWithCode(categories, code);
   if (found == nullptr) {
     *why = "no category has the code " + UpperAsciiText(code);
     return false;

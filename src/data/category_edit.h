@@ -10,6 +10,12 @@
 
 #include "data/records.h"
 
+/// The category code names: the one with this very code, else the first
+/// whose code is the same upper-cased (the codes are stored upper-cased);
+/// nullptr when none is.
+const CategoryRecord* CategoryWithCode(const std::vector<CategoryRecord>& categories, std::string_view code);
+CategoryRecord* CategoryWithCode(std::vector<CategoryRecord>& categories, std::string_view code);
+
 /// The screen's rule for the code and name of a new category, alone: false,
 /// with why, when the code is not two characters other than blanks or the
 /// name is longer than the field's 16.

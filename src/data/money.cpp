@@ -78,6 +78,26 @@ std::optional<Money> ParseMoney(std::string_view text) {
 
 Money NumericText(std::string_view text) { return ParseMoney(text).value_or(0); }
 
+AmountWord ReadAmountWord(std::string_view text, Money* amount) {
+  size_t at = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+  size_t digits = 0, decimals = 0;
+  bool point = false;
+  for (; at < text.size(); ++at) {
+    if (text[at] == '.' && !point)
+      point = true;
+    else if (text[at] >= '0' && text[at] <= '9')
+      (point ? decimals : digits) += 1;
+    else
+      return AmountWord::kNotAnAmount;
+  }
+  if (digits + decimals == 0 || (point && decimals == 0)) return AmountWord::kNotAnAmount;
+  if (decimals > kAmountWordDecimals) return AmountWord::kTooManyDecimals;
+  const std::optional<Money> value = ParseMoney(text);
+  if (!value) return AmountWord::kOutOfRange;
+  *amount = *value;
+  return AmountWord::kAmount;
+}
+
 __int128 RoundedQuotient(__int128 n, __int128 d) {
   Wide q = n / d;  // toward zero
   const Wide r = n % d;

@@ -22,6 +22,18 @@ std::optional<Money> ParseMoney(std::string_view text);
 /// ParseMoney, with a value outside the range read as 0.
 Money NumericText(std::string_view text);
 
+/// What an amount given as a word (a command's argument, a schedule line)
+/// is: the whole text must be a sign or none, digits, and a point with at
+/// least one decimal after it, at least one digit in all ("12", "-12.50",
+/// ".5"; not "5.", "12,50" or "1e3"), so that a slip is never read as
+/// another amount. It is then read as ParseMoney reads it.
+enum class AmountWord { kAmount, kNotAnAmount, kTooManyDecimals, kOutOfRange };
+
+/// The most decimals an amount word may have: the record holds ten-thousandths.
+constexpr int kAmountWordDecimals = 4;
+
+AmountWord ReadAmountWord(std::string_view text, Money* amount);
+
 /// n / d rounded to the nearest whole number, exact halves to the even
 /// neighbour; d must not be 0. 128-bit, so a product of two amounts fits.
 __int128 RoundedQuotient(__int128 n, __int128 d);

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <queue>
 #include <string>
-#include <system_error>
 
 #include "data/year_files.h"
 #include "platform/ascii_case.h"
@@ -24,34 +23,36 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 /// The longest leading part of text that forms a decimal number (a leading
 /// sign, digits, at most one point), blanks, tabs, CR and LF skipped
-/// wherever they stand; 0 when there is none.
+/// wherever they stand; 0 when there is none. The text is at most 12
+/// characters long, so the digits as a whole number and the power of ten of
+/// the point are exact doubles, and their quotient is the correctly rounded
+/// value a decimal conversion gives, without the maths library that one
+/// would load.
 double ReadDecimal(const char* text, size_t length) {
-  char number[16];  // the text is at most 12 characters long
+  constexpr size_t kMostCharacters = 16;
   size_t used = 0;
-  bool has_sign = false, has_point = false, has_digit = false;
+  bool negative = false, has_point = false, has_digit = false;
   uint64_t whole = 0;
-  for (size_t i = 0; i < length && used < sizeof number; ++i) {
+  double scale = 1;
+  for (size_t i = 0; i < length && used < kMostCharacters; ++i) {
     char c = text[i];
     if (IsIgnored(c)) continue;
     if ((c == '-' || c == '+') && used == 0) {
-      has_sign = true;
+      negative = c == '-';
     } else if (IsDigit(c)) {
       has_digit = true;
       whole = whole * 10 + static_cast<uint64_t>(c - '0');
+      if (has_point) scale *= 10;
     } else if (c == '.' && !has_point) {
       has_point = true;
     } else {
       break;
     }
-    number[used++] = c;
+    ++used;
   }
   if (!has_digit) return 0;
-  if (!has_sign && !has_point) return static_cast<double>(whole);  // at most 12 digits: exact
-  const char* first = number[0] == '+' ? number + 1 : number;
-  double value = 0;
-  auto result = std::from_chars(first, number + used, value, std::chars_format::fixed);
-  if (result.ec != std::errc{}) return 0;
-  return value == 0 ? 0.0 : value;  // no negative zero
+  const double value = static_cast<double>(whole) / scale;
+  return value == 0 ? 0.0 : negative ? -value : value;  // no negative zero
 }
 
 /// The key of a date field (8 characters) and a code field (2 characters).

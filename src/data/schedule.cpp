@@ -28,27 +28,13 @@ bool SmallNumber(const std::string& t, int most, int* n) {
 constexpr const char* kWeekdays[] = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
 
 /// AMOUNT as export csv writes it: a sign or none, digits, "." and at most
-/// four decimals. Empty reason when it is one the record can hold.
+/// four decimals, as ReadAmountWord takes it.
 bool ParseAmount(const std::string& t, Money* amount, std::string* why) {
-  size_t i = t.empty() || (t[0] != '-' && t[0] != '+') ? 0 : 1;
-  const size_t point = t.find('.', i);
-  const std::string whole = t.substr(i, point == std::string::npos ? std::string::npos : point - i);
-  const std::string decimals = point == std::string::npos ? "" : t.substr(point + 1);
-  if (!AllDigits(whole) || (point != std::string::npos && !AllDigits(decimals))) {
-    *why = "\"" + t + "\" is not an amount such as -1200.00";
-    return false;
-  }
-  if (decimals.size() > 4) {
-    *why = "the amount " + t + " has more than four decimals";
-    return false;
-  }
-  const std::optional<Money> m = ParseMoney(t);
-  if (!m) {
-    *why = "the amount " + t + " is more than an entry can hold";
-    return false;
-  }
-  *amount = *m;
-  return true;
+  const AmountWord form = ReadAmountWord(t, amount);
+  if (form == AmountWord::kNotAnAmount) *why = "\"" + t + "\" is not an amount such as -1200.00";
+  if (form == AmountWord::kTooManyDecimals) *why = "the amount " + t + " has more than four decimals";
+  if (form == AmountWord::kOutOfRange) *why = "the amount " + t + " is more than an entry can hold";
+  return form == AmountWord::kAmount;
 }
 
 /// A macro name: what the macro utility's field takes, a name and no path.

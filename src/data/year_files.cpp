@@ -103,10 +103,7 @@ std::vector<Record> LoadRecords(Program& p, const std::string& file_name) {
 }  // namespace
 
 UniqueFd OpenEntriesToRead(Program& p, const std::string& file_name) {
-  std::string reason;
-  const int fd = OpenRegularFile(AT_FDCWD, ResolvePath(p.data_dir, file_name), O_RDWR | O_CREAT, &reason);
-  if (fd < 0) throw FileError(file_name, reason);
-  return UniqueFd{fd};
+  return UniqueFd{OpenDataFile(p.data_dir, file_name, O_RDWR | O_CREAT)};
 }
 
 bool LoadEntriesIfExists(Program& p, const std::string& file_name, std::vector<EntryRecord>* entries,

@@ -54,10 +54,8 @@ YearData ReadYearCategories(Program& p, const std::string& year) {
 
 bool ReadEntryChunks(const std::string& dir, const std::string& name, std::vector<EntryRecord>* buffer,
                      const std::function<void(EntryChunk)>& each, size_t* bytes) {
-  std::string reason;
-  UniqueFd f{OpenRegularFile(AT_FDCWD, ResolvePath(dir, name), O_RDONLY, &reason)};
-  if (f.fd < 0 && errno == ENOENT) return false;
-  if (f.fd < 0) throw FileError(name, reason);
+  UniqueFd f;
+  if (!OpenDataFileIfExists(dir, name, &f.fd)) return false;
   ReadOpenEntryChunks(f.fd, name, buffer, each, bytes);
   return true;
 }

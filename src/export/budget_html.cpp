@@ -49,7 +49,7 @@ std::string BudgetHtml(const BudgetTable& t, const MonthTableHeading& h) {
     for (const BudgetRow& r : *rows) longest = std::max(longest, std::min(Share(r), kLongestShare));
   const Axis axis = NiceAxis(0, longest);
   std::vector<std::string> ticks;
-  for (const double v : axis.Ticks()) ticks.push_back(std::to_string(std::lround(v)) + " %");
+  for (const double v : axis.Ticks()) ticks.push_back(std::to_string(RoundedWhole(v)) + " %");
 
   std::string body;
   for (const bool in : {false, true}) {

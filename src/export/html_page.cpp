@@ -146,9 +146,48 @@ path.hatch-out { stroke: #c0504d; } path.hatch-in { stroke: #4f8f3a; }
 p.forecast { font-weight: bold; }
 )";
 
+long long RoundedWhole(double x) {
+  const long long whole = static_cast<long long>(x);  // toward zero
+  const double rest = x - static_cast<double>(whole);  // exact
+  return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+}
+
+namespace {
+
+// floor and ceil without the maths library, as RoundedWhole, and the power
+// of ten at or below x > 0.
+
+double Floor(double x) {
+  if (x == 0) return x;
+  const double whole = static_cast<double>(static_cast<long long>(x));
+  return whole > x ? whole - 1 : whole;
+}
+
+double Ceil(double x) {
+  if (x == 0) return x;
+  const double whole = static_cast<double>(static_cast<long long>(x));
+  if (whole < x) return whole + 1;
+  return whole == 0 ? -0.0 : whole;  // as ceil: a negative above -1 goes to -0
+}
+
+double PowerOfTen(int k) {
+  double power = 1;
+  for (int i = 0; i < (k < 0 ? -k : k); ++i) power *= 10;
+  return k < 0 ? 1 / power : power;
+}
+
+double PowerOfTenAtOrBelow(double x) {
+  int k = 0;
+  while (PowerOfTen(k + 1) <= x) ++k;
+  while (PowerOfTen(k) > x) --k;
+  return PowerOfTen(k);
+}
+
+}  // namespace
+
 std::vector<double> Axis::Ticks() const {
   std::vector<double> ticks;
-  const int steps = static_cast<int>(std::lround((hi - lo) / step));
+  const int steps = static_cast<int>(RoundedWhole((hi - lo) / step));
   for (int k = 0; k <= steps; ++k) ticks.push_back(lo + k * step);
   return ticks;
 }
@@ -158,7 +197,7 @@ Axis NiceAxis(double lo, double hi) {
   hi = std::max(hi, 0.0);
   if (hi - lo <= 0) hi = 1;
   const double rough = (hi - lo) / 5;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  const double power = PowerOfTenAtOrBelow(rough);
   Axis a;
   a.step = 10 * power;
   for (const double m : {1.0, 2.0, 2.5, 5.0})
@@ -166,8 +205,8 @@ Axis NiceAxis(double lo, double hi) {
       a.step = m * power;
       break;
     }
-  a.lo = std::floor(lo / a.step + 1e-9) * a.step;
-  a.hi = std::ceil(hi / a.step - 1e-9) * a.step;
+  a.lo = Floor(lo / a.step + 1e-9) * a.step;
+  a.hi = Ceil(hi / a.step - 1e-9) * a.step;
   if (a.hi <= a.lo) a.hi = a.lo + a.step;
   return a;
 }
@@ -177,9 +216,9 @@ std::string TickMoney(const MonthTableHeading& h, double value, double step) {
   const double size = std::fabs(value);
   std::string figure;
   if (step >= 1) {
-    figure = Grouped(std::llround(size));
+    figure = Grouped(RoundedWhole(size));
   } else {
-    const long long cents = std::llround(size * 100);
+    const long long cents = RoundedWhole(size * 100);
     char rest[8];
     std::snprintf(rest, sizeof rest, ".%02lld", cents % 100);
     figure = Grouped(cents / 100) + rest;

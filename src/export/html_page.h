@@ -38,6 +38,11 @@ std::string Page(const std::string& title, const MonthTableHeading& h, const std
 /// The style of a page with a forecast: hatched columns and cells.
 extern const char* const kForecastStyle;
 
+/// x rounded to the nearest whole number, halves away from zero, as llround
+/// rounds it, but without the maths library, so that no program start loads
+/// it; |x| far inside the range of long long.
+long long RoundedWhole(double x);
+
 /// A value axis of nice round steps (1, 2, 2.5 or 5 times a power of ten)
 /// from lo to hi, both on a step and zero between them.
 struct Axis {

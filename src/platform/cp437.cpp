@@ -142,9 +142,8 @@ void AppendGlyphs(std::string* out, std::string_view text, bool keep_form_feed) 
   }
 }
 
-// Decodes one UTF-8 character at text[*i] and advances *i; false on a
-// malformed sequence (stray or missing continuation bytes, overlong forms,
-// surrogates, values past U+10FFFF).
+}  // namespace
+
 bool DecodeUtf8(std::string_view text, size_t* i, char32_t* cp) {
   const auto lead = static_cast<unsigned char>(text[*i]);
   if (lead < 0x80) {
@@ -184,7 +183,6 @@ bool DecodeUtf8(std::string_view text, size_t* i, char32_t* cp) {
   return true;
 }
 
-}  // namespace
 
 char32_t Cp437ToUnicode(uint8_t byte) { return kGlyphs[byte]; }
 

@@ -73,6 +73,11 @@ std::string OutputText(const std::vector<std::string>& lines, FormFeed form_feed
 /// no CP437 form become '?'.
 bool Utf8ToCp437(std::string_view utf8, std::string* out);
 
+/// Decodes the UTF-8 character at text[*i] into cp and advances *i past it;
+/// false on a malformed sequence (stray or missing continuation bytes,
+/// overlong forms, surrogates, values past U+10FFFF). *i < text.size().
+bool DecodeUtf8(std::string_view text, size_t* i, char32_t* cp);
+
 /// Whether text is valid UTF-8, as Utf8ToCp437 decides it, without building
 /// the CP437 text.
 bool IsUtf8(std::string_view text);

@@ -59,15 +59,6 @@ std::string ReadAll(int fd, const std::string& name) {
   return bytes;
 }
 
-// A data file opened by name through the checked open (a FIFO or device
-// under the name is refused rather than waited on or written to), or FileError.
-int OpenChecked(const std::string& path, const std::string& name, int flags) {
-  std::string reason;
-  int fd = OpenRegularFile(AT_FDCWD, path, flags, &reason);
-  if (fd < 0) throw FileError(name, reason);
-  return fd;
-}
-
 // Removes the file at path; a missing one is not an error.
 void RemoveIfPresent(const std::string& path, const std::string& name) {
   if (fileCalls.unlinkat(AT_FDCWD, path.c_str(), 0) != 0 && errno != ENOENT) throw FileError(name, Reason());
@@ -194,6 +185,21 @@ int OpenRegularFile(int dir_fd, const std::string& path, int flags, std::string*
   return fd;
 }
 
+int OpenDataFile(const std::string& dir, const std::string& name, int flags) {
+  std::string reason;
+  const int fd = OpenRegularFile(AT_FDCWD, ResolvePath(dir, name), flags, &reason);
+  if (fd < 0) throw FileError(name, reason);
+  return fd;
+}
+
+bool OpenDataFileIfExists(const std::string& dir, const std::string& name, int* fd) {
+  std::string reason;
+  *fd = OpenRegularFile(AT_FDCWD, ResolvePath(dir, name), O_RDONLY, &reason);
+  if (*fd < 0 && errno == ENOENT) return false;
+  if (*fd < 0) throw FileError(name, reason);
+  return true;
+}
+
 ssize_t ReadFull(int fd, void* buffer, size_t size, long offset) {
   auto* dest = static_cast<char*>(buffer);
   size_t got = 0;
@@ -270,11 +276,11 @@ bool FileExists(const std::string& dir, const std::string& name) {
 }
 
 void TouchFile(const std::string& dir, const std::string& name) {
-  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
+  UniqueFd f{OpenDataFile(dir, name, O_RDWR | O_CREAT)};
 }
 
 long FileLength(const std::string& dir, const std::string& name) {
-  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
+  UniqueFd f{OpenDataFile(dir, name, O_RDWR | O_CREAT)};
   struct stat st;
   if (fileCalls.fstat(f.fd, &st) != 0) throw FileError(name, Reason());
   return static_cast<long>(st.st_size);
@@ -293,7 +299,7 @@ void ReadRecord(const std::string& dir, const std::string& name, int len, long n
 
 void ReadRecords(const std::string& dir, const std::string& name, int len, long first, long count,
                  void* out) {
-  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
+  UniqueFd f{OpenDataFile(dir, name, O_RDWR | O_CREAT)};
   auto* dest = static_cast<char*>(out);
   const size_t size = static_cast<size_t>(len) * static_cast<size_t>(count);
   std::memset(dest, 0, size);  // past the end the rest stays zero
@@ -301,12 +307,12 @@ void ReadRecords(const std::string& dir, const std::string& name, int len, long 
 }
 
 void WriteRecord(const std::string& dir, const std::string& name, int len, long n, const void* data) {
-  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
+  UniqueFd f{OpenDataFile(dir, name, O_RDWR | O_CREAT)};
   WriteExtending(f.fd, static_cast<const char*>(data), static_cast<size_t>(len), (n - 1) * len, name);
 }
 
 std::string ReadWholeFile(const std::string& dir, const std::string& name) {
-  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
+  UniqueFd f{OpenDataFile(dir, name, O_RDWR | O_CREAT)};
   return ReadAll(f.fd, name);
 }
 
@@ -326,25 +332,21 @@ size_t ReadOpenedInto(int fd, const std::string& name, const std::function<char*
 
 size_t ReadWholeFileInto(const std::string& dir, const std::string& name,
                          const std::function<char*(size_t size)>& room) {
-  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDWR | O_CREAT)};
+  UniqueFd f{OpenDataFile(dir, name, O_RDWR | O_CREAT)};
   return ReadOpenedInto(f.fd, name, room);
 }
 
 bool ReadFileIfExistsInto(const std::string& dir, const std::string& name,
                           const std::function<char*(size_t size)>& room, size_t* got) {
-  std::string reason;
-  UniqueFd f{OpenRegularFile(AT_FDCWD, ResolvePath(dir, name), O_RDONLY, &reason)};
-  if (f.fd < 0 && errno == ENOENT) return false;
-  if (f.fd < 0) throw FileError(name, reason);
+  UniqueFd f;
+  if (!OpenDataFileIfExists(dir, name, &f.fd)) return false;
   *got = ReadOpenedInto(f.fd, name, room);
   return true;
 }
 
 bool ReadFileIfExists(const std::string& dir, const std::string& name, std::string* bytes) {
-  std::string reason;
-  UniqueFd f{OpenRegularFile(AT_FDCWD, ResolvePath(dir, name), O_RDONLY, &reason)};
-  if (f.fd < 0 && errno == ENOENT) return false;
-  if (f.fd < 0) throw FileError(name, reason);
+  UniqueFd f;
+  if (!OpenDataFileIfExists(dir, name, &f.fd)) return false;
   *bytes = ReadAll(f.fd, name);
   return true;
 }
@@ -415,7 +417,7 @@ bool ReplaceWholeFile(const std::string& dir, const std::string& temp_name,
 }
 
 void AppendToFile(const std::string& dir, const std::string& name, const std::string& bytes) {
-  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_WRONLY | O_APPEND | O_CREAT)};
+  UniqueFd f{OpenDataFile(dir, name, O_WRONLY | O_APPEND | O_CREAT)};
   WriteExtending(f.fd, bytes.data(), bytes.size(), -1, name);
 }
 
@@ -443,7 +445,7 @@ void DeleteFile(const std::string& dir, const std::string& name) {
 }
 
 std::vector<std::string> ReadTextLines(const std::string& dir, const std::string& name) {
-  UniqueFd f{OpenChecked(ResolvePath(dir, name), name, O_RDONLY)};
+  UniqueFd f{OpenDataFile(dir, name, O_RDONLY)};
   return TextLinesOf(ReadAll(f.fd, name));
 }
 

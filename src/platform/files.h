@@ -82,6 +82,15 @@ inline constexpr const char* kNotRegular = "not a regular file";
 /// *reason on failure; errno stays ENOENT for a missing file.
 int OpenRegularFile(int dir_fd, const std::string& path, int flags, std::string* reason);
 
+/// OpenRegularFile of the data file name in dir (found as ResolvePath finds
+/// it): the descriptor, which the caller closes; FileError naming name when
+/// it cannot be opened.
+int OpenDataFile(const std::string& dir, const std::string& name, int flags);
+
+/// The same, read only, for a file that may be missing: false, and nothing
+/// opened, when it is; *fd the descriptor otherwise.
+bool OpenDataFileIfExists(const std::string& dir, const std::string& name, int* fd);
+
 /// The descriptor read loop: reads up to size bytes at offset (at the
 /// current position when offset is negative), fewer only at the end of the
 /// file, retrying interrupted and short reads. -1 with errno on failure.

@@ -95,12 +95,7 @@ std::string LineText(LineBytes& line, bool utf8, size_t max_chars) {
 
 }  // namespace
 
-int OpenTextFile(const std::string& dir, const std::string& name) {
-  std::string reason;
-  const int fd = OpenRegularFile(AT_FDCWD, ResolvePath(dir, name), O_RDONLY, &reason);
-  if (fd < 0) throw FileError(name, reason);
-  return fd;
-}
+int OpenTextFile(const std::string& dir, const std::string& name) { return OpenDataFile(dir, name, O_RDONLY); }
 
 void ReadTextLinesFrom(int fd, const std::string& name, size_t max_chars, int stop_byte,
                        const std::function<bool(const std::string& line)>& take) {
@@ -172,10 +167,8 @@ std::string ReadSettingsText(int fd, const std::string& name) {
 }
 
 bool ReadSettingsFile(const std::string& dir, const std::string& name, std::string* text) {
-  std::string reason;
-  UniqueFd f{OpenRegularFile(AT_FDCWD, ResolvePath(dir, name), O_RDONLY, &reason)};
-  if (f.fd < 0 && errno == ENOENT) return false;
-  if (f.fd < 0) throw FileError(name, reason);
+  UniqueFd f;
+  if (!OpenDataFileIfExists(dir, name, &f.fd)) return false;
   *text = ReadSettingsText(f.fd, name);
   return true;
 }

@@ -1,7 +1,8 @@
 // The libraries the program needs to start: the C library's, never the
 // terminal's (ncursesw and terminfo), which the screen loads, nor the
 // statement readers' (libofx, libxml2, and the C++ library, SGML parser and
-// ICU they bring), which the imports load.
+// ICU they bring), which the imports load, nor the maths library, which no
+// command calls.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -28,13 +29,13 @@ std::vector<std::string> NeededLibraries(const std::string& path) {
 
 }  // namespace
 
-TEST(ProgramLibraries, TheProgramStartsWithoutTheTerminalOrStatementLibraries) {
+TEST(ProgramLibraries, TheProgramStartsWithoutTheTerminalStatementOrMathsLibraries) {
   const std::vector<std::string> needed = NeededLibraries(LEDGERWISE_BINARY);
   ASSERT_FALSE(needed.empty()) << "readelf found no libraries in " << LEDGERWISE_BINARY;
   bool libc = false;
   for (const std::string& name : needed) {
     libc = libc || name == "libc.so.6";
-    for (const char* loaded_later : {"libncurses", "libtinfo", "libofx", "libxml2", "libicu", "libosp"})
+    for (const char* loaded_later : {"libncurses", "libtinfo", "libofx", "libxml2", "libicu", "libosp", "libm.so"})
       EXPECT_NE(name.rfind(loaded_later, 0), 0u) << name;
   }
   EXPECT_TRUE(libc);

@@ -791,15 +791,10 @@ void NoteWarning(Program& p, const std::string& file_name, const std::string& lo
 /// Refuses a file that cannot be written, as a write in place would: a
 /// replace by rename would otherwise go through a read-only file.
 bool Writable(const std::string& path, std::string* reason) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // the replace will tell
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) {
-    ::close(fd);
-    return true;
-  }
-  if (errno != EACCES && errno != EPERM && errno != EROFS) return true;  // the replace will tell
-  *reason = std::strerror(errno);
+  std::string why;
+  const UniqueFd f(OpenRegularFile(AT_FDCWD, path, O_WRONLY, &why));
+  if (f.fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) return true;  // the replace will tell
+  *reason = why;
   return false;
 }
 
@@ -878,6 +873,42 @@ bool OpenForChange(const std::string& data_dir, UniqueFd* folder, std::vector<Hi
   return true;
 }
 
+/// False, with err, when event kept no version of its file.
+bool KeptAVersion(const HistoryEvent& event, std::string* err) {
+  if (event.size >= 0) return true;
+  *err = "#" + std::to_string(event.number) + " kept no version of " + event.file;
+  return false;
+}
+
+/// Opens the history folder into folder, unless it is open already, to
+/// read event's version from; false, with err naming that version.
+bool OpenToRead(const std::string& data_dir, const HistoryEvent& event, UniqueFd* folder, std::string* err) {
+  if (folder->fd >= 0) return true;
+  std::string why;
+  folder->fd = OpenHistoryFolder(data_dir, false, &why);
+  if (folder->fd >= 0) return true;
+  *err = Which(event.file, event.number) + " cannot be read: " + (why.empty() ? "no history folder" : why);
+  return false;
+}
+
+/// The next event of events[index]'s file, left nullptr when there is none
+/// (the file as it is now follows); false, with err, when that event kept
+/// no version.
+bool NextOfFile(const std::vector<HistoryEvent>& events, size_t index, const HistoryEvent** next,
+                std::string* err) {
+  *next = nullptr;
+  for (size_t i = index + 1; i < events.size(); ++i) {
+    if (events[i].file != events[index].file) continue;
+    if (events[i].size < 0) {
+      *err = "not known: the next change of " + events[i].file + " kept no version";
+      return false;
+    }
+    *next = &events[i];
+    return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ReplaceKeepingHistory(Program& p, const std::string& temp_name, const std::string& file_name,
@@ -926,35 +957,23 @@ bool ReadHistory(const std::string& data_dir, std::vector<HistoryEvent>* events,
 
 bool ReadVersion(const std::string& data_dir, const HistoryEvent& event, std::string* bytes,
                  std::string* err, VersionCache* cache) {
-  if (event.size < 0) {
-    *err = "#" + std::to_string(event.number) + " kept no version of " + event.file;
-    return false;
-  }
+  if (!KeptAVersion(event, err)) return false;
   if (event.missing) {
     bytes->clear();
     return true;
   }
   bool checked = false;
   if (FromCache(cache, event.number, bytes, &checked) && checked) return true;
-  std::string e;
-  UniqueFd folder(OpenHistoryFolder(data_dir, false, &e));
-  if (folder.fd < 0) {
-    *err = Which(event.file, event.number) + " cannot be read: " + (e.empty() ? "no history folder" : e);
-    return false;
-  }
+  UniqueFd folder;
+  if (!OpenToRead(data_dir, event, &folder, err)) return false;
   return Rebuild(folder.fd, event, cache, bytes, err);
 }
 
 bool ReadVersionAfter(const std::string& data_dir, const std::vector<HistoryEvent>& events,
                       size_t index, std::string* bytes, std::string* err, VersionCache* cache) {
-  for (size_t i = index + 1; i < events.size(); ++i) {
-    if (events[i].file != events[index].file) continue;
-    if (events[i].size < 0) {
-      *err = "not known: the next change of " + events[i].file + " kept no version";
-      return false;
-    }
-    return ReadVersion(data_dir, events[i], bytes, err, cache);
-  }
+  const HistoryEvent* next = nullptr;
+  if (!NextOfFile(events, index, &next, err)) return false;
+  if (next) return ReadVersion(data_dir, *next, bytes, err, cache);
   return ReadLiveFile(ResolvePath(data_dir, events[index].file), bytes, err);
 }
 
@@ -1057,14 +1076,40 @@ size_t SharedTail(const VersionPieces& a, const VersionPieces& b, size_t most) {
   return shared;
 }
 
-/// The length of the records of a file the history keeps; 0 for the
-/// settings, which is one record.
-size_t RecordLengthOf(const std::string& file) {
-  if (file == "PERSONAL.DAT") return 0;
+/// How ReadChangedRecords cuts a file the history keeps: into records of a
+/// length, into lines (the bank id index, a text), or not at all (the
+/// settings, one record).
+struct RecordCut {
+  size_t length = 0;  // of a record; 0 for lines or none
+  bool lines = false;
+};
+
+RecordCut RecordCutOf(const std::string& file) {
+  if (file == "PERSONAL.DAT") return {};
+  if (file == kBankIdIndexFile) return {0, true};
   const std::string end = "CATS.DAT";
   if (file.size() >= end.size() && file.compare(file.size() - end.size(), end.size(), end) == 0)
-    return sizeof(CategoryRecord);
-  return sizeof(EntryRecord);
+    return {sizeof(CategoryRecord), false};
+  return {sizeof(EntryRecord), false};
+}
+
+/// Where the first (or the last) line end of v between at and at + length
+/// stands; false when there is none.
+bool LineEndIn(const VersionPieces& v, size_t at, size_t length, bool last, size_t* found) {
+  VersionPieces part;
+  AppendPieces(v, at, length, &part);
+  size_t piece_at = 0;
+  bool any = false;
+  for (std::string_view piece : part.pieces) {
+    const void* hit = last ? memrchr(piece.data(), '\n', piece.size()) : std::memchr(piece.data(), '\n', piece.size());
+    if (hit) {
+      *found = at + piece_at + static_cast<size_t>(static_cast<const char*>(hit) - piece.data());
+      any = true;
+      if (!last) return true;
+    }
+    piece_at += piece.size();
+  }
+  return any;
 }
 
 /// The version kept by event target in pieces, as Rebuild reads it, with
@@ -1136,34 +1181,19 @@ bool ReadChangedRecords(const std::string& data_dir, const std::vector<HistoryEv
   UniqueFd folder;
   // One side as ReadVersion reads it.
   auto side = [&](const HistoryEvent& v, const VersionPieces** held) {
-    if (v.size < 0) {
-      *err = "#" + std::to_string(v.number) + " kept no version of " + v.file;
-      return false;
-    }
+    if (!KeptAVersion(v, err)) return false;
     if (v.missing) {
       *held = &kNothing;
       return true;
     }
-    if (folder.fd < 0) {
-      std::string why;
-      folder.fd = OpenHistoryFolder(data_dir, false, &why);
-      if (folder.fd < 0) {
-        *err = Which(v.file, v.number) + " cannot be read: " + (why.empty() ? "no history folder" : why);
-        return false;
-      }
-    }
-    return HoldVersion(folder.fd, events, v, cache, held, err);
+    return OpenToRead(data_dir, v, &folder, err) && HoldVersion(folder.fd, events, v, cache, held, err);
   };
   const VersionPieces *b = nullptr, *a = nullptr;
   if (!side(e, &b)) return false;
-  size_t next = index + 1;
-  while (next < events.size() && events[next].file != e.file) ++next;
-  if (next < events.size()) {
-    if (events[next].size < 0) {
-      *err = "not known: the next change of " + e.file + " kept no version";
-      return false;
-    }
-    if (!side(events[next], &a)) return false;
+  const HistoryEvent* next = nullptr;
+  if (!NextOfFile(events, index, &next, err)) return false;
+  if (next) {
+    if (!side(*next, &a)) return false;
   } else if (const auto found = cache->live.find(e.file); found != cache->live.end()) {
     a = &found->second;
   } else {
@@ -1175,14 +1205,21 @@ bool ReadChangedRecords(const std::string& data_dir, const std::vector<HistoryEv
   }
 
   // The whole records both share at the start, and at the end where both
-  // are whole records long, are left out.
-  const size_t length = RecordLengthOf(e.file);
+  // are whole records long, are left out; of a text, the whole lines both
+  // share: a line end both share starts a line on either side.
+  const RecordCut shape = RecordCutOf(e.file);
   size_t start = 0, cut = 0;
-  if (length > 0) {
+  if (shape.length > 0 || shape.lines) {
     const size_t head = SharedHead(*b, *a);
     const size_t tail = SharedTail(*b, *a, std::min(b->size, a->size) - head);
-    start = head / length * length;
-    if (b->size % length == 0 && a->size % length == 0) cut = tail / length * length;
+    size_t end = 0;
+    if (shape.lines) {
+      if (LineEndIn(*b, 0, head, true, &end)) start = end + 1;
+      if (LineEndIn(*b, b->size - tail, tail, false, &end)) cut = b->size - end - 1;
+    } else {
+      start = head / shape.length * shape.length;
+      if (b->size % shape.length == 0 && a->size % shape.length == 0) cut = tail / shape.length * shape.length;
+    }
   }
   *before = BytesBetween(*b, start, b->size - start - cut);
   *after = BytesBetween(*a, start, a->size - start - cut);

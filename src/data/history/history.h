@@ -117,9 +117,10 @@ bool ReadVersionAfter(const std::string& data_dir, const std::vector<HistoryEven
                       VersionCache* cache = nullptr);
 
 /// What changed at events[index], as ReadVersion and ReadVersionAfter give
-/// its two sides, with the whole records (of the file's record length; the
-/// settings record is never cut) that both share at their start and at
-/// their end left out: before and after hold the records between. Each
+/// its two sides, with the whole records (of the file's record length, the
+/// lines of the bank id index; the settings record is never cut) that both
+/// share at their start and at their end left out: before and after hold
+/// the records between. Each
 /// version is rebuilt in pieces from the patches between it and the nearest
 /// version kept whole, reading only the bytes a patch needs, so describing
 /// a long history newest first costs about what its changes changed. A
