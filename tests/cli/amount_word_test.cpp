@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
+#include "support/cli_run.h"
 #include "data/year_files.h"
 #include "support/test_program.h"
 
@@ -32,8 +32,7 @@ void ExpectAmountRead(const AmountWordCase& c, const std::string& year, const st
   TestProgram t("03-01-" + year);
   t.WriteCategories(year + "CATS.DAT", {MakeCategory("FD", "Food")});
   for (size_t i = 0; i + 1 < files.size(); i += 2) t.WriteBytes(files[i], files[i + 1]);
-  args.insert(args.end(), {"--dir", t.dir.path});
-  const CliRun r = RunCli(args, t.clock);
+  const CliRun r = RunCliIn(t, args);
   if (!c.taken) {
     EXPECT_EQ(r.status, status) << c.word;
     EXPECT_EQ(r.err, refusal) << c.word;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
+#include "support/cli_run.h"
 #include "data/history/history.h"
 #include "data/history/history_diff.h"
 #include "support/test_program.h"
@@ -71,10 +71,7 @@ TEST(HistoryBankIds, HistoryUndoAndRedoOfAnIndexChangeInsideALineSayWhatChangedA
   const std::string renamed = kHead + "account Savings of Ada and Bob, old id\n" + kFacts;
   ReplaceKeepingHistory(t.p, "tempids.$$$", kBankIdIndexFile, edited);
   ReplaceKeepingHistory(t.p, "tempids.$$$", kBankIdIndexFile, renamed);
-  auto run = [&](std::vector<std::string> args) {
-    args.insert(args.end(), {"--dir", t.dir.path});
-    return RunCli(args, t.clock);
-  };
+  auto run = [&](std::vector<std::string> args) { return RunCliIn(t, args); };
 
   const CliRun history = run({"history", "--limit", "1"});
   ASSERT_EQ(history.status, 0) << history.err;

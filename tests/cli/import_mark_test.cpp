@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
+#include "support/cli_run.h"
 #include "data/year_files.h"
 #include "support/test_program.h"
 
@@ -32,10 +32,9 @@ struct ImportMark : ::testing::Test {
 
   CliRun Import(const std::string& statement, std::vector<std::string> extra = {}) {
     t.WriteBytes("bank.csv", statement);
-    std::vector<std::string> args = {"import", "csv", t.dir.path + "/bank.csv", "--rules",
-                                     t.dir.path + "/bank.rules", "--dir", t.dir.path};
+    std::vector<std::string> args = {"import", "csv", t.dir.path + "/bank.csv", "--rules", t.dir.path + "/bank.rules"};
     args.insert(args.end(), extra.begin(), extra.end());
-    return RunCli(args, t.clock);
+    return RunCliIn(t, args);
   }
 
   std::vector<Money> Amounts() const {

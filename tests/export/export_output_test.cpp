@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
+#include "support/cli_run.h"
 #include "export/export_output.h"
 #include "platform/cp437.h"
 #include "support/test_program.h"
@@ -40,7 +40,7 @@ TEST(ExportGlyphs, DescriptionsAreTheNoteInUtf8AsEachSyntaxKeepsIt) {
   journal.replace(special, 1, ",");
   beancount.replace(special, 3, ";\\\"\\\\");
   const auto exported = [&t](const char* format) {
-    const CliRun r = RunCli({"export", format, "--year", "1996", "--dir", t.dir.path}, t.clock);
+    const CliRun r = RunCliIn(t, {"export", format, "--year", "1996"});
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
   };
