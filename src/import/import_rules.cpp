@@ -374,17 +374,6 @@ std::string KnownCode(const std::vector<CategoryRecord>& categories, std::string
   return "";
 }
 
-// Digits of text from i on: exactly `least` of them, or up to `most`.
-inline bool TakeNumber(std::string_view text, size_t& i, size_t least, size_t most, int* value) {
-  size_t n = 0;
-  int v = 0;
-  while (n < most && i + n < text.size() && IsDigit(text[i + n])) v = v * 10 + (text[i + n++] - '0');
-  if (n < least) return false;
-  i += n;
-  *value = v;
-  return true;
-}
-
 bool StartsWith(const std::string& s, size_t i, const char* token) {
   for (size_t k = 0; token[k] != 0; ++k)
     if (i + k >= s.size() || s[i + k] != token[k]) return false;
@@ -433,20 +422,34 @@ bool ReadDate(const CsvRow& row, const ImportRules& rules, const RowReading& how
   if (!CellOf(row, rules.date_column, &raw, problem)) return false;
   std::string scratch;
   const std::string_view cell = CellText(how, raw, scratch);
-  int y = -1, yy = -1, m = 0, d = 0;
-  size_t i = 0;
+  // Each number of the form by its field (a year not in the form stays -1).
+  int values[5] = {0, -1, -1, 0, 0};
+  static_assert(DateForm::kYear == 1 && DateForm::kShortYear == 2 && DateForm::kMonth == 3 && DateForm::kDay == 4);
+  const char* p = cell.data();
+  const char* const end = p + cell.size();
   bool ok = true;
   for (const DateForm::Part& part : rules.date_form.parts) {
     if (part.field == DateForm::kSeparator) {
-      ok = i < cell.size() && cell[i++] == part.separator;
+      ok = p != end && *p == part.separator;
+      if (ok) ++p;
     } else {
-      int* value = part.field == DateForm::kYear ? &y : part.field == DateForm::kShortYear ? &yy
-                   : part.field == DateForm::kMonth                                        ? &m
-                                                                                           : &d;
-      ok = TakeNumber(cell, i, part.least, part.most, value);
+      // Digits: exactly `least` of them, or up to `most`.
+      const unsigned most = part.most;
+      unsigned n = 0;
+      int v = 0;
+      for (; n < most && p != end; ++n, ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) break;
+        v = v * 10 + static_cast<int>(digit);
+      }
+      ok = n >= part.least;
+      values[part.field] = v;
     }
     if (!ok) break;
   }
+  const int y = values[DateForm::kYear], yy = values[DateForm::kShortYear];
+  const int m = values[DateForm::kMonth], d = values[DateForm::kDay];
+  const size_t i = static_cast<size_t>(p - cell.data());
   // The cell as the messages quote it, made only for a bad one.
   const auto quoted = [&]() { return ColumnText(rules.date_column) + "date \"" + Shown(how, raw) + "\""; };
   const int year = how.year != 0 ? how.year : y;
