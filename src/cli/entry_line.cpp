@@ -17,15 +17,26 @@ std::string EntryLine(const EntryRecord& e, const std::vector<CategoryRecord>& c
 
 void AppendEntryLine(std::string* out, const EntryRecord& e, const std::vector<CategoryRecord>& categories,
                      const std::string& currency) {
-  // The line in CP437 first, then in UTF-8 (plain ASCII runs pass as they are).
-  const CategoryRecord* c = FindCategory(categories, e.category);
+  AppendEntryLine(out, e, FindCategory(categories, e.category), currency);
+}
+
+void AppendEntryLine(std::string* out, const EntryRecord& e, const CategoryRecord* c, const std::string& currency) {
+  // The line in CP437 first, then in UTF-8 (plain ASCII runs pass as they
+  // are); made on the stack unless the currency text is long.
   const std::string amount = FormatPicture(GetAmount(e), 14, true);
   const std::string_view note(e.note, sizeof e.note);
   const std::string_view kept = note.substr(0, note.find_last_not_of(' ') + 1);
-  std::string line(sizeof e.date + 2 + sizeof e.category + 2 + sizeof c->name + 1 + currency.size() +
-                       amount.size() + 2 + kept.size(),
-                   ' ');
-  char* at = line.data();
+  const size_t size = sizeof e.date + 2 + sizeof e.category + 2 + sizeof c->name + 1 + currency.size() +
+                      amount.size() + 2 + kept.size();
+  char small[160];
+  std::string large;
+  char* line = small;
+  if (size > sizeof small) {
+    large.resize(size);
+    line = large.data();
+  }
+  std::memset(line, ' ', size);
+  char* at = line;
   const auto put = [&at](const char* bytes, size_t n) {
     std::memcpy(at, bytes, n);
     at += n;
@@ -41,5 +52,18 @@ void AppendEntryLine(std::string* out, const EntryRecord& e, const std::vector<C
   put(amount.data(), amount.size());
   at += 2;
   put(kept.data(), kept.size());
-  AppendCp437AsUtf8(out, line);
+  AppendCp437AsUtf8(out, std::string_view(line, size));
+}
+
+ListedCategories::ListedCategories(const std::vector<CategoryRecord>& categories)
+    : records(categories), place(MakeCodeTable<uint32_t>()) {
+  for (size_t k = 0; k < categories.size(); ++k) {
+    uint32_t& slot = place[static_cast<size_t>(CodeKey(categories[k].code))];
+    if (slot == 0) slot = static_cast<uint32_t>(k + 1);
+  }
+}
+
+const CategoryRecord* ListedCategories::Find(const char (&code)[2]) const {
+  const uint32_t at = place[static_cast<size_t>(CodeKey(code))];
+  return at == 0 ? nullptr : &records[at - 1];
 }

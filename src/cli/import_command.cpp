@@ -323,15 +323,16 @@ int RunImport(CliContext& c, const ImportArgs& a) {
       lines.clear();
     };
     for (const auto& [year, plan] : run.years) {
+      const ListedCategories listed(plan.categories);
       for (const EntryRecord& e : plan.added) {
         lines += "would add  ";
-        AppendEntryLine(&lines, e, plan.categories, p.CurrencyChar);
+        AppendEntryLine(&lines, e, listed.Find(e.category), p.CurrencyChar);
         lines += '\n';
         flush(kOutputBlock);
       }
       for (const SkippedRow& s : plan.skipped) {
         lines += "would skip ";
-        AppendEntryLine(&lines, s.entry, plan.categories, p.CurrencyChar);
+        AppendEntryLine(&lines, s.entry, listed.Find(s.entry.category), p.CurrencyChar);
         lines += s.reason == SkipReason::kBankId ? "  (bank id " + EscapeControls(s.bank_id) + " imported before)"
                                                  : std::string("  (an entry of the same date, amount and note is there)");
         lines += '\n';

@@ -69,7 +69,7 @@ constexpr size_t kNamedBlankLines = 20;
 /// throws DataError unless it is a regular file that can be read.
 void OpenCsvFile(CsvReader& r, const std::string& path);
 /// Reads standard input instead: copied first into an unnamed temporary
-/// file (under TMPDIR, else /tmp), as the statement is read twice.
+/// file (under TMPDIR, else /tmp), as the statement may be read twice.
 void OpenCsvStandardInput(CsvReader& r);
 /// Reads from text in memory instead.
 void OpenCsvText(CsvReader& r, std::string_view text);
