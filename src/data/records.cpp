@@ -43,24 +43,6 @@ std::string FileBytes(const std::vector<EntryRecord>& entries) { return std::str
 std::string FileBytes(const std::vector<CategoryRecord>& categories) { return std::string(AllBytesOf(categories)); }
 std::string_view RecordsBytes(const std::vector<EntryRecord>& entries) { return AllBytesOf(entries); }
 
-void SetAmount(EntryRecord& e, Money amount) {
-  auto v = static_cast<uint64_t>(amount);
-  for (int i = 0; i < 8; ++i) {
-    e.amount[i] = static_cast<uint8_t>(v & 0xFF);
-    v >>= 8;
-  }
-}
-
-EntryRecord MakeEntry(std::string_view date, std::string_view code, Money amount,
-                      std::string_view note) {
-  EntryRecord e{};
-  SetField(e.date, date);
-  SetField(e.category, code);
-  SetAmount(e, amount);
-  SetField(e.note, note);
-  return e;
-}
-
 CategoryRecord MakeCategory(std::string_view code, std::string_view name) {
   CategoryRecord c{};
   SetField(c.code, code);

@@ -96,7 +96,13 @@ inline Money GetAmount(const EntryRecord& e) {
   if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
   return static_cast<Money>(v);
 }
-void SetAmount(EntryRecord& e, Money amount);
+inline void SetAmount(EntryRecord& e, Money amount) {
+  auto v = static_cast<uint64_t>(amount);
+  for (int i = 0; i < 8; ++i) {
+    e.amount[i] = static_cast<uint8_t>(v & 0xFF);
+    v >>= 8;
+  }
+}
 
 /// The records that a record file's bytes hold, counted as RecordCount counts
 /// them (the length divided by the record length, halves to even): a partial
@@ -115,9 +121,16 @@ std::string FileBytes(const std::vector<CategoryRecord>& categories);
 /// The same bytes where the records stand, good while they do.
 std::string_view RecordsBytes(const std::vector<EntryRecord>& entries);
 
-/// An entry with every field set (texts padded or cut).
-EntryRecord MakeEntry(std::string_view date, std::string_view code, Money amount,
-                      std::string_view note);
+/// An entry with every field set (texts padded or cut). Inline: an import
+/// makes one for every row of a statement.
+inline EntryRecord MakeEntry(std::string_view date, std::string_view code, Money amount, std::string_view note) {
+  EntryRecord e;
+  SetField(e.date, date);
+  SetField(e.category, code);
+  SetAmount(e, amount);
+  SetField(e.note, note);
+  return e;
+}
 CategoryRecord MakeCategory(std::string_view code, std::string_view name);
 
 /// Leading and trailing blanks removed.

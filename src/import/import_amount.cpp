@@ -297,13 +297,9 @@ AmountRead ReadAmountWith(std::string_view cell, char mark, Money* value) {
 bool CellReadsWith(std::string_view cell, char mark) { return ReadsWith(cell, mark); }
 
 bool MayReadOnlyWith(std::string_view cell, char mark) {
-  const char other = mark == '.' ? ',' : '.';
-  int others = 0;
-  for (char c : cell) {
-    if (c == mark) return true;
-    others += c == other;
-  }
-  return others >= 2;
+  if (cell.find(mark) != std::string_view::npos) return true;
+  const size_t other = cell.find(mark == '.' ? ',' : '.');
+  return other != std::string_view::npos && cell.find(cell[other], other + 1) != std::string_view::npos;
 }
 
 char MarkOfCell(std::string_view cell) {
