@@ -20,13 +20,14 @@ void AppendEntryLine(std::string* out, const EntryRecord& e, const std::vector<C
   AppendEntryLine(out, e, FindCategory(categories, e.category), currency);
 }
 
-void AppendEntryLine(std::string* out, const EntryRecord& e, const CategoryRecord* c, const std::string& currency) {
+void AppendEntryLine(std::string* out, const EntryRecord& e, const CategoryRecord* category,
+                     const std::string& currency) {
   // The line in CP437 first, then in UTF-8 (plain ASCII runs pass as they
   // are); made on the stack unless the currency text is long.
   const std::string amount = FormatPicture(GetAmount(e), 14, true);
   const std::string_view note(e.note, sizeof e.note);
   const std::string_view kept = note.substr(0, note.find_last_not_of(' ') + 1);
-  const size_t size = sizeof e.date + 2 + sizeof e.category + 2 + sizeof c->name + 1 + currency.size() +
+  const size_t size = sizeof e.date + 2 + sizeof e.category + 2 + sizeof category->name + 1 + currency.size() +
                       amount.size() + 2 + kept.size();
   char small[160];
   std::string large;
@@ -45,8 +46,8 @@ void AppendEntryLine(std::string* out, const EntryRecord& e, const CategoryRecor
   at += 2;
   put(e.category, sizeof e.category);
   at += 2;
-  if (c) put(c->name, sizeof c->name);
-  else at += sizeof c->name;
+  if (category) put(category->name, sizeof category->name);
+  else at += sizeof category->name;
   at += 1;
   put(currency.data(), currency.size());
   put(amount.data(), amount.size());
