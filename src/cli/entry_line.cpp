@@ -24,19 +24,20 @@ void AppendEntryLine(std::string* out, const EntryRecord& e, const CategoryRecor
                      const std::string& currency) {
   // The line in CP437 first, then in UTF-8 (plain ASCII runs pass as they
   // are); made on the stack unless the currency text is long.
-  const std::string amount = FormatPicture(GetAmount(e), 14, true);
+  char picture[64];
+  const std::string_view amount = PictureInto(picture, GetAmount(e), 14, true);
   const std::string_view note(e.note, sizeof e.note);
   const std::string_view kept = note.substr(0, note.find_last_not_of(' ') + 1);
   const size_t size = sizeof e.date + 2 + sizeof e.category + 2 + sizeof category->name + 1 + currency.size() +
                       amount.size() + 2 + kept.size();
   char small[160];
+  std::memset(small, ' ', sizeof small);
   std::string large;
   char* line = small;
   if (size > sizeof small) {
-    large.resize(size);
+    large.assign(size, ' ');
     line = large.data();
   }
-  std::memset(line, ' ', size);
   char* at = line;
   const auto put = [&at](const char* bytes, size_t n) {
     std::memcpy(at, bytes, n);
@@ -50,9 +51,19 @@ void AppendEntryLine(std::string* out, const EntryRecord& e, const CategoryRecor
   else at += sizeof category->name;
   at += 1;
   put(currency.data(), currency.size());
-  put(amount.data(), amount.size());
+  if (amount.size() == 14 && line == small) {
+    std::memcpy(at, amount.data(), 14);  // a size known here: no call
+    at += 14;
+  } else {
+    put(amount.data(), amount.size());
+  }
   at += 2;
-  put(kept.data(), kept.size());
+  // The note's whole field where the line has room for it (only the kept
+  // part is the line's), else the kept part.
+  if (line == small && at + sizeof e.note <= small + sizeof small)
+    std::memcpy(at, e.note, sizeof e.note);
+  else
+    put(kept.data(), kept.size());
   AppendCp437AsUtf8(out, std::string_view(line, size));
 }
 

@@ -325,13 +325,13 @@ int RunImport(CliContext& c, const ImportArgs& a) {
     for (const auto& [year, plan] : run.years) {
       const ListedCategories listed(plan.categories);
       for (const EntryRecord& e : plan.added) {
-        lines += "would add  ";
+        lines += std::string_view("would add  ");
         AppendEntryLine(&lines, e, listed.Find(e.category), p.CurrencyChar);
         lines += '\n';
         flush(kOutputBlock);
       }
       for (const SkippedRow& s : plan.skipped) {
-        lines += "would skip ";
+        lines += std::string_view("would skip ");
         AppendEntryLine(&lines, s.entry, listed.Find(s.entry.category), p.CurrencyChar);
         lines += s.reason == SkipReason::kBankId ? "  (bank id " + EscapeControls(s.bank_id) + " imported before)"
                                                  : std::string("  (an entry of the same date, amount and note is there)");

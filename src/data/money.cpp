@@ -118,14 +118,13 @@ namespace {
 
 // The one picture routine: the magnitude rounded to two decimals (halves
 // away from zero), with commas between thousands when asked, a minus sign
-// when negative, right-aligned in width positions or, when wider, "%" and
-// every digit. Appended without temporary strings: a report prints many.
-void AppendPicture(std::string& out, uint64_t magnitude, bool negative, int width, bool commas) {
+// when negative, right-aligned in width positions (up to the buffer's
+// size) or, when wider, "%" and every digit. Written from the end of the
+// buffer, its padding before it; the picture is the buffer from the
+// returned place on.
+char* PictureAtEnd(char (&text)[64], uint64_t magnitude, bool negative, int width, bool commas) {
   // Every magnitude of a Money fits: the largest is 2^63, and so does 2^63 + 50.
   const uint64_t cents = (magnitude + 50) / 100;
-  // The picture is written from the end of text, its padding before it
-  // where the width is one the text holds, and appended in one piece.
-  char text[64];
   char* const end = text + sizeof text;
   char* start = end;
   *--start = static_cast<char>('0' + cents % 10);
@@ -149,10 +148,17 @@ void AppendPicture(std::string& out, uint64_t magnitude, bool negative, int widt
   } else if (width <= static_cast<int>(sizeof text)) {
     start = end - width;
     std::memset(start, ' ', static_cast<size_t>(width - n));
-  } else {
-    out.append(static_cast<size_t>(width - n), ' ');
   }
-  out.append(start, static_cast<size_t>(end - start));
+  return start;
+}
+
+// The picture appended without temporary strings: a report prints many.
+void AppendPicture(std::string& out, uint64_t magnitude, bool negative, int width, bool commas) {
+  char text[64];
+  const char* const start = PictureAtEnd(text, magnitude, negative, width, commas);
+  const auto n = static_cast<int>(text + sizeof text - start);
+  if (n < width) out.append(static_cast<size_t>(width - n), ' ');  // wider than the buffer
+  out.append(start, static_cast<size_t>(n));
 }
 
 // The magnitude of a value, exact also for the most negative one.
@@ -168,6 +174,11 @@ std::string FormatPicture(Money value, int width, bool commas) {
   std::string text;
   AppendPicture(text, Magnitude(value), value < 0, width, commas);
   return text;
+}
+
+std::string_view PictureInto(char (&buffer)[64], Money value, int width, bool commas) {
+  const char* const start = PictureAtEnd(buffer, Magnitude(value), value < 0, width, commas);
+  return std::string_view(start, static_cast<size_t>(buffer + sizeof buffer - start));
 }
 
 void AppendAmount(std::string& out, Money value) {

@@ -50,6 +50,8 @@ std::string FormatNumber(int64_t value);
 /// when commas is set and a minus sign for negatives. A value too wide is
 /// printed as "%" and all its digits.
 std::string FormatPicture(Money value, int width, bool commas);
+/// The same picture written into buffer, for a width of up to its size.
+std::string_view PictureInto(char (&buffer)[64], Money value, int width, bool commas);
 
 /// " ##,###,###.##": a blank and the value in 13 positions (14 characters).
 std::string FormatAmount(Money value);

@@ -3,6 +3,10 @@
 // terminal, text files read and written, reports and printouts).
 #include "platform/cp437.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -128,6 +132,15 @@ void AppendGlyphs(std::string* out, std::string_view text, bool keep_form_feed) 
   const char* end = s + text.size();
   while (s < end) {
     const char* run = s;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while all are printable ASCII: a byte below
+    // the blank (signed, as those of 0x80 and more are too) or of 0x7F.
+    for (; end - s >= 16; s += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      const __m128i other = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+      if (_mm_movemask_epi8(other) != 0) break;
+    }
+#endif
     while (end - s >= 8 && PlainAscii8(s)) s += 8;
     while (s < end && *s >= 0x20 && *s < 0x7F) ++s;
     out->append(run, static_cast<size_t>(s - run));

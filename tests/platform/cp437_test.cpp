@@ -159,3 +159,19 @@ TEST(EscapeControls, ShowsControlCharactersAndStrayBytesEscapedAndKeepsEveryOthe
 TEST(EscapeControls, Cp437TextShowsItsControlBytesEscapedAndTheRestAsGlyphs) {
   EXPECT_EQ(EscapeControlsCp437("\x1B[2J caf\x82 \x9B\x7F"), "\\x1B[2J caf\xC3\xA9 \xC2\xA2\\x7F");
 }
+
+// Long runs are copied many bytes at a time: each byte at each place of a
+// line as long as a listing's converts as it does alone, the plain bytes
+// around it untouched.
+TEST(Cp437, EveryByteAtEveryPlaceOfALongLineConvertsAsItDoesAlone) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string alone = Cp437ToUtf8(std::string(1, static_cast<char>(b)));
+    for (size_t at = 0; at < 48; ++at) {
+      std::string line(48, 'a');
+      line[at] = static_cast<char>(b);
+      std::string out = "x";
+      AppendCp437AsUtf8(&out, line);
+      ASSERT_EQ(out, "x" + std::string(at, 'a') + alone + std::string(47 - at, 'a')) << b << " at " << at;
+    }
+  }
+}
