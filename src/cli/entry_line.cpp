@@ -8,6 +8,12 @@
 #include "data/year_read.h"
 #include "platform/cp437.h"
 
+namespace {
+
+constexpr size_t kAmountCells = 14;  // the amount's picture, right-aligned
+
+}  // namespace
+
 std::string EntryLine(const EntryRecord& e, const std::vector<CategoryRecord>& categories,
                       const std::string& currency) {
   std::string line;
@@ -25,7 +31,7 @@ void AppendEntryLine(std::string* out, const EntryRecord& e, const CategoryRecor
   // The line in CP437 first, then in UTF-8 (plain ASCII runs pass as they
   // are); made on the stack unless the currency text is long.
   char picture[64];
-  const std::string_view amount = PictureInto(picture, GetAmount(e), 14, true);
+  const std::string_view amount = PictureInto(picture, GetAmount(e), static_cast<int>(kAmountCells), true);
   const std::string_view note(e.note, sizeof e.note);
   const std::string_view kept = note.substr(0, note.find_last_not_of(' ') + 1);
   const size_t size = sizeof e.date + 2 + sizeof e.category + 2 + sizeof category->name + 1 + currency.size() +
@@ -51,9 +57,9 @@ void AppendEntryLine(std::string* out, const EntryRecord& e, const CategoryRecor
   else at += sizeof category->name;
   at += 1;
   put(currency.data(), currency.size());
-  if (amount.size() == 14 && line == small) {
-    std::memcpy(at, amount.data(), 14);  // a size known here: no call
-    at += 14;
+  if (amount.size() == kAmountCells && line == small) {
+    std::memcpy(at, amount.data(), kAmountCells);  // a size known here: no call
+    at += kAmountCells;
   } else {
     put(amount.data(), amount.size());
   }

@@ -111,11 +111,14 @@ struct BadRows {
   }
   void Tell() {
     c.err << held;
-    Drop();
-  }
-  void Drop() {
     held.clear();
     holding = false;
+  }
+  // As if no row had been read.
+  void Forget() {
+    held.clear();
+    holding = false;
+    count = 0;
   }
 };
 
@@ -170,8 +173,7 @@ void ReadCsv(const ImportArgs& a, ImportRun& run, BadRows& bad, int fixed_year, 
     bad.Tell();
     if (stopped) std::rethrow_exception(stopped);
   } else {
-    bad.Drop();
-    bad.count = 0;
+    bad.Forget();
     ForgetRows(run);
     if (fixed_year != 0) PlanYear(run, fixed_year);
     how.mark = mark;

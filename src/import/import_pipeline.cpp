@@ -230,7 +230,7 @@ ImportYear& PlanYear(ImportRun& run, int year) {
     throw DataError("--code " + EscapeControlsCp437(run.settings.code) + ": no category \"" +
                     EscapeControlsCp437(run.settings.code) + "\" in " + plan.category_file);
   if (!run.settings.rules_name.empty())
-    CheckRuleCodes(run.rules, run.settings.rules_name, plan.categories, plan.category_file);
+    CheckRuleCodes(run.rules, run.settings.rules_name, *plan.codes, plan.category_file);
   return run.years.emplace(year, std::move(plan)).first->second;
 }
 

@@ -361,19 +361,6 @@ constexpr Setting kSettings[] = {
     {"balance", SetBalance},     {"encoding", SetEncoding}, {"define", SetDefine},
 };
 
-// A code as the category file holds it: the exact code, else one that
-// differs only in case; empty when the year has no such category.
-std::string KnownCode(const std::vector<CategoryRecord>& categories, std::string_view text) {
-  if (text.empty() || text.size() > 2) return "";
-  const char wanted[2] = {text[0], text.size() == 2 ? text[1] : ' '};
-  for (const CategoryRecord& c : categories)
-    if (c.code[0] == wanted[0] && c.code[1] == wanted[1]) return FieldText(c.code);
-  const char folded[2] = {FoldCaseByte(wanted[0]), FoldCaseByte(wanted[1])};
-  for (const CategoryRecord& c : categories)
-    if (FoldCaseByte(c.code[0]) == folded[0] && FoldCaseByte(c.code[1]) == folded[1]) return FieldText(c.code);
-  return "";
-}
-
 bool StartsWith(const std::string& s, size_t i, const char* token) {
   for (size_t k = 0; token[k] != 0; ++k)
     if (i + k >= s.size() || s[i + k] != token[k]) return false;
@@ -449,11 +436,10 @@ bool ReadDate(const CsvRow& row, const ImportRules& rules, const RowReading& how
   }
   const int y = values[DateForm::kYear], yy = values[DateForm::kShortYear];
   const int m = values[DateForm::kMonth], d = values[DateForm::kDay];
-  const size_t i = static_cast<size_t>(p - cell.data());
   // The cell as the messages quote it, made only for a bad one.
   const auto quoted = [&]() { return ColumnText(rules.date_column) + "date \"" + Shown(how, raw) + "\""; };
   const int year = how.year != 0 ? how.year : y;
-  if (!ok || i != cell.size() || d < 1 || d > DaysInMonth(year, m)) {
+  if (!ok || p != end || d < 1 || d > DaysInMonth(year, m)) {
     *problem = quoted() + " is not a date of the form " + EscapeControlsCp437(rules.date_form.text);
     return false;
   }
@@ -534,7 +520,10 @@ ImportRules ParseRules(const std::vector<std::string>& lines, const std::string&
   return r;
 }
 
-bool DateFormHasYear(const ImportRules& rules) { return rules.date_form.text.find("YYYY") != std::string::npos; }
+bool DateFormHasYear(const ImportRules& rules) {
+  const std::vector<DateForm::Part>& parts = rules.date_form.parts;
+  return std::any_of(parts.begin(), parts.end(), [](const DateForm::Part& p) { return p.field == DateForm::kYear; });
+}
 
 DateForm MakeDateForm(const std::string& text) {
   DateForm form;
@@ -583,14 +572,15 @@ std::vector<int> AmountColumns(const ImportRules& rules) {
   return columns;
 }
 
-void CheckRuleCodes(const ImportRules& rules, const std::string& name,
-                    const std::vector<CategoryRecord>& categories, const std::string& category_file) {
+void CheckRuleCodes(const ImportRules& rules, const std::string& name, const RowCodes& codes,
+                    const std::string& category_file) {
   auto defined = [&](const std::string& code) {
     return std::any_of(rules.defines.begin(), rules.defines.end(),
                        [&](const ImportRules::Define& d) { return d.code == UpperAsciiText(code); });
   };
   auto check = [&](const std::string& code, int line) {
-    if (KnownCode(categories, code).empty() && !defined(code))
+    char found[2];
+    if (!RowCode(codes, code, found) && !defined(code))
       throw DataError(name + " line " + std::to_string(line) + ": no category \"" + EscapeControlsCp437(code) +
                       "\" in " + category_file);
   };

@@ -106,11 +106,25 @@ bool DateFormHasYear(const ImportRules& rules);
 /// The columns a row must have for the rules: the widest one they read.
 int WidestColumn(const ImportRules& rules);
 
+/// The category code each text of one or two bytes names in a year's
+/// categories: the exact code, else the first that differs only in case
+/// (a text of one byte is that byte and a blank). Made once a year, so that
+/// a row's code costs one look.
+struct RowCodes {
+  // Made from the categories as they are after the year's define lines.
+  RowCodes(const std::vector<CategoryRecord>& categories);  // NOLINT: a year's categories stand for their codes
+  CodeTable<uint32_t> named;  // by CodeKey of the text: the category's CodeKey + kNamed; 0 when none
+  static constexpr uint32_t kNamed = 1u << 16;
+};
+
+/// The code of the category text names (in CP437); false when none.
+bool RowCode(const RowCodes& codes, std::string_view text, char (&code)[2]);
+
 /// Throws DataError, naming the rules line, unless every code of the rules
-/// is a category of categories (the file category_file) or one that a
-/// define line makes.
-void CheckRuleCodes(const ImportRules& rules, const std::string& name,
-                    const std::vector<CategoryRecord>& categories, const std::string& category_file);
+/// is a category of the year (codes, of the file category_file) or one
+/// that a define line makes.
+void CheckRuleCodes(const ImportRules& rules, const std::string& name, const RowCodes& codes,
+                    const std::string& category_file);
 
 /// Adds to categories each category a define line makes that it lacks (an
 /// existing code keeps its name), through AddCategoryRecord; the codes added
@@ -141,20 +155,6 @@ struct RowReading {
 /// bad row it holds only part of the row.
 bool CsvStatementRow(const CsvRow& row, const ImportRules& rules, const RowReading& how, StatementRow* out,
                      std::string* problem);
-
-/// The category code each text of one or two bytes names in a year's
-/// categories: the exact code, else the first that differs only in case
-/// (a text of one byte is that byte and a blank). Made once a year, so that
-/// a row's code costs one look.
-struct RowCodes {
-  // Made from the categories as they are after the year's define lines.
-  RowCodes(const std::vector<CategoryRecord>& categories);  // NOLINT: a year's categories stand for their codes
-  CodeTable<uint32_t> named;  // by CodeKey of the text: the category's CodeKey + kNamed; 0 when none
-  static constexpr uint32_t kNamed = 1u << 16;
-};
-
-/// The code of the category text names (in CP437); false when none.
-bool RowCode(const RowCodes& codes, std::string_view text, char (&code)[2]);
 
 /// The entry a statement row makes in the year of its date. Its note is the
 /// payee and the memo joined by a blank (the memo left out when it is
